@@ -13,16 +13,33 @@ const ValueMap kEmptyMap;
 const Value::Bytes kEmptyBytes;
 const Value::DateText kEmptyDate;
 
+// Locale-independent both ways: a locale with a decimal comma must not change saved files.
 std::string formatReal(double number) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", number);
-    // Prefer the shortest text that reads back to the same number.
-    for (int precision = 1; precision <= 17; ++precision) {
-        char shorter[64];
-        std::snprintf(shorter, sizeof shorter, "%.*g", precision, number);
-        if (std::strtod(shorter, nullptr) == number) return shorter;
-    }
-    return buffer;
+    // Plain digits for everyday magnitudes ("0.0001", "1234567"), exponents beyond.
+    double magnitude = std::fabs(number);
+    bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+    auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
+                        : std::to_chars(buffer, buffer + sizeof buffer, number);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+}
+
+// Casting a double outside the int64 range is undefined; clamp instead.
+std::int64_t truncateToInt64(double d) {
+    if (!std::isfinite(d)) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+
+// Like strtod on the longest numeric prefix ("12abc" -> 12), without the locale.
+double parseReal(const std::string& s) {
+    std::size_t start = s.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return 0.0;
+    if (s[start] == '+') ++start;
+    double value = 0.0;
+    auto result = std::from_chars(s.data() + start, s.data() + s.size(), value);
+    return result.ec == std::errc() ? value : 0.0;
 }
 } // namespace
 
@@ -42,7 +59,7 @@ std::int64_t Value::asInt64() const {
     case Type::Integer: return std::get<std::int64_t>(m_data);
     case Type::Real: {
         double d = std::get<double>(m_data);
-        return std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
+        return truncateToInt64(d);
     }
     case Type::Boolean: return std::get<bool>(m_data) ? 1 : 0;
     case Type::String: {
@@ -53,13 +70,13 @@ std::int64_t Value::asInt64() const {
         auto result = std::from_chars(s.data() + start, s.data() + s.size(), value);
         if (result.ec == std::errc()) {
             if (result.ptr < s.data() + s.size() && (*result.ptr == '.' || *result.ptr == 'e' || *result.ptr == 'E')) {
-                double d = std::strtod(s.c_str() + start, nullptr);
-                return std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
+                double d = parseReal(s);
+                return truncateToInt64(d);
             }
             return value;
         }
-        double d = std::strtod(s.c_str() + start, nullptr);
-        return std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
+        double d = parseReal(s);
+        return truncateToInt64(d);
     }
     default: return 0;
     }
@@ -77,7 +94,7 @@ double Value::asDouble() const {
     case Type::Integer: return static_cast<double>(std::get<std::int64_t>(m_data));
     case Type::Real: return std::get<double>(m_data);
     case Type::Boolean: return std::get<bool>(m_data) ? 1.0 : 0.0;
-    case Type::String: return std::strtod(std::get<std::string>(m_data).c_str(), nullptr);
+    case Type::String: return parseReal(std::get<std::string>(m_data));
     default: return 0.0;
     }
 }

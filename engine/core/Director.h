@@ -18,9 +18,13 @@ class Scheduler;
 
 class Director {
 public:
+    // Safe to call from any thread (posting tasks); everything else is main-thread only.
     static Director* getInstance();
-    // Tears the director down (scene, timers, actions, listeners); the next
-    // getInstance() makes a fresh one. Tests call it between cases.
+    // The director if one exists, without creating one (destructors use it).
+    static Director* peekInstance();
+    // Tears the director down (scene, timers, actions, listeners) and drains
+    // the autorelease pool; the next getInstance() makes a fresh one. Tests
+    // call it between cases. Main thread only.
     static void destroyInstance();
 
     // The first scene; takes effect at the start of the next frame.

@@ -34,6 +34,7 @@ class EventListener : public Ref {
 public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
+    bool isRegistered() const { return m_registered; }
     // The node whose place in the scene graph gives the priority; non-owning.
     Node* getAssociatedNode() const { return m_node; }
 
@@ -47,6 +48,7 @@ private:
     bool m_enabled = true;
     bool m_registered = false;
     bool m_removed = false;
+    bool m_paused = false; // follows the node's pause()/resume()
 };
 
 class EventListenerTouchOneByOne : public EventListener {

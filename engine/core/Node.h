@@ -157,6 +157,8 @@ public:
     // Stops this node's timers and actions from running until resumed.
     virtual void pause();
     virtual void resume();
+    // Set by pause() (and onExit), cleared by resume() (and onEnter).
+    bool isPaused() const { return m_paused; }
 
     // --- drawing -------------------------------------------------------------
     // Visits children with negative z first, then draws itself, then the rest.
@@ -202,6 +204,7 @@ private:
     bool m_cascadeColor = false;
 
     bool m_running = false;
+    bool m_paused = false;
     bool m_updateScheduled = false;
 };
 

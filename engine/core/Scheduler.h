@@ -23,8 +23,8 @@ public:
     // every frame; repeat is the number of calls after the first one
     // (kRepeatForever: until unscheduled); delay postpones the first call.
     // A schedule added during a callback first runs on a later frame.
-    void schedule(const Callback& callback, void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(const Callback& callback, void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     // Safe from inside any callback, including the one being unscheduled.
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);

@@ -1,0 +1,163 @@
+// Offscreen cost of a busy game frame (full-screen background, two 600 x 600 sprites, 30 labels,
+// 500 particles) as a ratio to one full-screen texture copy timed in the same run.
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleConfig.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+// The busy frame may cost at most this many full-screen copies.
+constexpr double kTargetRatio = 6.0;
+
+// An RGBA picture with a gradient and, when rounded, a soft circular alpha edge.
+Texture* makeTexture(int width, int height, bool rounded) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2 - 1;
+            float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2 - 1;
+            float edge = rounded ? std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * 4, 0.0f, 1.0f) : 1.0f;
+            row[x * 4 + 0] = static_cast<std::uint8_t>(x * 255 / width);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 255 / height);
+            row[x * 4 + 2] = 160;
+            row[x * 4 + 3] = static_cast<std::uint8_t>(edge * 255);
+        }
+    }
+    return Texture::createWithSurface(surface);
+}
+
+ParticleConfig sparkConfig() {
+    ParticleConfig config;
+    config.maxParticles = 500;
+    config.duration = -1;
+    config.lifespan = 2;
+    config.lifespanVariance = 0.2f;
+    config.angle = 90;
+    config.angleVariance = 180;
+    config.speed = 150;
+    config.speedVariance = 50;
+    config.gravity = Vec2(0, -50);
+    config.startSize = 32;
+    config.startSizeVariance = 8;
+    config.finishSize = 16;
+    config.rotationEnd = 180;
+    config.startColor = Color4F{1, 0.8f, 0.3f, 1};
+    config.finishColor = Color4F{1, 0.2f, 0.1f, 0.2f};
+    config.blendDestination = 1; // additive
+    return config;
+}
+
+void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto renderer = Renderer::createOffscreen();
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    Scene* scene = Scene::create();
+    scene->retain();
+
+    Texture* background = makeTexture(1280, 720, false);
+    Sprite* backgroundSprite = Sprite::createWithTexture(background);
+    backgroundSprite->setPosition(640, 360);
+    scene->addChild(backgroundSprite);
+    Texture* picture = makeTexture(600, 600, true);
+    for (float x : {330.0f, 950.0f}) {
+        Sprite* sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(x, 360);
+        scene->addChild(sprite);
+    }
+    for (int i = 0; i < 30; ++i) {
+        Label* label = Label::createWithSystemFont("Score " + std::to_string(1000 + i * 37), "Helvetica", 28);
+        label->setPosition(120.0f + static_cast<float>(i % 6) * 200, 80.0f + static_cast<float>(i / 6) * 130);
+        scene->addChild(label);
+    }
+    ParticleSystem* sparks = ParticleSystem::createWithConfig(sparkConfig(), "");
+    sparks->setTexture(makeTexture(32, 32, true));
+    sparks->setPosition(640, 360);
+    scene->addChild(sparks);
+    // Fill the pool: two lifespans of simulation at 60 frames per second.
+    for (int frame = 0; frame < 240; ++frame) sparks->update(1.0f / 60.0f);
+
+    SDL_Renderer* sdl = renderer->getSdlRenderer();
+    SDL_Texture* copySource = background->getSdlTexture(*renderer);
+    auto fullScreenCopy = [&] {
+        // The renderer changes the texture's blend mode as it draws; the copy is a plain one.
+        SDL_SetTextureBlendMode(copySource, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl, copySource, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+    };
+    // The same copy with alpha blending, as every sprite is drawn: a second yardstick.
+    auto blendedCopy = [&] {
+        SDL_SetTextureBlendMode(copySource, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(sdl, copySource, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+    };
+    auto busyFrame = [&] {
+        renderer->beginFrame();
+        renderer->drawScene(scene);
+        renderer->endFrame();
+    };
+    // Warm up: label textures and uploads are made on the first draw.
+    busyFrame();
+    fullScreenCopy();
+
+    double copySeconds = 0;
+    double blendedSeconds = 0;
+    double frameSeconds = 0;
+    auto seconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    for (auto _ : state) {
+        // Interleaved so all three see the same machine load.
+        auto t0 = Clock::now();
+        fullScreenCopy();
+        auto t1 = Clock::now();
+        blendedCopy();
+        auto t2 = Clock::now();
+        busyFrame();
+        auto t3 = Clock::now();
+        copySeconds += seconds(t0, t1);
+        blendedSeconds += seconds(t1, t2);
+        frameSeconds += seconds(t2, t3);
+    }
+    double iterations = static_cast<double>(state.iterations());
+    double ratio = frameSeconds / copySeconds;
+    state.counters["frame_ms"] = frameSeconds / iterations * 1000;
+    state.counters["copy_ms"] = copySeconds / iterations * 1000;
+    state.counters["blended_copy_ms"] = blendedSeconds / iterations * 1000;
+    state.counters["ratio"] = ratio;
+    state.counters["ratio_to_blended_copy"] = frameSeconds / blendedSeconds;
+    state.counters["target_ratio"] = kTargetRatio;
+    state.counters["particles"] = sparks->getParticleCount();
+    state.counters["triangles"] = renderer->getTrianglesThisFrame();
+    if (ratio > kTargetRatio) state.SetLabel("ratio above target");
+
+    scene->release();
+    renderer.reset();
+    Director::destroyInstance();
+    AutoreleasePool::current().drain();
+}
+BENCHMARK(BM_BusyFrameVersusFullScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#include "engine/action/DelayTime.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    auto* action = new DelayTime(duration);
+    action->autorelease();
+    return action;
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
+
+DelayTime* DelayTime::reverse() const {
+    return create(m_duration);
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/action/Show.h"
+
+#include "engine/action/Hide.h"
+
+namespace engine {
+
+Show* Show::create() {
+    auto* action = new Show();
+    action->autorelease();
+    return action;
+}
+
+Show* Show::clone() const {
+    return create();
+}
+
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
+
+void Show::update(float) {
+    if (m_target)
+        m_target->setVisible(true);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// Runs automation scripts: one command per line, '#' starts a comment.
+// Engine commands: wait S, tap X Y, touch-down X Y, touch-up X Y, key back,
+// screenshot FILE, background, foreground. Apps add their own commands.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptRunner {
+public:
+    // A command gets its arguments (without the name); it returns false and
+    // fills error when it cannot act.
+    using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
+
+    struct Hooks {
+        // Advances time by seconds (default: the Director's virtual clock).
+        std::function<void(float)> wait;
+        // Writes a capture of the design space to the path.
+        std::function<bool(const std::string& path)> screenshot;
+        std::function<void()> background;
+        std::function<void()> foreground;
+    };
+
+    explicit ScriptRunner(Hooks hooks = {});
+
+    void addCommand(const std::string& name, Command command);
+    // Runs one line; comments and blank lines succeed without effect.
+    bool runLine(const std::string& line, std::string& error);
+    // Runs every line until the end or until stop() is called; reports the
+    // first failure with its line number on err and returns false.
+    bool run(std::istream& in, std::ostream& err);
+    // Ends run() after the current command (the apps' "quit").
+    void stop() { m_stopped = true; }
+    bool isStopped() const { return m_stopped; }
+
+    // Splits a line into words; a word may be quoted with double quotes.
+    static std::vector<std::string> split(const std::string& line);
+
+private:
+    void advanceFrames(int frames);
+    bool parseFloat(const std::string& text, float& out, std::string& error) const;
+    bool parsePoint(const std::vector<std::string>& args, float& x, float& y, std::string& error) const;
+
+    Hooks m_hooks;
+    std::map<std::string, Command> m_commands;
+    bool m_stopped = false;
+};
+
+} // namespace engine

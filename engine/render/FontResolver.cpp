@@ -1,0 +1,232 @@
+// Font choice per text: fontconfig sorts the faces by the requested name, the character sets decide.
+#include "engine/render/FontResolver.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextLayout.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+FontResolver* g_instance = nullptr;
+
+// Caps the per-text cache; interface texts repeat, so it rarely fills.
+constexpr std::size_t kMaxResolvedTexts = 4096;
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isFontFileName(const std::string& name) {
+    std::string lower = lowercase(name);
+    return endsWith(lower, ".ttf") || endsWith(lower, ".otf") || endsWith(lower, ".ttc") || endsWith(lower, ".otc");
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string patternString(FcPattern* pattern, const char* object) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
+        return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+bool inRange(char32_t c, char32_t low, char32_t high) {
+    return c >= low && c <= high;
+}
+
+} // namespace
+
+struct FontResolver::SortedFonts {
+    struct Entry {
+        FontFace face;
+        FcCharSet* charset = nullptr; // owned by the pattern in set
+    };
+    FcFontSet* set = nullptr;
+    std::vector<Entry> entries;
+    ~SortedFonts() {
+        if (set)
+            FcFontSetDestroy(set);
+    }
+};
+
+FontResolver* FontResolver::getInstance() {
+    if (!g_instance)
+        g_instance = new FontResolver();
+    return g_instance;
+}
+
+void FontResolver::destroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+FontResolver::~FontResolver() = default;
+
+std::string FontResolver::languageHintFor(std::string_view text) {
+    bool hangul = false, kana = false, han = false, thai = false, devanagari = false;
+    for (char32_t c : TextLayout::decodeUtf8(text)) {
+        hangul |= inRange(c, 0xAC00, 0xD7AF) || inRange(c, 0x1100, 0x11FF) || inRange(c, 0x3130, 0x318F);
+        kana |= inRange(c, 0x3040, 0x30FF) || inRange(c, 0x31F0, 0x31FF);
+        han |= inRange(c, 0x4E00, 0x9FFF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0xF900, 0xFAFF);
+        thai |= inRange(c, 0x0E00, 0x0E7F);
+        devanagari |= inRange(c, 0x0900, 0x097F);
+    }
+    if (hangul)
+        return "ko";
+    if (kana)
+        return "ja";
+    if (han)
+        return "zh-cn";
+    if (thai)
+        return "th";
+    if (devanagari)
+        return "hi";
+    return "";
+}
+
+const FontResolver::SortedFonts& FontResolver::sortedFor(const std::string& fontName, const std::string& language) {
+    std::string key = fontName + "|" + language;
+    auto found = m_sorted.find(key);
+    if (found != m_sorted.end())
+        return *found->second;
+
+    auto sorted = std::make_unique<SortedFonts>();
+    if (!m_fontconfigReady)
+        m_fontconfigReady = FcInit() == FcTrue;
+    if (m_fontconfigReady) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fontName.c_str()));
+        if (!language.empty())
+            FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        sorted->set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        FcPatternDestroy(pattern);
+    }
+    if (sorted->set) {
+        for (int i = 0; i < sorted->set->nfont; ++i) {
+            FcPattern* font = sorted->set->fonts[i];
+            SortedFonts::Entry entry;
+            entry.face.path = patternString(font, FC_FILE);
+            entry.face.family = patternString(font, FC_FAMILY);
+            FcBool scalable = FcFalse;
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+            if (entry.face.path.empty() || !scalable || !isFontFileName(entry.face.path))
+                continue;
+            int index = 0;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            entry.face.index = index;
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &entry.charset);
+            sorted->entries.push_back(std::move(entry));
+        }
+    }
+    return *m_sorted.emplace(key, std::move(sorted)).first->second;
+}
+
+FontFace FontResolver::fallbackFace() {
+    if (m_fallbackSearched)
+        return m_fallback;
+    m_fallbackSearched = true;
+    const SortedFonts& sans = sortedFor("sans-serif", "");
+    if (!sans.entries.empty()) {
+        m_fallback = sans.entries.front().face;
+    } else {
+        // fontconfig found nothing (no configuration): try the files our package list installs.
+        static const char* const kKnownFiles[] = {
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        };
+        for (const char* file : kKnownFiles) {
+            if (fileExists(file)) {
+                m_fallback = FontFace{file, 0, "sans"};
+                break;
+            }
+        }
+    }
+    if (m_fallback.path.empty())
+        ENGINE_LOG_ERROR("FONT: no usable font is installed; labels stay empty");
+    else
+        ENGINE_LOG_WARN("FONT: fontconfig gave no faces; falling back to %s", m_fallback.path.c_str());
+    return m_fallback;
+}
+
+FontFace FontResolver::resolve(const std::string& fontName, std::string_view text) {
+    std::string family = fontName;
+    if (isFontFileName(fontName)) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
+        if (!path.empty())
+            return FontFace{path, 0, fontName};
+        if (std::find(m_warnedNames.begin(), m_warnedNames.end(), fontName) == m_warnedNames.end()) {
+            m_warnedNames.push_back(fontName);
+            ENGINE_LOG_WARN("FONT: cannot find font file %s; using an installed sans font", fontName.c_str());
+        }
+        family = "sans-serif";
+    }
+
+    std::u32string chars;
+    for (char32_t c : TextLayout::decodeUtf8(text))
+        if (TextLayout::needsGlyph(c))
+            chars.push_back(c);
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+
+    std::string language = languageHintFor(text);
+    std::string key = family + "|" + language + "|";
+    for (char32_t c : chars)
+        TextLayout::appendUtf8(key, c);
+    auto cached = m_resolved.find(key);
+    if (cached != m_resolved.end())
+        return cached->second;
+
+    const bool generic = family == "sans-serif" || family == "sans" || family == "serif" || family == "monospace";
+    if (!generic && std::find(m_warnedNames.begin(), m_warnedNames.end(), family) == m_warnedNames.end()) {
+        m_warnedNames.push_back(family);
+        const SortedFonts& plain = sortedFor(family, "");
+        if (!plain.entries.empty() && lowercase(plain.entries.front().face.family) != lowercase(family))
+            ENGINE_LOG_INFO("FONT: \"%s\" is not installed; using %s", family.c_str(),
+                            plain.entries.front().face.family.c_str());
+    }
+    const SortedFonts& sorted = sortedFor(family, language);
+    FontFace chosen;
+    std::size_t bestCovered = 0;
+    for (const auto& entry : sorted.entries) {
+        std::size_t covered = 0;
+        if (entry.charset)
+            for (char32_t c : chars)
+                covered += FcCharSetHasChar(entry.charset, c) ? 1 : 0;
+        if (chosen.path.empty() || covered > bestCovered) {
+            chosen = entry.face;
+            bestCovered = covered;
+        }
+        if (covered == chars.size())
+            break;
+    }
+    if (chosen.path.empty())
+        chosen = fallbackFace();
+
+    if (m_resolved.size() >= kMaxResolvedTexts)
+        m_resolved.clear();
+    m_resolved.emplace(std::move(key), chosen);
+    return chosen;
+}
+
+} // namespace engine

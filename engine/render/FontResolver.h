@@ -1,0 +1,55 @@
+// Maps a requested font name and the characters of a text to an installed font file (fontconfig).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// One face inside a font file (collections such as .ttc hold several).
+struct FontFace {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool operator==(const FontFace&) const = default;
+};
+
+class FontResolver {
+public:
+    static FontResolver* getInstance();
+    static void destroyInstance();
+
+    // The face to draw text in: a font file name (".ttf", ".otf", ".ttc") found through FileUtils
+    // is used as it is; otherwise the installed faces are sorted by fontconfig's closeness to
+    // fontName and the first one holding every visible character of text wins (the one holding
+    // the most when none holds all). Unknown names resolve to the default sans face, logged once.
+    // An empty path means no usable font is installed at all (logged once).
+    FontFace resolve(const std::string& fontName, std::string_view text);
+
+    // The fontconfig language hint ("ko", "ja", "zh-cn", "th", "hi") for the script text is
+    // mostly written in, or "" for scripts that need none. Kana decide Japanese over Chinese.
+    static std::string languageHintFor(std::string_view text);
+
+    FontResolver(const FontResolver&) = delete;
+    FontResolver& operator=(const FontResolver&) = delete;
+    ~FontResolver();
+
+private:
+    struct SortedFonts; // fontconfig's sorted face list with each face's character set
+
+    FontResolver() = default;
+    const SortedFonts& sortedFor(const std::string& fontName, const std::string& language);
+    FontFace fallbackFace();
+
+    std::map<std::string, std::unique_ptr<SortedFonts>> m_sorted; // by name + "|" + language
+    std::map<std::string, FontFace> m_resolved;                   // by name + "|" + distinct characters
+    std::vector<std::string> m_warnedNames;
+    FontFace m_fallback;
+    bool m_fallbackSearched = false;
+    bool m_fontconfigReady = false;
+};
+
+} // namespace engine

@@ -1,0 +1,310 @@
+// Text is laid out eagerly (callers read the content size at once) and rendered lazily at draw time,
+// so a burst of setters costs one rendering. Glyphs are rendered white; colour comes from the vertices.
+#include "engine/render/Label.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Tab stops every four space widths.
+constexpr int kTabStopSpaces = 4;
+
+const char* scriptTagForText(const std::string& text) {
+    std::string language = FontResolver::languageHintFor(text);
+    if (language == "ko")
+        return "Hang";
+    if (language == "ja")
+        return "Hira";
+    if (language == "zh-cn")
+        return "Hani";
+    if (language == "th")
+        return "Thai";
+    if (language == "hi")
+        return "Deva";
+    return TextLayout::scriptTagFor(text);
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> segments;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            segments.push_back(line.substr(start));
+            return segments;
+        }
+        segments.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+int segmentWidth(TTF_Font* font, std::string_view segment) {
+    if (segment.empty())
+        return 0;
+    std::string text(segment);
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0)
+        return 0;
+    return width;
+}
+
+float tabStop(TTF_Font* font) {
+    return static_cast<float>(std::max(1, segmentWidth(font, " ") * kTabStopSpaces));
+}
+
+// Copies a rendered run into the label surface keeping the stronger coverage where runs overlap
+// (tall glyphs reach into the next line); colour stays white so edges never darken.
+void stampCoverage(SDL_Surface* run, SDL_Surface* target, int left, int top) {
+    SDL_Surface* source = run->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? run
+                              : SDL_ConvertSurfaceFormat(run, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!source)
+        return;
+    SDL_LockSurface(source);
+    SDL_LockSurface(target);
+    const Uint32 targetShift = target->format->Ashift;
+    const Uint32 targetMask = target->format->Amask;
+    for (int y = 0; y < source->h; ++y) {
+        int ty = top + y;
+        if (ty < 0 || ty >= target->h)
+            continue;
+        auto* sourceRow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + y * source->pitch);
+        auto* targetRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + ty * target->pitch);
+        for (int x = 0; x < source->w; ++x) {
+            int tx = left + x;
+            if (tx < 0 || tx >= target->w)
+                continue;
+            Uint32 alpha = sourceRow[x] >> 24;
+            Uint32 current = (targetRow[tx] & targetMask) >> targetShift;
+            if (alpha > current)
+                targetRow[tx] = (targetRow[tx] & ~targetMask) | (alpha << targetShift);
+        }
+    }
+    SDL_UnlockSurface(target);
+    SDL_UnlockSurface(source);
+    if (source != run)
+        SDL_FreeSurface(source);
+}
+
+} // namespace
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto* label = new Label();
+    if (!label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
+        label->release();
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!Node::init())
+        return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_text = text;
+    m_fontName = fontName;
+    m_fontSize = fontSize;
+    m_dimensions = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+    m_hAlignment = hAlignment;
+    m_vAlignment = vAlignment;
+    relayout();
+    return true;
+}
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    relayout();
+}
+
+void Label::setSystemFontName(const std::string& fontName) {
+    if (fontName == m_fontName)
+        return;
+    m_fontName = fontName;
+    relayout();
+}
+
+void Label::setSystemFontSize(float fontSize) {
+    if (fontSize == m_fontSize)
+        return;
+    m_fontSize = fontSize;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    Size dimensions(std::max(0.0f, width), std::max(0.0f, height));
+    if (dimensions == m_dimensions)
+        return;
+    m_dimensions = dimensions;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    if (alignment == m_hAlignment)
+        return;
+    m_hAlignment = alignment;
+    m_textureDirty = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment alignment) {
+    if (alignment == m_vAlignment)
+        return;
+    m_vAlignment = alignment;
+    m_textureDirty = true;
+}
+
+int Label::pixelSize() const {
+    return std::max(1, static_cast<int>(std::lround(m_fontSize)));
+}
+
+float Label::measureLine(TTF_Font* font, std::string_view line) const {
+    std::vector<std::string_view> segments = splitTabs(line);
+    float stop = tabStop(font);
+    float x = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        x += static_cast<float>(segmentWidth(font, segments[i]));
+        if (i + 1 < segments.size())
+            x = (std::floor(x / stop) + 1) * stop;
+    }
+    return x;
+}
+
+void Label::relayout() {
+    m_textureDirty = true;
+    m_lines.clear();
+    m_lineWidths.clear();
+    m_lineHeight = 0;
+    m_face = FontResolver::getInstance()->resolve(m_fontName, m_text);
+    TTF_Font* font = FontCache::getInstance()->font(m_face, pixelSize());
+
+    if (!m_text.empty()) {
+        if (font) {
+            TTF_SetFontScriptName(font, scriptTagForText(m_text));
+            m_lineHeight = static_cast<float>(std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)));
+            m_lines = TextLayout::wrap(m_text, m_dimensions.width,
+                                       [&](std::string_view line) { return measureLine(font, line); });
+            for (const auto& line : m_lines)
+                m_lineWidths.push_back(measureLine(font, line));
+        } else {
+            m_lines = TextLayout::wrap(m_text, 0, {});
+            m_lineWidths.assign(m_lines.size(), 0.0f);
+        }
+    }
+
+    float textWidth = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
+    float textHeight = m_lineHeight * static_cast<float>(m_lines.size());
+    setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : std::ceil(textWidth),
+                        m_dimensions.height > 0 ? m_dimensions.height : textHeight));
+}
+
+void Label::rasterize() {
+    m_textureDirty = false;
+    const Size size = getContentSize();
+    const int width = static_cast<int>(std::ceil(size.width));
+    const int height = static_cast<int>(std::ceil(size.height));
+    TTF_Font* font = FontCache::getInstance()->font(m_face, pixelSize());
+    if (m_lines.empty() || width <= 0 || height <= 0 || !font) {
+        m_texture = nullptr;
+        return;
+    }
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!target) {
+        ENGINE_LOG_ERROR("LABEL: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        m_texture = nullptr;
+        return;
+    }
+    SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+    TTF_SetFontScriptName(font, scriptTagForText(m_text));
+
+    const float blockHeight = m_lineHeight * static_cast<float>(m_lines.size());
+    float top = 0;
+    if (m_vAlignment == TextVAlignment::Center)
+        top = (static_cast<float>(height) - blockHeight) / 2;
+    if (m_vAlignment == TextVAlignment::Bottom)
+        top = static_cast<float>(height) - blockHeight;
+    const float stop = tabStop(font);
+    const SDL_Color white{255, 255, 255, 255};
+
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        float x = 0;
+        if (m_hAlignment == TextHAlignment::Center)
+            x = (static_cast<float>(width) - m_lineWidths[i]) / 2;
+        if (m_hAlignment == TextHAlignment::Right)
+            x = static_cast<float>(width) - m_lineWidths[i];
+        const float lineLeft = x;
+        const int y = static_cast<int>(std::lround(top + m_lineHeight * static_cast<float>(i)));
+        std::vector<std::string_view> segments = splitTabs(m_lines[i]);
+        float pen = 0;
+        for (std::size_t s = 0; s < segments.size(); ++s) {
+            if (!segments[s].empty()) {
+                std::string text(segments[s]);
+                if (SDL_Surface* run = TTF_RenderUTF8_Blended(font, text.c_str(), white)) {
+                    stampCoverage(run, target, static_cast<int>(std::lround(lineLeft + pen)), y);
+                    SDL_FreeSurface(run);
+                } else {
+                    ENGINE_LOG_WARN("LABEL: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+                }
+                pen += static_cast<float>(segmentWidth(font, segments[s]));
+            }
+            if (s + 1 < segments.size())
+                pen = (std::floor(pen / stop) + 1) * stop;
+        }
+    }
+
+    if (m_texture)
+        m_texture->updateWithSurface(target);
+    else
+        m_texture = Texture::createWithSurface(target);
+}
+
+Texture* Label::getTexture() {
+    if (m_textureDirty)
+        rasterize();
+    return m_texture.get();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    Texture* texture = getTexture();
+    const std::uint8_t opacity = getDisplayedOpacity();
+    if (!texture || opacity == 0 || m_textColor.a == 0)
+        return;
+
+    const Color3B& tint = getDisplayedColor();
+    const Color4B color{static_cast<std::uint8_t>(tint.r * m_textColor.r / 255),
+                        static_cast<std::uint8_t>(tint.g * m_textColor.g / 255),
+                        static_cast<std::uint8_t>(tint.b * m_textColor.b / 255),
+                        static_cast<std::uint8_t>(opacity * m_textColor.a / 255)};
+    // The texture is the content box rounded up; keep its top edge on the box's top edge.
+    const float width = static_cast<float>(texture->getPixelsWide());
+    const float height = static_cast<float>(texture->getPixelsHigh());
+    const float top = getContentSize().height;
+    const Vertex corners[4] = {
+        {nodeToWorld.apply(Vec2(0, top - height)), color, Vec2(0, 1)},
+        {nodeToWorld.apply(Vec2(width, top - height)), color, Vec2(1, 1)},
+        {nodeToWorld.apply(Vec2(width, top)), color, Vec2(1, 0)},
+        {nodeToWorld.apply(Vec2(0, top)), color, Vec2(0, 0)},
+    };
+    renderer.drawQuad(texture, corners);
+}
+
+} // namespace engine

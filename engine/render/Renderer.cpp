@@ -1,0 +1,368 @@
+// SDL_RenderGeometry back end shared by the window and the offscreen surface.
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+std::atomic<unsigned> g_nextRendererId{1};
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    float minX = std::max(a.getMinX(), b.getMinX());
+    float minY = std::max(a.getMinY(), b.getMinY());
+    float maxX = std::min(a.getMaxX(), b.getMaxX());
+    float maxY = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+}
+
+} // namespace
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(const Size& designSize) {
+    int width = static_cast<int>(designSize.width);
+    int height = static_cast<int>(designSize.height);
+    // ARGB8888 is the software renderer's native format: blits into it take the fast paths.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        ENGINE_LOG_ERROR("RENDER: cannot create offscreen surface %dx%d: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        ENGINE_LOG_ERROR("RENDER: cannot create software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, designSize));
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool software, const Size& designSize) {
+    if (!window) {
+        ENGINE_LOG_ERROR("RENDER: no window to draw into");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = nullptr;
+    if (!software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) ENGINE_LOG_WARN("RENDER: no accelerated renderer (%s), using software", SDL_GetError());
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        ENGINE_LOG_ERROR("RENDER: cannot create window renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, designSize));
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& designSize)
+    : m_renderer(renderer), m_surface(surface), m_designSize(designSize), m_id(g_nextRendererId++) {
+    SDL_RendererInfo info;
+    m_software = surface != nullptr ||
+                 (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    updateOutputScale();
+}
+
+Renderer::~Renderer() {
+    // Textures uploaded here must let go of their copies before the renderer frees them.
+    Texture::forgetRenderer(m_id);
+    SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+Size Renderer::getOutputSize() const {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return m_designSize;
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+void Renderer::updateOutputScale() {
+    Size output = getOutputSize();
+    m_scaleX = output.width / m_designSize.width;
+    m_scaleY = output.height / m_designSize.height;
+    m_outputHeight = output.height;
+}
+
+void Renderer::beginFrame(const Color4B& clearColor) {
+    updateOutputScale();
+    m_clipStack.clear();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_renderer);
+    m_trianglesThisFrame = 0;
+}
+
+void Renderer::drawScene(Node* root) {
+    if (root) root->visit(*this, AffineTransform::identity(), true);
+}
+
+void Renderer::endFrame() {
+    if (m_surface)
+        SDL_RenderFlush(m_renderer);
+    else
+        SDL_RenderPresent(m_renderer);
+}
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, BlendMode blend) {
+    int count = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
+    if (!vertices || vertexCount <= 0 || count <= 0) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = texture->getSdlTexture(*this);
+        if (!sdlTexture) return;
+    }
+
+    // Resolve indices into output-space triangles (design space is y up, SDL's output y down).
+    m_triangles.clear();
+    for (int i = 0; i < count; ++i) {
+        int index = indices ? indices[i] : i;
+        if (index < 0 || index >= vertexCount) {
+            ENGINE_LOG_WARN("RENDER: triangle index %d outside %d vertices; geometry dropped", index, vertexCount);
+            m_triangles.clear();
+            return;
+        }
+        const Vertex& in = vertices[index];
+        SDL_Vertex out;
+        out.position.x = in.position.x * m_scaleX;
+        out.position.y = m_outputHeight - in.position.y * m_scaleY;
+        out.color = SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
+        out.tex_coord.x = in.texCoord.x;
+        out.tex_coord.y = in.texCoord.y;
+        m_triangles.push_back(out);
+    }
+    m_trianglesThisFrame += count / 3;
+
+    // Upright quads go out as rectangle copies: far cheaper in software, identical on a GPU.
+    m_pending.clear();
+    if (sdlTexture) {
+        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+    }
+    std::size_t i = 0;
+    while (i < m_triangles.size()) {
+        if (i + 6 <= m_triangles.size() && drawAsRect(texture, sdlTexture, &m_triangles[i], blend)) {
+            i += 6;
+            continue;
+        }
+        m_pending.insert(m_pending.end(), m_triangles.begin() + static_cast<std::ptrdiff_t>(i),
+                         m_triangles.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        if (m_software) {
+            // SDL's software renderer guesses rectangles from consecutive triangles that share two
+            // corners and draws rotated pictures mirrored that way; a degenerate triangle off the
+            // target between any two keeps it from guessing.
+            SDL_Vertex apart{};
+            apart.position = SDL_FPoint{-64.0f, -64.0f};
+            m_pending.insert(m_pending.end(), 3, apart);
+        }
+        i += 3;
+    }
+    flushTriangles(sdlTexture);
+    if (!sdlTexture) SDL_SetRenderDrawBlendMode(m_renderer, sdlBlend(blend));
+}
+
+void Renderer::flushTriangles(SDL_Texture* sdlTexture) {
+    if (m_pending.empty()) return;
+    if (sdlTexture) {
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+    }
+    if (SDL_RenderGeometry(m_renderer, sdlTexture, m_pending.data(), static_cast<int>(m_pending.size()), nullptr, 0) !=
+        0)
+        ENGINE_LOG_WARN("RENDER: geometry rejected: %s", SDL_GetError());
+    m_pending.clear();
+}
+
+bool Renderer::drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_Vertex* six, BlendMode blend) {
+    // Four distinct corners on two x and two y values, one colour, texture axes along screen axes.
+    float xs[2] = {six[0].position.x, six[0].position.x};
+    float ys[2] = {six[0].position.y, six[0].position.y};
+    for (int k = 1; k < 6; ++k) {
+        xs[0] = std::min(xs[0], six[k].position.x);
+        xs[1] = std::max(xs[1], six[k].position.x);
+        ys[0] = std::min(ys[0], six[k].position.y);
+        ys[1] = std::max(ys[1], six[k].position.y);
+    }
+    if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+    const SDL_Color& color = six[0].color;
+    bool seen[2][2] = {{false, false}, {false, false}};
+    SDL_FPoint uv[2][2] = {};
+    int cornerUses[2][2] = {{0, 0}, {0, 0}};
+    for (int k = 0; k < 6; ++k) {
+        const SDL_Vertex& v = six[k];
+        if (v.color.r != color.r || v.color.g != color.g || v.color.b != color.b || v.color.a != color.a)
+            return false;
+        int cx = v.position.x == xs[0] ? 0 : v.position.x == xs[1] ? 1 : -1;
+        int cy = v.position.y == ys[0] ? 0 : v.position.y == ys[1] ? 1 : -1;
+        if (cx < 0 || cy < 0) return false;
+        if (seen[cx][cy] && (uv[cx][cy].x != v.tex_coord.x || uv[cx][cy].y != v.tex_coord.y)) return false;
+        seen[cx][cy] = true;
+        uv[cx][cy] = v.tex_coord;
+        ++cornerUses[cx][cy];
+    }
+    // Each triangle must use three different corners, so together they cover the whole rectangle.
+    for (int t = 0; t < 2; ++t) {
+        const SDL_Vertex* tri = six + t * 3;
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (tri[a].position.x == tri[b].position.x && tri[a].position.y == tri[b].position.y) return false;
+    }
+    for (int cx = 0; cx < 2; ++cx)
+        for (int cy = 0; cy < 2; ++cy)
+            if (!seen[cx][cy]) return false;
+    // The two shared corners must be opposite: then the triangles do not overlap.
+    if (cornerUses[0][0] != cornerUses[1][1] || cornerUses[0][1] != cornerUses[1][0]) return false;
+
+    SDL_FRect destination{xs[0], ys[0], xs[1] - xs[0], ys[1] - ys[0]};
+    bool opaqueColor = color.a == 255;
+    if (!sdlTexture) {
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   blend == BlendMode::Normal && opaqueColor ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        flushTriangles(nullptr);
+        SDL_RenderFillRectF(m_renderer, &destination);
+        return true;
+    }
+    // u may only change along x and v along y (a frame stored turned in its atlas is not upright).
+    if (uv[0][0].x != uv[0][1].x || uv[1][0].x != uv[1][1].x || uv[0][0].y != uv[1][0].y ||
+        uv[0][1].y != uv[1][1].y)
+        return false;
+    float width = static_cast<float>(texture->getPixelsWide());
+    float height = static_cast<float>(texture->getPixelsHigh());
+    float uLeft = uv[0][0].x * width, uRight = uv[1][0].x * width;
+    float vTop = uv[0][0].y * height, vBottom = uv[0][1].y * height;
+    SDL_Rect source{static_cast<int>(std::lround(std::min(uLeft, uRight))),
+                    static_cast<int>(std::lround(std::min(vTop, vBottom))),
+                    static_cast<int>(std::lround(std::fabs(uRight - uLeft))),
+                    static_cast<int>(std::lround(std::fabs(vBottom - vTop)))};
+    if (source.w <= 0 || source.h <= 0) return false;
+    int flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+
+    flushTriangles(sdlTexture);
+    bool plainCopy = blend == BlendMode::Normal && opaqueColor && texture->isOpaque();
+    SDL_SetTextureBlendMode(sdlTexture, plainCopy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, color.a);
+    if (flip == 0)
+        SDL_RenderCopyF(m_renderer, sdlTexture, &source, &destination);
+    else
+        SDL_RenderCopyExF(m_renderer, sdlTexture, &source, &destination, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    return true;
+}
+
+void Renderer::drawQuad(Texture* texture, const Vertex corners[4], BlendMode blend) {
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(texture, corners, 4, kIndices, 6, blend);
+}
+
+void Renderer::pushClipRect(const Rect& designRect) {
+    m_clipStack.push_back(m_clipStack.empty() ? designRect : intersect(m_clipStack.back(), designRect));
+    applyClip();
+}
+
+void Renderer::popClipRect() {
+    if (m_clipStack.empty()) {
+        ENGINE_LOG_WARN("RENDER: popClipRect without pushClipRect");
+        return;
+    }
+    m_clipStack.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (m_clipStack.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const Rect& r = m_clipStack.back();
+    // Round outwards so adjacent clip areas leave no gap.
+    int left = static_cast<int>(std::floor(r.getMinX() * m_scaleX));
+    int right = static_cast<int>(std::ceil(r.getMaxX() * m_scaleX));
+    int top = static_cast<int>(std::floor(m_outputHeight - r.getMaxY() * m_scaleY));
+    int bottom = static_cast<int>(std::ceil(m_outputHeight - r.getMinY() * m_scaleY));
+    SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (clip.w == 0 || clip.h == 0) {
+        // SDL treats an empty rectangle as "no clipping"; clip to a spot outside the target instead.
+        clip = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(m_renderer, &clip);
+}
+
+SDL_Surface* Renderer::captureSurface() {
+    Size output = getOutputSize();
+    int outWidth = static_cast<int>(output.width);
+    int outHeight = static_cast<int>(output.height);
+    SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, outWidth, outHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!raw) {
+        ENGINE_LOG_ERROR("RENDER: cannot allocate capture surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    int result = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, raw->pixels, raw->pitch);
+    if (result != 0) {
+        ENGINE_LOG_ERROR("RENDER: cannot read pixels: %s", SDL_GetError());
+        SDL_FreeSurface(raw);
+        return nullptr;
+    }
+    int designWidth = static_cast<int>(m_designSize.width);
+    int designHeight = static_cast<int>(m_designSize.height);
+    if (outWidth == designWidth && outHeight == designHeight) return raw;
+
+    // A stretched window: scale back to design pixels so captures are the same everywhere.
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, designWidth, designHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!scaled) {
+        SDL_FreeSurface(raw);
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
+    if (SDL_BlitScaled(raw, nullptr, scaled, nullptr) != 0) {
+        ENGINE_LOG_ERROR("RENDER: cannot scale capture: %s", SDL_GetError());
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    SDL_FreeSurface(raw);
+    return scaled;
+}
+
+bool Renderer::captureToPng(const std::string& path) {
+    SDL_Surface* surface = captureSurface();
+    if (!surface) return false;
+    int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        ENGINE_LOG_ERROR("RENDER: cannot write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B Renderer::readPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= static_cast<int>(m_designSize.width) || y >= static_cast<int>(m_designSize.height))
+        return Color4B{0, 0, 0, 0};
+    // The centre of the design pixel, in output pixels.
+    SDL_Rect spot{static_cast<int>((static_cast<float>(x) + 0.5f) * m_scaleX),
+                  static_cast<int>(m_outputHeight - (static_cast<float>(y) + 0.5f) * m_scaleY), 1, 1};
+    std::uint8_t rgba[4] = {0, 0, 0, 0};
+    int result = SDL_RenderReadPixels(m_renderer, &spot, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    if (result != 0) return Color4B{0, 0, 0, 0};
+    return Color4B{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+} // namespace engine

@@ -1,0 +1,111 @@
+// Draws textured triangles in design space into an SDL window or an offscreen software surface.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Window;
+
+namespace engine {
+
+class Node;
+class Texture;
+
+enum class BlendMode {
+    Normal,   // straight alpha: src * a + dst * (1 - a)
+    Additive, // src * a + dst (particles, glows)
+};
+
+// One corner of a triangle. Positions are design units (origin bottom-left, y up);
+// texture coordinates are 0..1 with v = 0 at the top row of the image.
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    Vec2 texCoord;
+};
+
+class Renderer {
+public:
+    // A software surface of the design size; needs no display (SDL_VIDEODRIVER=dummy is fine).
+    // Returns null (and logs) when SDL cannot create it.
+    static std::unique_ptr<Renderer> createOffscreen(const Size& designSize = Size(1280, 720));
+    // Draws into an existing window, stretched to its output size (exact fit).
+    // software selects SDL's software renderer instead of an accelerated one.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool software = false,
+                                                     const Size& designSize = Size(1280, 720));
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- frame ---------------------------------------------------------------
+    // Clears the target and resets clipping; call once before drawing a frame.
+    void beginFrame(const Color4B& clearColor = Color4B{0, 0, 0, 255});
+    // Visits root (a scene or any node) with the identity transform.
+    void drawScene(Node* root);
+    // Presents a window target; flushes an offscreen one.
+    void endFrame();
+
+    // --- drawing -------------------------------------------------------------
+    // Triangles in design space; texture null draws solid colour. indices may be
+    // null, then the vertices are taken three at a time.
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend = BlendMode::Normal);
+    // Two triangles over the corners bottom-left, bottom-right, top-right, top-left.
+    void drawQuad(Texture* texture, const Vertex corners[4], BlendMode blend = BlendMode::Normal);
+
+    // Restricts drawing to a design-space rectangle (nested rectangles intersect).
+    void pushClipRect(const Rect& designRect);
+    void popClipRect();
+
+    // --- reading back ----------------------------------------------------------
+    // The design space as an RGBA32 surface of the design size (caller frees it
+    // with SDL_FreeSurface); null on failure.
+    SDL_Surface* captureSurface();
+    // Writes the design space to a PNG file; false (and a log line) on failure.
+    bool captureToPng(const std::string& path);
+    // The pixel at a design point (origin bottom-left, y up); transparent black outside.
+    Color4B readPixel(int x, int y);
+
+    // --- facts -----------------------------------------------------------------
+    Size getDesignSize() const { return m_designSize; }
+    // Pixel size of the target (the design size offscreen, the window's drawable size otherwise).
+    Size getOutputSize() const;
+    bool isOffscreen() const { return m_surface != nullptr; }
+    SDL_Renderer* getSdlRenderer() const { return m_renderer; }
+    // Process-unique id; textures key their per-renderer GPU copies by it.
+    unsigned getId() const { return m_id; }
+    // Triangles drawn since beginFrame (debug overlay, benches).
+    int getTrianglesThisFrame() const { return m_trianglesThisFrame; }
+
+private:
+    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& designSize);
+    void updateOutputScale();
+    void applyClip();
+    // Draws two triangles as one rectangle copy or fill when they form an upright, evenly
+    // coloured, unrotated quad; false when they do not.
+    bool drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_Vertex* six, BlendMode blend);
+    void flushTriangles(SDL_Texture* sdlTexture);
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr; // offscreen target; null for a window
+    Size m_designSize;
+    float m_scaleX = 1;
+    float m_scaleY = 1;
+    float m_outputHeight = 720;
+    unsigned m_id = 0;
+    int m_trianglesThisFrame = 0;
+    std::vector<Rect> m_clipStack;
+    bool m_software = false;
+    std::vector<SDL_Vertex> m_triangles; // output-space triangles, reused per call
+    std::vector<SDL_Vertex> m_pending;   // triangles waiting for one geometry call
+};
+
+} // namespace engine

@@ -1,0 +1,77 @@
+// A decoded image kept as a CPU surface, uploaded lazily to each renderer that draws it.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer;
+
+class Texture : public Ref {
+public:
+    // Decodes a PNG or WebP file (a full path); null and "TEXTURE: cannot decode <path>" on failure.
+    // Autoreleased.
+    static Texture* createWithFile(const std::string& fullPath);
+    // Decodes an image held in memory; name is used in log lines only.
+    static Texture* createWithData(const void* bytes, std::size_t size, const std::string& name);
+    // Takes ownership of surface (any format; converted to RGBA32). Null surface gives null.
+    static Texture* createWithSurface(SDL_Surface* surface);
+    ~Texture() override;
+
+    // Replaces the pixels (labels re-rendering their text); takes ownership of surface.
+    // Uploaded copies are dropped and made again on next use.
+    void updateWithSurface(SDL_Surface* surface);
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    // The full path it was loaded from; empty for textures made from surfaces.
+    const std::string& getPath() const { return m_path; }
+    void setPath(const std::string& path) { m_path = path; }
+
+    // The RGBA32 pixels (for tests and image-font slicing); owned by the texture.
+    SDL_Surface* getSurface() const { return m_surface; }
+
+    // Every pixel fully opaque: normal blending can then be a plain copy.
+    bool isOpaque() const { return m_opaque; }
+
+    // Smooth (linear) sampling by default; nearest for pixel-exact images.
+    void setAntiAliased(bool smooth);
+    bool isAntiAliased() const { return m_smooth; }
+
+    // The renderer's copy of the pixels, created on first use; null on failure (logged once).
+    SDL_Texture* getSdlTexture(Renderer& renderer);
+
+    // Called by a renderer that is going away: its copies die with it.
+    static void forgetRenderer(unsigned rendererId);
+    // Textures alive in the process (leak checks in tests).
+    static std::size_t liveTextureCount();
+
+private:
+    Texture() = default;
+    void setSurface(SDL_Surface* surface);
+    void dropUploads();
+
+    struct Upload {
+        unsigned rendererId;
+        SDL_Texture* texture;
+    };
+
+    SDL_Surface* m_surface = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_smooth = true;
+    bool m_uploadFailed = false;
+    bool m_opaque = false;
+    std::string m_path;
+    std::vector<Upload> m_uploads;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+// Read-modify-write of the game's small property-list record files.
+#pragma once
+
+#include "engine/base/Value.h"
+
+#include <string>
+
+class RecordFile {
+public:
+    // The dictionary in the file, or false when it is missing or unreadable.
+    static bool load(const std::string& path, engine::ValueMap& out);
+    // Starts from the file's dictionary (an empty one when missing or
+    // unreadable), sets key to text and rewrites the whole file atomically.
+    // Logs "see the plist file at %s" or "write plist file failed".
+    static bool setAndWrite(const std::string& path, const std::string& key, const std::string& text);
+    // Writes the whole dictionary atomically, with the same log lines.
+    static bool write(const std::string& path, const engine::ValueMap& map);
+    // The integer in a record's decimal text (lenient, as the files were
+    // always read); false when the key is absent.
+    static bool readInt(const engine::ValueMap& map, const std::string& key, int& out);
+};

@@ -1,0 +1,379 @@
+// The game-state singleton: creation, the saved files and the refill countdown.
+#include "game/state/hGameControl.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "game/bridge/hNetworkMessage.h"
+#include "game/sound/hSound.h"
+#include "game/state/NationWordTable.h"
+#include "game/state/RecordFile.h"
+#include "game/state/SaveGameDataKey.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+hGameControl* s_instance = nullptr;
+std::function<void()> s_releaseGameLayer;
+unsigned long s_lastRefillRun = 0;
+
+std::string stageKey(int theme, int position) {
+    char key[40];
+    std::snprintf(key, sizeof key, "m_aStageInfo[%d][%d]", theme, position);
+    return key;
+}
+
+// Music of each game kind when the sound option is switched on.
+const char* musicOfGameKind(int kind) {
+    switch (kind) {
+    case eGameKind_MainMenu: return "sound/01.ogg";
+    case eGameKind_Classic:
+    case eGameKind_TwoPlay:
+    case eGameKind_Time: return "sound/02.ogg";
+    case eGameKind_MultiPlay: return "sound/03.ogg";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+hGameControl* hGameControl::sharedInstance() {
+    if (!s_instance) {
+        s_instance = new hGameControl();
+        s_instance->init();
+    }
+    return s_instance;
+}
+
+hGameControl* hGameControl::existingInstance() { return s_instance; }
+
+void hGameControl::destroyInstance() {
+    if (s_instance) s_instance->release();
+}
+
+void hGameControl::setGameLayerReleaseHook(std::function<void()> hook) { s_releaseGameLayer = std::move(hook); }
+
+hGameControl::~hGameControl() {
+    m_refillTimer.stop();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool hGameControl::init() {
+    m_tThemeKind = eThemeKind_None;
+    m_tMasterOpenTheme = eThemeKind_None;
+    m_tNowPlayGameKind = eGameKind_None;
+    m_nNowStage = 0;
+    m_tGameOrder = eGameOrder_None;
+    m_bShowYoutube = true;
+    m_nReviewState = 0;
+    m_tUpdataInfo = 0;
+    m_nItemNum = kMaxItemNum;
+    m_nItemDelayTime = 0;
+    m_bHelpFaceBook = false;
+
+    setToday();
+    m_sWritablePath = engine::FileUtils::getInstance()->getWritablePath();
+
+    for (auto& order : m_aStageInfo) {
+        order.clear();
+        order.reserve(kPicturesPerTheme);
+    }
+    if (!loadStageInfo()) {
+        for (int theme = 0; theme < kThemeCount; ++theme) {
+            m_aStageInfo[theme].clear();
+            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) m_aStageInfo[theme].push_back(picture);
+            saveStageInfo(static_cast<_themeKind>(theme));
+        }
+    }
+
+    m_nTimeModeRecord = 0;
+    m_nMultiWinScore = 0;
+    m_aThemeClear.fill(0);
+    m_aThemeFail.fill(0);
+    m_bAgree = false;
+    m_bSavedGame = false;
+    m_tItemThread = 0;
+
+    savedGameData_Load();
+    etcGameData_Load();
+    savedGame_Load();
+    return true;
+}
+
+const char* hGameControl::getNationWord(_nationWord word) const {
+    int language = hNetworkMessage::SharedInstance()->m_nLanguageCode;
+    if (language < 0 || language >= kNationWordLanguageCount) language = 0;
+    return nationWordTableText(word, language);
+}
+
+void hGameControl::setGameExitInfo() {
+    if (s_releaseGameLayer)
+        s_releaseGameLayer();
+    else
+        ENGINE_LOG_WARN("setGameExitInfo: no in-game layer release installed; nothing released");
+    m_tGameOrder = eGameOrder_None;
+}
+
+// --- picture order -----------------------------------------------------------
+
+void hGameControl::saveStageInfo(_themeKind theme) {
+    if (theme < 0 || theme >= kThemeCount) {
+        ENGINE_LOG_WARN("saveStageInfo: no theme %d", static_cast<int>(theme));
+        return;
+    }
+    std::string path = stageInfoPath();
+    engine::ValueMap map;
+    if (!RecordFile::load(path, map)) map.clear();
+    const std::vector<int>& order = m_aStageInfo[theme];
+    for (std::size_t i = 0; i < order.size(); ++i)
+        map[stageKey(theme, static_cast<int>(i))] = engine::Value(std::to_string(order[i]));
+    RecordFile::write(path, map);
+}
+
+void hGameControl::resetStageInfo(_themeKind theme) {
+    if (theme < 0 || theme >= kThemeCount) {
+        ENGINE_LOG_WARN("resetStageInfo: no theme %d", static_cast<int>(theme));
+        return;
+    }
+    m_aStageInfo[theme].clear();
+    for (int picture = 1; picture <= kPicturesPerTheme; ++picture) m_aStageInfo[theme].push_back(picture);
+    saveStageInfo(theme);
+}
+
+bool hGameControl::loadStageInfo() {
+    engine::ValueMap map;
+    if (!RecordFile::load(stageInfoPath(), map)) return false;
+    int missing = 0;
+    for (int theme = 0; theme < kThemeCount; ++theme) {
+        std::vector<int>& order = m_aStageInfo[theme];
+        order.clear();
+        if (!map.count(stageKey(theme, 0))) {
+            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) order.push_back(picture);
+            saveStageInfo(static_cast<_themeKind>(theme));
+            ++missing;
+            continue;
+        }
+        for (int i = 0; i < kPicturesPerTheme; ++i) {
+            int picture = 0;
+            if (RecordFile::readInt(map, stageKey(theme, i), picture)) order.push_back(picture);
+        }
+        completeThemeOrder(theme);
+    }
+    m_tUpdataInfo = (missing == 2 || missing == 4) ? 2 : 0;
+    ENGINE_LOG_DEBUG("count = %zu", m_aStageInfo[0].size());
+    return true;
+}
+
+// A damaged file can leave gaps, repeats or foreign numbers in a theme; the
+// flow controller indexes the order by progress up to 39, so the order must
+// hold each picture once. Keeps the stored order of the valid numbers and
+// appends the missing ones in ascending order, then saves the theme.
+void hGameControl::completeThemeOrder(int theme) {
+    std::vector<int>& order = m_aStageInfo[theme];
+    std::array<bool, kPicturesPerTheme + 1> seen{};
+    std::vector<int> repaired;
+    repaired.reserve(kPicturesPerTheme);
+    for (int picture : order) {
+        if (picture < 1 || picture > kPicturesPerTheme || seen[picture]) continue;
+        seen[picture] = true;
+        repaired.push_back(picture);
+    }
+    for (int picture = 1; picture <= kPicturesPerTheme; ++picture)
+        if (!seen[picture]) repaired.push_back(picture);
+    if (repaired == order) return;
+    ENGINE_LOG_WARN("StageInfo: theme %d held %zu valid of %d pictures; order completed", theme,
+                    static_cast<std::size_t>(std::count(seen.begin(), seen.end(), true)), kPicturesPerTheme);
+    order = std::move(repaired);
+    saveStageInfo(static_cast<_themeKind>(theme));
+}
+
+// --- records -----------------------------------------------------------------
+
+// Re-reads the file, sets key (none: no change) and rewrites it whole.
+bool hGameControl::rewrite(const std::string& path, const char* key, int value) {
+    engine::ValueMap map;
+    if (!RecordFile::load(path, map)) map.clear();
+    if (key) map[key] = engine::Value(std::to_string(value));
+    return RecordFile::write(path, map);
+}
+
+void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
+    ENGINE_LOG_DEBUG("SavedGameData = %d %d", static_cast<int>(kind), value);
+    hNetworkMessage* network = hNetworkMessage::SharedInstance();
+    const char* key = nullptr;
+    int stored = value;
+    if (kind >= eSaveKind_Classic_AnimalClear && kind <= eSaveKind_Classic_Water) {
+        m_aThemeClear[kind] = value;
+        m_tThemeKind = static_cast<_themeKind>(kind);
+        key = saveGameDataKey(kind);
+        network->setAchievementRecode(eAchieveType_ClassicClear, value);
+    } else if (kind == eSaveKind_Time_RightNum) {
+        m_nTimeModeRecord = value;
+        key = saveGameDataKey(kind);
+        network->setAchievementRecode(eAchieveType_TimeRightNum, m_nTimeModeRecord);
+        network->setLeaderBoardRecode(eLeaderBoard_TimeRightNum, m_nTimeModeRecord);
+    } else if (kind == eSaveKind_MultiPoint) {
+        m_nMultiWinScore += value;
+        stored = m_nMultiWinScore;
+        key = saveGameDataKey(kind);
+        network->setAchievementRecode(eAchieveType_MultiPoint, m_nMultiWinScore);
+        network->setAchievementRecode(eAchieveType_MultiPointAdd, value);
+        network->setLeaderBoardRecode(eLeaderBoard_MultiPoint, m_nMultiWinScore);
+    } else {
+        ENGINE_LOG_WARN("savedGameData_Save: kind %d is not a record of this file", static_cast<int>(kind));
+    }
+    if (rewrite(savedGameDataPath(), key, stored))
+        network->savedGame_SaveInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", savedGameDataPath());
+}
+
+void hGameControl::savedGameData_Load() {
+    std::string path = savedGameDataPath();
+    ENGINE_LOG_DEBUG("savedGameData_Load %s", path.c_str());
+    engine::ValueMap map;
+    if (!RecordFile::load(path, map)) return;
+    for (int theme = 0; theme < kThemeCount; ++theme) RecordFile::readInt(map, saveGameDataKey(theme), m_aThemeClear[theme]);
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Time_RightNum), m_nTimeModeRecord);
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_MultiPoint), m_nMultiWinScore);
+}
+
+void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
+    ENGINE_LOG_DEBUG("etcGameData_Save = %d %d", static_cast<int>(kind), value);
+    const char* key = nullptr;
+    int stored = value;
+    if (kind >= eSaveKind_Classic_AnimalFail && kind <= eSaveKind_Classic_WaterFail) {
+        m_aThemeFail[kind - eSaveKind_Classic_AnimalFail] = value;
+        key = saveGameDataKey(kind);
+    } else {
+        switch (kind) {
+        case eSaveKind_ItemNum:
+            m_nItemNum = std::min(value, kMaxItemNum);
+            stored = m_nItemNum;
+            key = saveGameDataKey(kind);
+            break;
+        case eSaveKind_ItemDelayTime:
+            m_nItemDelayTime = value;
+            key = saveGameDataKey(kind);
+            break;
+        case eSaveKind_SoundOption: {
+            hSound* sound = hSound::sharedInstand();
+            sound->m_bSoundOn = value != 0;
+            key = saveGameDataKey(kind);
+            if (sound->m_bSoundOn) {
+                if (const char* music = musicOfGameKind(m_tNowPlayGameKind)) sound->Sound_StartBg(music);
+            } else {
+                sound->Sound_StopBg();
+            }
+            break;
+        }
+        case eSaveKind_Agree:
+            m_bAgree = value != 0;
+            key = saveGameDataKey(kind);
+            break;
+        case eSaveKind_Review:
+            m_nReviewState = value;
+            key = saveGameDataKey(kind);
+            break;
+        case eSaveKind_SaveDay:
+            m_sSaveDay = std::to_string(value);
+            key = saveGameDataKey(kind);
+            break;
+        case eSaveKind_HelpFaceBook:
+            m_bHelpFaceBook = value != 0;
+            key = saveGameDataKey(kind);
+            break;
+        default:
+            ENGINE_LOG_WARN("etcGameData_Save: kind %d is not a record of this file", static_cast<int>(kind));
+            break;
+        }
+    }
+    ENGINE_LOG_DEBUG("Before Save");
+    rewrite(etcGameDataPath(), key, stored);
+}
+
+void hGameControl::etcGameData_Load() {
+    std::string path = etcGameDataPath();
+    ENGINE_LOG_DEBUG("etcGameData_Load %s", path.c_str());
+    engine::ValueMap map;
+    if (!RecordFile::load(path, map)) return;
+    int number = 0;
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_Agree), number)) m_bAgree = number != 0;
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemNum), m_nItemNum);
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemDelayTime), number)) {
+        m_nItemDelayTime = number;
+        if (number != 0 && m_tItemThread == 0) startItemDelay();
+    }
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SoundOption), number))
+        hSound::sharedInstand()->m_bSoundOn = number != 0;
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Review), m_nReviewState);
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_HelpFaceBook), number)) m_bHelpFaceBook = number != 0;
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SaveDay), number)) m_sSaveDay = std::to_string(number);
+    for (int theme = 0; theme < kThemeCount; ++theme)
+        RecordFile::readInt(map, saveGameDataKey(eSaveKind_Classic_AnimalFail + theme), m_aThemeFail[theme]);
+}
+
+void hGameControl::savedGame_Save(bool taken) {
+    m_bSavedGame = taken;
+    rewrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
+}
+
+void hGameControl::savedGame_Load() {
+    std::string path = savedGameFlagPath();
+    ENGINE_LOG_DEBUG("savedGame_Load %s", path.c_str());
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
+        m_bSavedGame = false;
+        return;
+    }
+    engine::ValueMap map;
+    int number = 0;
+    if (RecordFile::load(path, map) && RecordFile::readInt(map, "bSavedGame", number)) m_bSavedGame = number != 0;
+}
+
+// --- date and refill -----------------------------------------------------------
+
+std::string hGameControl::dateText(const std::tm& date) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2d%.2d%.2d", date.tm_year + 1900 - 2000, date.tm_mon + 1, date.tm_mday);
+    return text;
+}
+
+void hGameControl::setToday() {
+    // The one read of the wall clock: the daily bonus counts calendar days.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_sToday = dateText(local);
+}
+
+bool hGameControl::checkDailyBonus() {
+    int today = std::atoi(m_sToday.c_str());
+    if (m_sSaveDay.empty()) etcGameData_Save(eSaveKind_SaveDay, today - 1);
+    if (m_sToday == m_sSaveDay) return false;
+    etcGameData_Save(eSaveKind_ItemNum, m_nItemNum + 1);
+    etcGameData_Save(eSaveKind_SaveDay, today);
+    return true;
+}
+
+void hGameControl::startItemDelay() {
+    ENGINE_LOG_DEBUG("startItemDelay %d", m_nItemDelayTime.load());
+    if (m_tItemThread != 0) {
+        // A second thread would count the same countdown twice.
+        ENGINE_LOG_WARN("startItemDelay: a countdown already runs");
+        return;
+    }
+    // Recorded before the thread can end and clear it.
+    unsigned long run = ++s_lastRefillRun;
+    m_tItemThread = run;
+    m_refillTimer.start([run] {
+        if (hGameControl* control = existingInstance()) control->grantRefilledItem(run);
+    });
+}
+
+void hGameControl::grantRefilledItem(unsigned long run) {
+    if (m_tItemThread != run) return; // a countdown that was stopped meanwhile
+    m_refillTimer.join();
+    m_nItemNum += 1;
+    etcGameData_Save(eSaveKind_ItemNum, m_nItemNum);
+    m_tItemThread = 0;
+}

@@ -1,0 +1,70 @@
+// A running scene on a fresh director; checks that every engine object made
+// by a case is gone after teardown.
+#pragma once
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace engine::testing {
+
+// Counts its destruction, so tests can tell when the last owner let go.
+class DeathProbe : public Node {
+public:
+    static DeathProbe* create(int* deaths) {
+        auto* node = new DeathProbe(deaths);
+        node->autorelease();
+        return node;
+    }
+    ~DeathProbe() override { ++*m_deaths; }
+
+private:
+    explicit DeathProbe(int* deaths) : m_deaths(deaths) {}
+    int* m_deaths;
+};
+
+class ActionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_liveBefore = Ref::liveObjectCount();
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene);
+        Director::getInstance()->runFrame();
+    }
+    void TearDown() override {
+        Director::destroyInstance();
+        EXPECT_EQ(Ref::liveObjectCount(), m_liveBefore) << "engine objects leaked by the case";
+    }
+
+    Scene* scene() const { return m_scene; }
+    ActionManager* manager() const { return Director::getInstance()->getActionManager(); }
+    // A node in the running scene at a known state.
+    Node* addNode() {
+        Node* node = Node::create();
+        node->setPosition(100, 50);
+        m_scene->addChild(node);
+        return node;
+    }
+    // Whole frames of 1/60 s through the director.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Director::getInstance()->runFrame();
+    }
+    // One step of dt straight through the action manager (a long frame).
+    void bigStep(float dt) {
+        manager()->update(dt);
+        AutoreleasePool::current().drain();
+    }
+
+private:
+    std::int64_t m_liveBefore = 0;
+    Scene* m_scene = nullptr;
+};
+
+} // namespace engine::testing

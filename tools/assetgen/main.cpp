@@ -1,0 +1,86 @@
+// assetgen: builds, checks and previews the game's content pack.
+#include "tools/assetgen/Generator.h"
+#include "tools/assetgen/PackRunner.h"
+#include "tools/assetgen/pictures/ContactSheet.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: assetgen --out DIR [--seed N] [--jobs N] [--force]\n"
+                 "       assetgen --verify DIR [--jobs N]\n"
+                 "       --only PREFIX limits either to files whose path starts with PREFIX\n"
+                 "       assetgen --contact-sheet FILE --out DIR   (builds DIR when needed, then draws)\n");
+}
+
+std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, const std::string& only) {
+    std::vector<assetgen::OutputFile> files;
+    assetgen::addPictureFiles(files, config);
+#ifdef ASSETGEN_HAS_UI
+    assetgen::addUiFiles(files, config);
+#endif
+    if (!only.empty())
+        std::erase_if(files, [&](const assetgen::OutputFile& f) { return f.path.rfind(only, 0) != 0; });
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir, verifyDir, sheetFile;
+    assetgen::GenConfig config;
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool force = false;
+    std::string only;  // path prefix: make or check only those files
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue) outDir = argv[++i];
+        else if (arg == "--verify" && hasValue) verifyDir = argv[++i];
+        else if (arg == "--contact-sheet" && hasValue) sheetFile = argv[++i];
+        else if (arg == "--seed" && hasValue) config.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && hasValue) only = argv[++i];
+        else if (arg == "--force") force = true;
+        else {
+            std::fprintf(stderr, "assetgen: unknown or incomplete argument '%s'\n", arg.c_str());
+            usage();
+            return 2;
+        }
+    }
+    if (outDir.empty() == verifyDir.empty()) {
+        usage();
+        return 2;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    if (!verifyDir.empty()) {
+        config.outDir = verifyDir;
+        assetgen::PackRunner runner(config, collect(config, only));
+        const auto problems = runner.verify(jobs);
+        for (const auto& line : problems) std::printf("%s\n", line.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("assetgen: verified %zu files in %.1f s: %zu problem(s)\n", runner.fileCount(), seconds,
+                    problems.size());
+        return problems.empty() ? 0 : 1;
+    }
+
+    config.outDir = outDir;
+    assetgen::PackRunner runner(config, collect(config, only));
+    const bool built = runner.build(jobs, force);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::uint64_t bytes = 0, count = 0;
+    assetgen::PackRunner::measurePack(outDir, bytes, count);
+    std::printf("assetgen: made %d of %zu files in %.1f s on %d threads; pack %llu files, %.1f MB\n",
+                runner.madeCount(), runner.fileCount(), seconds, jobs, static_cast<unsigned long long>(count),
+                static_cast<double>(bytes) / (1024.0 * 1024.0));
+    if (!built) return 1;
+    if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile)) return 1;
+    return 0;
+}

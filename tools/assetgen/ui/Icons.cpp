@@ -1,0 +1,402 @@
+// Icon shapes in a 100 x 100 box centred on the origin. Solid shapes are
+// outlined then filled; line shapes are stroked twice (dark wide, white narrow).
+#include "tools/assetgen/ui/Icons.h"
+
+#include "tools/assetgen/ui/UiDraw.h"
+
+#include <cmath>
+
+namespace assetgen::ui {
+namespace {
+
+constexpr double kOutline = 9;
+
+void solid(cairo_t* cr) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, palette::kInk);
+    cairo_set_line_width(cr, kOutline * 2);
+    cairo_stroke_preserve(cr);
+    setColor(cr, palette::kWhite);
+    cairo_fill(cr);
+}
+
+// Strokes the current path as a thick white line with a dark rim.
+void line(cairo_t* cr, double width) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, palette::kInk);
+    cairo_set_line_width(cr, width + kOutline * 2);
+    cairo_stroke_preserve(cr);
+    setColor(cr, palette::kWhite);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void arrowHead(cairo_t* cr, double x, double y, double angle, double size) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x + size * std::cos(angle), y + size * std::sin(angle));
+    cairo_line_to(cr, x + size * 0.8 * std::cos(angle + 2.2), y + size * 0.8 * std::sin(angle + 2.2));
+    cairo_line_to(cr, x + size * 0.8 * std::cos(angle - 2.2), y + size * 0.8 * std::sin(angle - 2.2));
+    cairo_close_path(cr);
+}
+
+void person(cairo_t* cr, double x, double y, double s) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y - 18 * s, 14 * s, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x - 26 * s, y + 30 * s);
+    cairo_curve_to(cr, x - 26 * s, y + 2 * s, x - 14 * s, y - 2 * s, x, y - 2 * s);
+    cairo_curve_to(cr, x + 14 * s, y - 2 * s, x + 26 * s, y + 2 * s, x + 26 * s, y + 30 * s);
+    cairo_close_path(cr);
+}
+
+void speaker(cairo_t* cr) {
+    cairo_move_to(cr, -38, -14);
+    cairo_line_to(cr, -20, -14);
+    cairo_line_to(cr, 2, -34);
+    cairo_line_to(cr, 2, 34);
+    cairo_line_to(cr, -20, 14);
+    cairo_line_to(cr, -38, 14);
+    cairo_close_path(cr);
+    solid(cr);
+}
+
+void bell(cairo_t* cr) {
+    cairo_move_to(cr, -30, 20);
+    cairo_curve_to(cr, -22, 10, -26, -30, 0, -32);
+    cairo_curve_to(cr, 26, -30, 22, 10, 30, 20);
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 28, 8, 0, 2 * M_PI);
+    solid(cr);
+}
+
+}  // namespace
+
+void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, size / 100.0, size / 100.0);
+    cairo_new_path(cr);
+    switch (icon) {
+        case Icon::Back:
+            cairo_move_to(cr, 28, 0);
+            cairo_line_to(cr, -18, 0);
+            line(cr, 14);
+            arrowHead(cr, -26, 0, M_PI, 26);
+            solid(cr);
+            break;
+        case Icon::Close:
+            cairo_move_to(cr, -24, -24);
+            cairo_line_to(cr, 24, 24);
+            cairo_move_to(cr, 24, -24);
+            cairo_line_to(cr, -24, 24);
+            line(cr, 15);
+            break;
+        case Icon::Gear: {
+            const int teeth = 8;
+            for (int i = 0; i < teeth * 2; ++i) {
+                const double a0 = i * M_PI / teeth, a1 = (i + 1) * M_PI / teeth;
+                const double r = (i % 2 == 0) ? 40 : 30;
+                cairo_arc(cr, 0, 0, r, a0, a1);
+            }
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, 0, 0, 12, 2 * M_PI, 0);
+            solid(cr);
+            break;
+        }
+        case Icon::Trophy:
+            cairo_move_to(cr, -26, -34);
+            cairo_line_to(cr, 26, -34);
+            cairo_curve_to(cr, 26, 0, 14, 8, 6, 10);
+            cairo_line_to(cr, 6, 22);
+            cairo_line_to(cr, 20, 30);
+            cairo_line_to(cr, -20, 30);
+            cairo_line_to(cr, -6, 22);
+            cairo_line_to(cr, -6, 10);
+            cairo_curve_to(cr, -14, 8, -26, 0, -26, -34);
+            cairo_close_path(cr);
+            solid(cr);
+            cairo_new_path(cr);
+            cairo_arc(cr, -26, -18, 12, M_PI / 2, 3 * M_PI / 2);
+            cairo_move_to(cr, 26, -30);
+            cairo_arc(cr, 26, -18, 12, -M_PI / 2, M_PI / 2);
+            line(cr, 6);
+            break;
+        case Icon::Podium:
+            cairo_rectangle(cr, -14, -20, 28, 52);
+            cairo_rectangle(cr, -42, -2, 28, 34);
+            cairo_rectangle(cr, 14, 8, 28, 24);
+            solid(cr);
+            starPath(cr, 0, -36, 13, 6, 5);
+            setColor(cr, palette::kYellow);
+            cairo_fill(cr);
+            break;
+        case Icon::SoundOn:
+            speaker(cr);
+            cairo_arc(cr, 8, 0, 18, -0.9, 0.9);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 8, 0, 34, -0.8, 0.8);
+            line(cr, 7);
+            break;
+        case Icon::SoundOff:
+            speaker(cr);
+            cairo_move_to(cr, 16, -14);
+            cairo_line_to(cr, 40, 14);
+            cairo_move_to(cr, 40, -14);
+            cairo_line_to(cr, 16, 14);
+            line(cr, 8);
+            break;
+        case Icon::Home:
+            cairo_move_to(cr, 0, -38);
+            cairo_line_to(cr, 40, 0);
+            cairo_line_to(cr, 28, 0);
+            cairo_line_to(cr, 28, 34);
+            cairo_line_to(cr, 8, 34);
+            cairo_line_to(cr, 8, 14);
+            cairo_line_to(cr, -8, 14);
+            cairo_line_to(cr, -8, 34);
+            cairo_line_to(cr, -28, 34);
+            cairo_line_to(cr, -28, 0);
+            cairo_line_to(cr, -40, 0);
+            cairo_close_path(cr);
+            solid(cr);
+            break;
+        case Icon::Retry:
+            cairo_arc(cr, 0, 2, 28, -M_PI * 0.15, M_PI * 1.45);
+            line(cr, 12);
+            arrowHead(cr, 26, -12, -M_PI / 2 - 0.25, 22);
+            solid(cr);
+            break;
+        case Icon::Play:
+            cairo_move_to(cr, -22, -34);
+            cairo_line_to(cr, 34, 0);
+            cairo_line_to(cr, -22, 34);
+            cairo_close_path(cr);
+            solid(cr);
+            break;
+        case Icon::Next:
+            cairo_move_to(cr, -36, -30);
+            cairo_line_to(cr, 0, 0);
+            cairo_line_to(cr, -36, 30);
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, 0, -30);
+            cairo_line_to(cr, 36, 0);
+            cairo_line_to(cr, 0, 30);
+            cairo_close_path(cr);
+            solid(cr);
+            break;
+        case Icon::Share:
+            cairo_move_to(cr, 22, -24);
+            cairo_line_to(cr, -20, 0);
+            cairo_line_to(cr, 22, 24);
+            line(cr, 8);
+            cairo_arc(cr, 22, -24, 13, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, -20, 0, 13, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 22, 24, 13, 0, 2 * M_PI);
+            solid(cr);
+            break;
+        case Icon::Star:
+            starPath(cr, 0, 3, 40, 17, 5);
+            solid(cr);
+            break;
+        case Icon::Magnifier:
+            cairo_move_to(cr, 14, 14);
+            cairo_line_to(cr, 34, 34);
+            line(cr, 14);
+            cairo_arc(cr, -8, -8, 26, 0, 2 * M_PI);
+            solid(cr);
+            cairo_arc(cr, -8, -8, 16, 0, 2 * M_PI);
+            setColor(cr, palette::kSky);
+            cairo_fill(cr);
+            cairo_arc(cr, -14, -14, 6, 0, 2 * M_PI);
+            setColor(cr, palette::kWhite);
+            cairo_fill(cr);
+            break;
+        case Icon::Bulb:
+            cairo_move_to(cr, -12, 22);
+            cairo_curve_to(cr, -14, 8, -30, 0, -30, -14);
+            cairo_curve_to(cr, -30, -32, -16, -40, 0, -40);
+            cairo_curve_to(cr, 16, -40, 30, -32, 30, -14);
+            cairo_curve_to(cr, 30, 0, 14, 8, 12, 22);
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            roundedRect(cr, -12, 26, 24, 12, 4);
+            solid(cr);
+            cairo_arc(cr, 0, -14, 16, 0, 2 * M_PI);
+            setColor(cr, palette::kYellow);
+            cairo_fill(cr);
+            break;
+        case Icon::People:
+            person(cr, 16, 4, 0.8);
+            solid(cr);
+            person(cr, -12, 8, 1.0);
+            solid(cr);
+            break;
+        case Icon::Envelope:
+            roundedRect(cr, -38, -26, 76, 52, 6);
+            solid(cr);
+            cairo_move_to(cr, -34, -22);
+            cairo_line_to(cr, 0, 6);
+            cairo_line_to(cr, 34, -22);
+            setColor(cr, palette::kInk);
+            cairo_set_line_width(cr, 6);
+            cairo_stroke(cr);
+            break;
+        case Icon::Person:
+            person(cr, 0, 6, 1.2);
+            solid(cr);
+            break;
+        case Icon::PersonOut:
+            person(cr, -10, 6, 1.1);
+            solid(cr);
+            cairo_move_to(cr, 16, 0);
+            cairo_line_to(cr, 36, 0);
+            line(cr, 8);
+            arrowHead(cr, 40, 0, 0, 14);
+            solid(cr);
+            break;
+        case Icon::Gamepad:
+            cairo_move_to(cr, -30, -20);
+            cairo_line_to(cr, 30, -20);
+            cairo_curve_to(cr, 46, -20, 50, 20, 40, 28);
+            cairo_curve_to(cr, 32, 34, 24, 20, 16, 12);
+            cairo_line_to(cr, -16, 12);
+            cairo_curve_to(cr, -24, 20, -32, 34, -40, 28);
+            cairo_curve_to(cr, -50, 20, -46, -20, -30, -20);
+            cairo_close_path(cr);
+            solid(cr);
+            cairo_rectangle(cr, -30, -6, 20, 6);
+            cairo_rectangle(cr, -23, -13, 6, 20);
+            setColor(cr, palette::kInk);
+            cairo_fill(cr);
+            cairo_arc(cr, 20, -8, 5, 0, 2 * M_PI);
+            setColor(cr, palette::kRed);
+            cairo_fill(cr);
+            cairo_arc(cr, 30, 2, 5, 0, 2 * M_PI);
+            setColor(cr, palette::kGreen);
+            cairo_fill(cr);
+            break;
+        case Icon::Lock:
+            cairo_arc(cr, 0, -10, 20, M_PI, 2 * M_PI);
+            line(cr, 10);
+            roundedRect(cr, -30, -8, 60, 46, 8);
+            solid(cr);
+            cairo_arc(cr, 0, 10, 7, 0, 2 * M_PI);
+            cairo_rectangle(cr, -3, 10, 6, 14);
+            setColor(cr, palette::kInk);
+            cairo_fill(cr);
+            break;
+        case Icon::Bell:
+            bell(cr);
+            break;
+        case Icon::BellOff:
+            bell(cr);
+            cairo_move_to(cr, -36, -36);
+            cairo_line_to(cr, 36, 36);
+            setColor(cr, palette::kInk);
+            cairo_set_line_width(cr, 20);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke_preserve(cr);
+            setColor(cr, palette::kRed);
+            cairo_set_line_width(cr, 9);
+            cairo_stroke(cr);
+            break;
+        case Icon::Facebook:
+            // A lower-case "f" of our own drawing.
+            cairo_move_to(cr, 10, 40);
+            cairo_line_to(cr, 10, 4);
+            cairo_move_to(cr, -8, 4);
+            cairo_line_to(cr, 24, 4);
+            cairo_move_to(cr, 10, 4);
+            cairo_curve_to(cr, 10, -30, 14, -32, 28, -32);
+            line(cr, 13);
+            break;
+        case Icon::VideoPlay:
+            roundedRect(cr, -40, -28, 80, 56, 16);
+            solid(cr);
+            cairo_move_to(cr, -10, -14);
+            cairo_line_to(cr, 16, 0);
+            cairo_line_to(cr, -10, 14);
+            cairo_close_path(cr);
+            setColor(cr, palette::kRed);
+            cairo_fill(cr);
+            break;
+        case Icon::Grid:
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) roundedRect(cr, -34 + c * 38, -34 + r * 38, 30, 30, 7);
+            solid(cr);
+            break;
+        case Icon::Clock:
+            cairo_arc(cr, 0, 0, 36, 0, 2 * M_PI);
+            solid(cr);
+            cairo_move_to(cr, 0, -22);
+            cairo_line_to(cr, 0, 0);
+            cairo_line_to(cr, 16, 8);
+            setColor(cr, palette::kInk);
+            cairo_set_line_width(cr, 7);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            break;
+        case Icon::Pause:
+            roundedRect(cr, -26, -32, 18, 64, 5);
+            roundedRect(cr, 8, -32, 18, 64, 5);
+            solid(cr);
+            break;
+        case Icon::Check:
+            cairo_move_to(cr, -30, 0);
+            cairo_line_to(cr, -8, 22);
+            cairo_line_to(cr, 32, -24);
+            line(cr, 14);
+            break;
+        case Icon::Swords:
+            cairo_move_to(cr, -30, -30);
+            cairo_line_to(cr, 26, 26);
+            cairo_move_to(cr, 30, -30);
+            cairo_line_to(cr, -26, 26);
+            line(cr, 9);
+            cairo_move_to(cr, 12, 30);
+            cairo_line_to(cr, 30, 12);
+            cairo_move_to(cr, -12, 30);
+            cairo_line_to(cr, -30, 12);
+            line(cr, 7);
+            break;
+        case Icon::Crown:
+            cairo_move_to(cr, -38, 26);
+            cairo_line_to(cr, -42, -20);
+            cairo_line_to(cr, -18, 0);
+            cairo_line_to(cr, 0, -34);
+            cairo_line_to(cr, 18, 0);
+            cairo_line_to(cr, 42, -20);
+            cairo_line_to(cr, 38, 26);
+            cairo_close_path(cr);
+            solid(cr);
+            break;
+        case Icon::Heart:
+            cairo_move_to(cr, 0, 34);
+            cairo_curve_to(cr, -50, 0, -34, -44, 0, -18);
+            cairo_curve_to(cr, 34, -44, 50, 0, 0, 34);
+            cairo_close_path(cr);
+            solid(cr);
+            break;
+        case Icon::Gift:
+            cairo_rectangle(cr, -34, -10, 68, 44);
+            cairo_rectangle(cr, -38, -24, 76, 16);
+            solid(cr);
+            cairo_rectangle(cr, -6, -24, 12, 58);
+            setColor(cr, palette::kRed);
+            cairo_fill(cr);
+            cairo_move_to(cr, 0, -24);
+            cairo_curve_to(cr, -30, -50, -34, -24, 0, -24);
+            cairo_curve_to(cr, 34, -24, 30, -50, 0, -24);
+            line(cr, 6);
+            break;
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace assetgen::ui

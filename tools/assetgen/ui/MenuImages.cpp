@@ -1,0 +1,267 @@
+// Main menu, options and side bar images: the title in three languages with
+// its shine frames, mode buttons, the button rows and the daily bonus popup.
+#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/Widgets.h"
+
+#include <cmath>
+
+namespace assetgen::ui {
+namespace {
+
+using namespace palette;
+
+void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+         std::function<void(cairo_t*, int, int)> draw) {
+    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+}
+
+void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
+    static const char* const names[] = {"Diffaro", "디파로", "ディファロ"};
+    static const char* const tags[] = {"SPOT THE DIFFERENCE", "틀린그림찾기", "まちがいさがし"};
+    const int n = static_cast<int>(lang);
+    glowDisc(cr, w / 2.0, h * 0.42, w * 0.5, kSky, 0.35);
+    // The magnifier peeking from behind the name.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.84, h * 0.2);
+    cairo_rotate(cr, 0.3);
+    drawIcon(cr, Icon::Magnifier, 0, 0, h * 0.36);
+    cairo_restore(cr);
+    TextStyle style;
+    style.lang = lang;
+    style.size = h * 0.5;
+    style.weight = 900;
+    style.display = true;
+    style.top = hex(0xfff7c2);
+    style.bottom = kOrange;
+    style.outlineWidth = 10;
+    style.shadow = 8;
+    drawText(cr, names[n], w / 2.0, h * 0.4, w - 20, h * 0.66, style);
+    // Ribbon with the tag line.
+    const double ry = h * 0.74, rh = h * 0.2, rx = w * 0.1, rw = w * 0.8;
+    for (int side = 0; side < 2; ++side) {
+        const double x0 = side ? rx + rw - 10 : rx + 10;
+        const double dir = side ? 1 : -1;
+        cairo_move_to(cr, x0, ry + rh * 0.2);
+        cairo_line_to(cr, x0 + dir * 46, ry + rh * 0.2);
+        cairo_line_to(cr, x0 + dir * 30, ry + rh * 0.7);
+        cairo_line_to(cr, x0 + dir * 46, ry + rh * 1.2);
+        cairo_line_to(cr, x0, ry + rh * 1.2);
+        cairo_close_path(cr);
+        setColor(cr, kInk);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke_preserve(cr);
+        setColor(cr, darker(kPink, 0.3));
+        cairo_fill(cr);
+    }
+    roundedRect(cr, rx, ry, rw, rh, 8);
+    setColor(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    setVertical(cr, ry, rh, lighter(kPink, 0.2), darker(kPink, 0.1));
+    cairo_fill(cr);
+    TextStyle tag;
+    tag.lang = lang;
+    tag.size = rh * 0.62;
+    tag.outlineWidth = 3;
+    tag.shadow = 2;
+    tag.letterSpacing = lang == Lang::English ? 2 : 4;
+    drawText(cr, tags[n], w / 2.0, ry + rh / 2, rw - 30, rh - 6, tag);
+}
+
+// Shine frame f of 5: a soft diagonal band crossing the title with a glint.
+void drawTitleShine(cairo_t* cr, int w, int h, int frame) {
+    const double t = (frame + 0.5) / 5.0;
+    const double x = -0.2 * w + t * 1.4 * w;
+    cairo_save(cr);
+    cairo_rectangle(cr, w * 0.04, h * 0.1, w * 0.92, h * 0.6);
+    cairo_clip(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x - 60, 0, x + 60, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_move_to(cr, x - 60 + h * 0.3, 0);
+    cairo_line_to(cr, x + 60 + h * 0.3, 0);
+    cairo_line_to(cr, x + 60 - h * 0.3, h);
+    cairo_line_to(cr, x - 60 - h * 0.3, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    const double glintSize = 18 + 16 * std::sin(t * M_PI);
+    glint(cr, x, h * (0.2 + 0.35 * t), glintSize, 0.95);
+}
+
+void drawModeButton(cairo_t* cr, int w, int h, Rgb base, Icon icon, const std::string& title,
+                    const std::string& subtitle) {
+    glossyBox(cr, 2, 2, w - 4, h - 4, 34, base, 5);
+    const double r = h * 0.3;
+    glossyCircle(cr, h * 0.42, h * 0.45, r, darker(base, 0.25), 4);
+    drawIcon(cr, icon, h * 0.42, h * 0.45, r * 1.25);
+    TextStyle style;
+    style.size = h * 0.3;
+    style.weight = 900;
+    style.display = true;
+    style.outlineWidth = 5;
+    style.shadow = 3;
+    const double left = h * 0.8, right = w - 16;
+    drawText(cr, title, (left + right) / 2, h * 0.38, right - left, h * 0.36, style);
+    style.size = h * 0.15;
+    style.weight = 700;
+    style.outlineWidth = 3;
+    style.shadow = 1;
+    style.top = style.bottom = lighter(base, 0.75);
+    drawText(cr, subtitle, (left + right) / 2, h * 0.64, right - left, h * 0.2, style);
+}
+
+void drawCaption(cairo_t* cr, int w, int h, const std::string& text, Lang lang) {
+    TextStyle style;
+    style.lang = lang;
+    style.size = h * 0.62;
+    style.outlineWidth = 4;
+    style.shadow = 1.5;
+    drawText(cr, text, w / 2.0, h / 2.0, w - 2, h - 2, style);
+}
+
+}  // namespace
+
+void addMenuImages(std::vector<UiImageSpec>& out) {
+    for (int n = 0; n < 3; ++n) {
+        add(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
+            [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
+    }
+    for (int f = 0; f < 5; ++f) {
+        add(out, "mainmenu/mainmenu_img_titleeffect" + std::to_string(f) + ".webp", 540, 300, -1,
+            [f](cairo_t* cr, int w, int h) { drawTitleShine(cr, w, h, f); });
+    }
+    add(out, "mainmenu/mainmenu_btn_achieve.webp", 90, 90, -1,
+        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kGreen, Icon::Trophy); });
+    add(out, "mainmenu/mainmenu_btn_leader.webp", 90, 90, -1,
+        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kBlue, Icon::Podium); });
+    add(out, "mainmenu/mainmenu_btn_option.webp", 90, 90, -1,
+        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
+
+    add(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "8 themes, 80 stages");
+    });
+    add(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+        drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "one device, two rivals");
+    });
+    add(out, "mainmenu/mainmenu_btn_time.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+        drawModeButton(cr, w, h, kGreen, Icon::Clock, "TIME ATTACK", "beat the clock");
+    });
+    add(out, "mainmenu/mainmenu_btn_multi.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+        drawModeButton(cr, w, h, kPurple, Icon::Swords, "MULTIPLAY", "race online");
+    });
+
+    struct Small {
+        const char* path;
+        Rgb color;
+        Icon icon;
+    };
+    const Small bottom[] = {
+        {"mainmenu/mainmenu_btn_share.webp", hex(0x1fb5a8), Icon::Share},
+        {"mainmenu/mainmeu_btn_youtube_720x1280.webp", kRed, Icon::VideoPlay},
+        {"mainmenu/mainmenu_btn_facebook.webp", hex(0x3b5bdb), Icon::Facebook},
+        {"mainmenu/mainmenu_btn_review.webp", kGold, Icon::Star},
+        {"mainmenu/mainmenu_btn_control.webp", kGreen, Icon::Gamepad},
+    };
+    for (const auto& b : bottom) {
+        const Small item = b;
+        add(out, item.path, 64, 64, -1,
+            [item](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, item.color, item.icon); });
+    }
+    add(out, "mainmenu/mainmenu_ui_bottom.webp", 1280, 110, 85, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 8, w, h - 8);
+        setVertical(cr, 8, h - 8, hex(0x1b2466), hex(0x0c1033), 0.85);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 6, w, 4);
+        setColor(cr, kSky, 0.9);
+        cairo_fill(cr);
+        glowDisc(cr, w * 0.7, 8, 260, kSky, 0.3);
+    });
+
+    add(out, "mainmenu/mainmenu_btn_get.webp", 240, 90, -1, [](cairo_t* cr, int w, int h) {
+        captionButton(cr, w, h, kGreen, "GET!", Lang::English, true, Icon::Gift);
+    });
+    add(out, "mainmenu/mainmenu_img_hint.webp", 140, 140, -1, [](cairo_t* cr, int w, int h) {
+        glowDisc(cr, w / 2.0, h / 2.0, w / 2.0, kYellow, 0.8);
+        drawIcon(cr, Icon::Bulb, w / 2.0, h / 2.0, w * 0.72);
+    });
+    add(out, "mainmenu/mainmenu_img_hintring.webp", 220, 220, -1, [](cairo_t* cr, int w, int h) {
+        const double cx = w / 2.0, cy = h / 2.0;
+        ringPath(cr, cx, cy, w / 2.0 - 2, w / 2.0 - 22);
+        setRadial(cr, cx, cy, w / 2.0, kWhite, 1, kYellow, 1);
+        cairo_fill(cr);
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8;
+            cairo_move_to(cr, cx + (w / 2.0 - 20) * std::cos(a), cy + (w / 2.0 - 20) * std::sin(a));
+            cairo_line_to(cr, cx + (w / 2.0 - 4) * std::cos(a), cy + (w / 2.0 - 4) * std::sin(a));
+        }
+        cairo_set_line_width(cr, 4);
+        setColor(cr, kOrange);
+        cairo_stroke(cr);
+    });
+    add(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
+        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
+
+    struct Option {
+        const char* path;
+        Rgb color;
+        Icon icon;
+        const char* caption;
+    };
+    const Option options[] = {
+        {"mainmenu/option_btn_soundon.webp", kGreen, Icon::SoundOn, "SOUND ON"},
+        {"mainmenu/option_btn_soundoff.webp", kGray, Icon::SoundOff, "SOUND OFF"},
+        {"mainmenu/option_btn_review.webp", kOrange, Icon::Star, "REVIEW"},
+        {"mainmenu/option_btn_facebook.webp", hex(0x3b5bdb), Icon::Facebook, "FACEBOOK"},
+        {"mainmenu/option_btn_pushon.webp", kGreen, Icon::Bell, "ALERTS ON"},
+        {"mainmenu/option_btn_pushoff.webp", kGray, Icon::BellOff, "ALERTS OFF"},
+    };
+    for (const auto& o : options) {
+        const Option item = o;
+        add(out, item.path, 340, 92, -1, [item](cairo_t* cr, int w, int h) {
+            captionButton(cr, w, h, item.color, item.caption, Lang::English, true, item.icon);
+        });
+    }
+
+    const Small side[] = {
+        {"mainmenu/slidebar_btn_multi.webp", kPurple, Icon::Swords},
+        {"mainmenu/slidebar_btn_achieve.webp", kGreen, Icon::Trophy},
+        {"mainmenu/slidebar_btn_leader.webp", kBlue, Icon::Podium},
+        {"mainmenu/slidebar_btn_friends.webp", kOrange, Icon::People},
+        {"mainmenu/slidebar_btn_invite.webp", kPink, Icon::Envelope},
+        {"mainmenu/slidebar_btn_sign.webp", kGreen, Icon::Person},
+        {"mainmenu/slidebar_btn_signout.webp", kGray, Icon::PersonOut},
+    };
+    for (const auto& s : side) {
+        const Small item = s;
+        add(out, item.path, 130, 130, -1,
+            [item](cairo_t* cr, int w, int h) { iconButton(cr, w, h, item.color, item.icon); });
+    }
+    struct Words {
+        const char* base;
+        const char* words[3];
+    };
+    const Words captions[] = {
+        {"mainmenu/slidebar_text_multi", {"Multiplayer", "멀티플레이", "マルチプレイ"}},
+        {"mainmenu/slidebar_text_achieve", {"Achievements", "업적", "実績"}},
+        {"mainmenu/slidebar_text_leader", {"Leaderboards", "순위표", "ランキング"}},
+        {"mainmenu/slidebar_text_friends", {"Invite Friends", "친구 초대", "友達を招待"}},
+        {"mainmenu/slidebar_text_invite", {"Invitations", "받은 초대", "招待状"}},
+    };
+    for (const auto& c : captions) {
+        for (int n = 0; n < 3; ++n) {
+            const std::string word = c.words[n];
+            add(out, languageVariant(c.base, n), 170, 40, -1,
+                [word, n](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, word, static_cast<Lang>(n)); });
+        }
+    }
+    add(out, "mainmenu/slidebar_text_signin.webp", 170, 40, -1,
+        [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign in", Lang::English); });
+    add(out, "mainmenu/slidebar_text_signout.webp", 170, 40, -1,
+        [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign out", Lang::English); });
+}
+
+}  // namespace assetgen::ui

@@ -1,0 +1,41 @@
+// One interface image of the pack: its path, its size and how to draw it. The
+// groups below append their images; the family turns each into an output file.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assetgen::ui {
+
+struct UiImageSpec {
+    std::string path;   // pack path; ".png" files are written as PNG, the rest as WebP
+    int width = 0;
+    int height = 0;
+    float quality = -1;  // WebP: < 0 lossless, else lossy quality
+    std::function<void(cairo_t* cr, int width, int height)> draw;
+};
+
+void addGlobalImages(std::vector<UiImageSpec>& out);
+void addGameImages(std::vector<UiImageSpec>& out);
+void addMenuImages(std::vector<UiImageSpec>& out);
+void addResultImages(std::vector<UiImageSpec>& out);
+void addThemeImages(std::vector<UiImageSpec>& out);
+void addFlagImages(std::vector<UiImageSpec>& out);
+void addParticleTextures(std::vector<UiImageSpec>& out);
+
+// Every image of every group, in a fixed order.
+std::vector<UiImageSpec> allUiImages();
+
+// Renders the spec into a new ARGB32 surface (caller destroys it).
+cairo_surface_t* renderUiImage(const UiImageSpec& spec);
+bool writeUiImage(const UiImageSpec& spec, const std::string& fullPath);
+// "" when the file decodes to the spec's size, else the problem.
+std::string verifyUiImage(const UiImageSpec& spec, const std::string& fullPath);
+
+// The language suffix of per-language images: "<base>_<n>.webp".
+inline std::string languageVariant(const std::string& base, int n) { return base + "_" + std::to_string(n) + ".webp"; }
+
+}  // namespace assetgen::ui
