@@ -14,7 +14,7 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config) {
             OutputFile file;
             file.path = pictures::atlasPath(word, n);
             file.companions = {pictures::texturePath(word, n)};
-            file.version = 1;
+            file.version = 2;
             const std::uint64_t seed = config.seed;
             const std::string key = file.path;
             file.make = [seed, theme, word, n, key](const std::string& fullPath) {

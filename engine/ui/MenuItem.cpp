@@ -1,0 +1,45 @@
+#include "engine/ui/MenuItem.h"
+
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+MenuItem* MenuItem::create(const MenuCallback& callback) {
+    auto* item = new MenuItem();
+    if (item->initWithCallback(callback)) {
+        item->autorelease();
+        return item;
+    }
+    item->release();
+    return nullptr;
+}
+
+bool MenuItem::initWithCallback(const MenuCallback& callback) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Fading or tinting an item fades or tints its pictures.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    m_callback = callback;
+    return true;
+}
+
+void MenuItem::activate() {
+    if (!m_enabled || !m_callback) return;
+    // The callback may remove the item (a popup closing itself); keep it alive until it returns.
+    RefPtr<MenuItem> keep(this);
+    MenuCallback callback = m_callback;
+    callback(this);
+}
+
+void MenuItem::selected() { m_selected = true; }
+
+void MenuItem::unselected() { m_selected = false; }
+
+void MenuItem::setEnabled(bool enabled) { m_enabled = enabled; }
+
+bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const {
+    return Rect(Vec2(), getContentSize()).containsPoint(convertToNodeSpace(worldPoint));
+}
+
+} // namespace engine

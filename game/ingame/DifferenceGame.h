@@ -1,0 +1,76 @@
+// The in-game layer and controller of a game: which pictures a game shows,
+// what a tap does, complete pictures, time over, results, the back key and
+// the pause and hint buttons; in Multi it drains the match event queue.
+#pragma once
+
+#include "game/ingame/GameUI.h"
+
+class ImgLayer;
+namespace engine {
+class Scene;
+}
+
+class DifferenceGame : public GameUI {
+public:
+    // The one instance: created (and init()-ed after it is stored) on the
+    // first call after the previous one was destroyed. It holds one
+    // reference of its own, released by hGameControl::setGameExitInfo.
+    static DifferenceGame* getInstance();
+    // The instance if it exists; never creates one.
+    static DifferenceGame* existingInstance();
+    // A new scene holding getInstance() with tag 5.
+    static engine::Scene* Scene();
+
+    bool init() override;
+    ~DifferenceGame() override;
+
+    // The newest board (tag m_nNowStage + 100, not sliding out), or null.
+    ImgLayer* getNowPlayImg();
+
+    void initGameInfo();
+    void setTwoPlayModeInfo(int index);
+    void setMultiModeInfo(int index);
+    void setTimeModeInfo();
+
+    void findEvent();
+    void findAllEvent();
+    void findAllDealyTime();
+    void findAllProcess(float elapsed);
+
+    void nextStage_ClassicMode();
+    void nextStage_TwoPlayMode() override;
+    void nextStage_TimeMode() override;
+    void nextStage_MultiMode() override;
+    void timeOutProcess() override;
+
+    void retry_ClassicMode();
+    void retry_TwoPlayMode();
+    void retry_TimeMode();
+    void retry_MultiMode();
+
+    void menuCallback(engine::Node* sender) override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onKeyPressed(engine::KeyCode key) override;
+
+    // The match event queue, one entry per frame (Multi).
+    void networkUpdate(float elapsed);
+
+    // Leaving a Multi game after a return from the background.
+    void sceneChangeDelay1();
+    void sceneChangeDelay2(float elapsed);
+
+    // count stage numbers 0..319 drawn without repetition.
+    static std::vector<int> drawStageNumbers(int count);
+
+private:
+    DifferenceGame() = default;
+
+    void addBoard(int pictureNum, _gameLv level);
+    void setClassicStage();
+    void endOfGame(engine::Node* result);
+    void spendHintItem();
+    void moveToNextPicture();
+    void removeCurrentBoard();
+};
+
+constexpr int kGameSceneLayerTag = 5;

@@ -1,0 +1,178 @@
+#include "tests/support/GameTestFixture.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "game/bridge/hNetworkMessage.h"
+#include "game/sound/hSound.h"
+#include "game/state/hGameControl.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+constexpr int kTestTouchId = 0;
+constexpr unsigned kTestSeed = 20261223;
+} // namespace
+
+GameTestFixture::GameTestFixture() = default;
+GameTestFixture::~GameTestFixture() = default;
+
+std::string GameTestFixture::assetsDir() {
+    namespace fs = std::filesystem;
+    if (const char* dir = std::getenv("DIFFARO_ASSETS_DIR")) {
+        if (fs::is_directory(dir)) return std::string(dir) + "/";
+    }
+    if (const char* build = std::getenv("DIFFARO_BINARY_DIR")) {
+        fs::path dir = fs::path(build) / "assets";
+        if (fs::is_directory(dir)) return dir.string() + "/";
+    }
+    return {};
+}
+
+bool GameTestFixture::requireAssets() {
+    if (!assetsDir().empty()) return true;
+    ADD_FAILURE() << "content pack missing: build the 'assets' target (scripts/test does)";
+    return false;
+}
+
+void GameTestFixture::SetUp() {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    char pattern[] = "/tmp/diffaro-game-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_dir = std::string(pattern) + "/";
+
+    m_previousLogLevel = static_cast<int>(engine::logLevel());
+    engine::setLogLevel(engine::LogLevel::Debug);
+    engine::setLogSink([this](engine::LogLevel, const std::string& line) {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log.push_back(line);
+    });
+
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(m_dir);
+    std::vector<std::string> paths;
+    if (!assetsDir().empty()) paths.push_back(assetsDir());
+    files->setSearchPaths(paths);
+
+    engine::Random::shared().seed(kTestSeed);
+    engine::AudioEngine::setHeadless(true);
+    auto audio = std::make_unique<engine::RecordingAudio>();
+    m_audio = audio.get();
+    engine::AudioEngine::getInstance()->setBackend(std::move(audio));
+    m_java = std::make_unique<RecordingJavaLayer>();
+    m_capture = std::make_unique<engine::FrameCapture>();
+}
+
+void GameTestFixture::TearDown() {
+    // Game singletons first: they may post work to the director or save files.
+    hGameControl::destroyInstance();
+    hSound::destroyInstance();
+    if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+    hGameControl::setGameLayerReleaseHook(nullptr);
+    hNetworkMessage::setInviteHooks({});
+    hNetworkMessage::setViewMetricsHook(nullptr);
+
+    engine::HttpClient::destroyInstance();
+    engine::Director::destroyInstance();
+    engine::AutoreleasePool::current().drain();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    m_capture.reset();
+    m_java.reset();
+    engine::AudioEngine::destroyInstance();
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::destroyInstance();
+    engine::setLogSink(nullptr);
+    engine::setLogLevel(static_cast<engine::LogLevel>(m_previousLogLevel));
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+void GameTestFixture::runScene(engine::Scene* scene) {
+    auto* director = engine::Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+    director->runFrame();
+}
+
+engine::Scene* GameTestFixture::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+
+void GameTestFixture::advance(float seconds) { engine::Director::getInstance()->advance(seconds); }
+
+void GameTestFixture::frames(int count) {
+    for (int i = 0; i < count; ++i) engine::Director::getInstance()->runFrame();
+}
+
+void GameTestFixture::touchDown(float x, float y) {
+    engine::Vec2 point(x, y);
+    engine::Director::getInstance()->queueInput(
+        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(kTestTouchId, point); });
+    frames(1);
+}
+
+void GameTestFixture::touchUp(float x, float y) {
+    engine::Vec2 point(x, y);
+    engine::Director::getInstance()->queueInput(
+        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(kTestTouchId, point); });
+    frames(1);
+}
+
+void GameTestFixture::tap(float x, float y) {
+    touchDown(x, y);
+    touchUp(x, y);
+}
+
+void GameTestFixture::pressBack() {
+    auto* director = engine::Director::getInstance();
+    director->queueInput(
+        [] { engine::Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(engine::KeyCode::Back); });
+    frames(1);
+    director->queueInput(
+        [] { engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back); });
+    frames(1);
+}
+
+bool GameTestFixture::render() {
+    engine::Scene* scene = runningScene();
+    return scene && m_capture && m_capture->render(scene);
+}
+
+engine::Color4B GameTestFixture::pixel(int x, int y) {
+    if (!m_capture || !m_capture->getRenderer()) return {};
+    return m_capture->getRenderer()->readPixel(x, y);
+}
+
+bool GameTestFixture::capture(const std::string& pngPath) {
+    engine::Scene* scene = runningScene();
+    return scene && m_capture && m_capture->captureToPng(scene, pngPath);
+}
+
+bool GameTestFixture::logged(const std::string& fragment) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    for (const std::string& line : m_log) {
+        if (line.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> GameTestFixture::logLines() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+}

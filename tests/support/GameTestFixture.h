@@ -1,0 +1,73 @@
+// Headless fixture for game scenario tests: a fresh writable directory, the
+// generated content pack on the search path, recording audio and host, a
+// fixed seed, the virtual clock and an offscreen renderer for pixel checks.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/platform/RecordingAudio.h"
+#include "tests/support/RecordingJavaLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+class FrameCapture;
+class Node;
+class Scene;
+} // namespace engine
+
+class GameTestFixture : public ::testing::Test {
+protected:
+    GameTestFixture();
+    ~GameTestFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The content pack folder (DIFFARO_ASSETS_DIR, else <build>/assets); empty when absent.
+    static std::string assetsDir();
+    // Skips the calling test when the content pack has not been generated.
+    bool requireAssets();
+
+    // Writable directory of this test, ending in "/".
+    const std::string& writableDir() const { return m_dir; }
+    std::string writablePath(const std::string& name) const { return m_dir + name; }
+
+    // Runs scene as the first (or next) scene and one frame so it is entered.
+    void runScene(engine::Scene* scene);
+    engine::Scene* runningScene() const;
+    // Advances the virtual clock in whole frames.
+    void advance(float seconds);
+    void frames(int count);
+
+    // Input in design space; each phase gets a frame of its own.
+    void tap(float x, float y);
+    void tap(const engine::Vec2& point) { tap(point.x, point.y); }
+    void touchDown(float x, float y);
+    void touchUp(float x, float y);
+    void pressBack();
+
+    // Draws the running scene offscreen; then pixel() reads design points (y up).
+    bool render();
+    engine::Color4B pixel(int x, int y);
+    bool capture(const std::string& pngPath);
+
+    RecordingJavaLayer& host() { return *m_java; }
+    engine::RecordingAudio& audio() { return *m_audio; }
+    // Log lines captured during the test.
+    bool logged(const std::string& fragment);
+    std::vector<std::string> logLines();
+
+private:
+    std::string m_dir;
+    std::unique_ptr<RecordingJavaLayer> m_java;
+    engine::RecordingAudio* m_audio = nullptr; // owned by the audio engine
+    std::unique_ptr<engine::FrameCapture> m_capture;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+    int m_previousLogLevel = 0;
+};
