@@ -161,7 +161,7 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
 bool ScriptRunner::run(std::istream& in, std::ostream& err) {
     std::string line;
     int number = 0;
-    while (!m_stopped && std::getline(in, line)) {
+    while (!m_stopped && !(m_hooks.ended && m_hooks.ended()) && std::getline(in, line)) {
         ++number;
         std::string error;
         if (!runLine(line, error)) {

@@ -24,6 +24,8 @@ public:
         std::function<bool(const std::string& path)> screenshot;
         std::function<void()> background;
         std::function<void()> foreground;
+        // When set and true before a line, run() ends there (the app closed its window or ended).
+        std::function<bool()> ended;
     };
 
     explicit ScriptRunner(Hooks hooks = {});

@@ -6,11 +6,17 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    return createWithArray(std::vector<MenuItem*>(items));
+}
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+    return createWithArray({item});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -22,16 +28,20 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return nullptr;
 }
 
-bool Menu::init() { return initWithArray({}); }
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     Size win = Director::getInstance()->getWinSize();
     setPosition(Vec2(win.width / 2, win.height / 2));
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     for (MenuItem* item : items) {
-        if (item) addChild(item);
+        if (item)
+            addChild(item);
     }
 
     m_listener = EventListenerTouchOneByOne::create();
@@ -46,7 +56,8 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
 
 Menu::~Menu() {
     if (m_listener && m_listener->isRegistered()) {
-        if (Director* director = Director::peekInstance()) director->getEventDispatcher()->removeEventListener(m_listener.get());
+        if (Director* director = Director::peekInstance())
+            director->getEventDispatcher()->removeEventListener(m_listener.get());
     }
 }
 
@@ -65,7 +76,8 @@ void Menu::onExit() {
 
 void Menu::setEnabled(bool enabled) {
     m_enabled = enabled;
-    if (!enabled) releaseTracked();
+    if (!enabled)
+        releaseTracked();
 }
 
 MenuItem* Menu::getItemForTouch(const Vec2& worldPoint) const {
@@ -74,15 +86,18 @@ MenuItem* Menu::getItemForTouch(const Vec2& worldPoint) const {
     for (auto it = children.end(); it != children.begin();) {
         --it;
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint))
+            return item;
     }
     return nullptr;
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (!m_enabled || m_tracked || !isVisibleInTree()) return false;
+    if (!m_enabled || m_tracked || !isVisibleInTree())
+        return false;
     MenuItem* item = getItemForTouch(touch->getLocation());
-    if (!item) return false;
+    if (!item)
+        return false;
     m_tracked = item;
     m_trackedTouchId = touch->getId();
     item->selected();
@@ -90,7 +105,8 @@ bool Menu::onTouchBegan(Touch* touch) {
 }
 
 void Menu::onTouchMoved(Touch* touch) {
-    if (!m_tracked || touch->getId() != m_trackedTouchId) return;
+    if (!m_tracked || touch->getId() != m_trackedTouchId)
+        return;
     bool inside = m_tracked->containsWorldPoint(touch->getLocation());
     if (inside && !m_tracked->isSelected()) {
         m_tracked->selected();
@@ -100,22 +116,26 @@ void Menu::onTouchMoved(Touch* touch) {
 }
 
 void Menu::onTouchEnded(Touch* touch) {
-    if (!m_tracked || touch->getId() != m_trackedTouchId) return;
+    if (!m_tracked || touch->getId() != m_trackedTouchId)
+        return;
     RefPtr<MenuItem> item = m_tracked;
     m_tracked = nullptr;
     m_trackedTouchId = -1;
     item->unselected();
     // The item may have been removed, hidden or disabled while the finger was down.
     bool stillHere = item->getParent() == this && item->isVisible() && item->isEnabled();
-    if (m_enabled && stillHere && item->containsWorldPoint(touch->getLocation())) item->activate();
+    if (m_enabled && stillHere && item->containsWorldPoint(touch->getLocation()))
+        item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch) {
-    if (touch->getId() == m_trackedTouchId) releaseTracked();
+    if (touch->getId() == m_trackedTouchId)
+        releaseTracked();
 }
 
 void Menu::releaseTracked() {
-    if (!m_tracked) return;
+    if (!m_tracked)
+        return;
     RefPtr<MenuItem> item = m_tracked;
     m_tracked = nullptr;
     m_trackedTouchId = -1;
@@ -124,9 +144,11 @@ void Menu::releaseTracked() {
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     const RefVector<Node>& children = getChildren();
-    if (children.empty()) return;
+    if (children.empty())
+        return;
     float height = -padding;
-    for (Node* child : children) height += child->getContentSize().height * child->getScaleY() + padding;
+    for (Node* child : children)
+        height += child->getContentSize().height * child->getScaleY() + padding;
     float top = height / 2;
     for (Node* child : children) {
         float h = child->getContentSize().height * child->getScaleY();
@@ -137,9 +159,11 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     const RefVector<Node>& children = getChildren();
-    if (children.empty()) return;
+    if (children.empty())
+        return;
     float width = -padding;
-    for (Node* child : children) width += child->getContentSize().width * child->getScaleX() + padding;
+    for (Node* child : children)
+        width += child->getContentSize().width * child->getScaleX() + padding;
     float left = -width / 2;
     for (Node* child : children) {
         float w = child->getContentSize().width * child->getScaleX();

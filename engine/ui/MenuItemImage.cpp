@@ -23,7 +23,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
                                   const std::string& disabledFile, const MenuCallback& callback) {
     auto picture = [](const std::string& file) -> Node* { return file.empty() ? nullptr : Sprite::create(file); };
-    if (!initWithNodes(picture(normalFile), picture(selectedFile), picture(disabledFile), callback)) return false;
+    if (!initWithNodes(picture(normalFile), picture(selectedFile), picture(disabledFile), callback))
+        return false;
     setNormalImageName(normalFile);
     return true;
 }

@@ -15,8 +15,8 @@ public:
                                  const std::string& disabledFile, const MenuCallback& callback = {});
     static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
                                  const MenuCallback& callback = {});
-    bool initWithFiles(const std::string& normalFile, const std::string& selectedFile,
-                       const std::string& disabledFile, const MenuCallback& callback);
+    bool initWithFiles(const std::string& normalFile, const std::string& selectedFile, const std::string& disabledFile,
+                       const MenuCallback& callback);
 
 protected:
     MenuItemImage() = default;

@@ -21,7 +21,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-    if (!initWithCallback(callback)) return false;
+    if (!initWithCallback(callback))
+        return false;
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);
@@ -29,11 +30,14 @@ bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled,
 }
 
 void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
-    if (slot.get() == image) return;
-    if (slot) removeChild(slot.get(), true);
+    if (slot.get() == image)
+        return;
+    if (slot)
+        removeChild(slot.get(), true);
     slot = image;
     if (image) {
-        if (image->getParent()) image->removeFromParentAndCleanup(false);
+        if (image->getParent())
+            image->removeFromParentAndCleanup(false);
         image->setAnchorPoint(Vec2(0, 0));
         image->setPosition(Vec2(0, 0));
         addChild(image);
@@ -42,7 +46,8 @@ void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(m_normal, image);
-    if (image) setContentSize(image->getContentSize());
+    if (image)
+        setContentSize(image->getContentSize());
     updateImagesVisibility();
 }
 
@@ -79,19 +84,23 @@ void MenuItemSprite::updateImagesVisibility() {
         shown = m_selected.get();
     }
     for (Node* image : {m_normal.get(), m_selected.get(), m_disabled.get()}) {
-        if (image) image->setVisible(image == shown);
+        if (image)
+            image->setVisible(image == shown);
     }
 }
 
 std::string MenuItemSprite::getNormalImageName() const {
-    if (!m_normalImageName.empty()) return m_normalImageName;
+    if (!m_normalImageName.empty())
+        return m_normalImageName;
     auto* sprite = dynamic_cast<Sprite*>(m_normal.get());
-    if (!sprite || !sprite->getTexture()) return {};
+    if (!sprite || !sprite->getTexture())
+        return {};
     const std::string& path = sprite->getTexture()->getPath();
     // Report the name the game asked for, not where the search path found it.
     for (const std::string& root : FileUtils::getInstance()->getSearchPaths()) {
         std::string prefix = root;
-        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += '/';
         if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) {
             return path.substr(prefix.size());
         }

@@ -15,9 +15,11 @@ MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, cons
 }
 
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, const MenuCallback& callback) {
-    if (!initWithCallback(callback)) return false;
+    if (!initWithCallback(callback))
+        return false;
     for (MenuItem* item : items) {
-        if (item) m_items.pushBack(item);
+        if (item)
+            m_items.pushBack(item);
     }
     if (m_items.empty()) {
         ENGINE_LOG_ERROR("MENU: a toggle needs at least one item");
@@ -28,18 +30,23 @@ bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, const Me
     return true;
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const { return m_items[m_index]; }
+MenuItem* MenuItemToggle::getSelectedItem() const {
+    return m_items[m_index];
+}
 
 void MenuItemToggle::setSelectedIndex(std::size_t index) {
     if (index >= m_items.size()) {
         ENGINE_LOG_WARN("MENU: toggle index %zu out of range (%zu items)", index, m_items.size());
         return;
     }
-    if (index == m_index) return;
-    if (m_index < m_items.size()) removeChild(m_items[m_index], true);
+    if (index == m_index)
+        return;
+    if (m_index < m_items.size())
+        removeChild(m_items[m_index], true);
     m_index = index;
     MenuItem* item = m_items[m_index];
-    if (item->getParent()) item->removeFromParentAndCleanup(false);
+    if (item->getParent())
+        item->removeFromParentAndCleanup(false);
     setContentSize(item->getContentSize());
     // The shown item fills the toggle's box whatever its anchor.
     item->setPosition(item->getAnchorPointInPoints());
@@ -48,7 +55,8 @@ void MenuItemToggle::setSelectedIndex(std::size_t index) {
 }
 
 void MenuItemToggle::activate() {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     setSelectedIndex((m_index + 1) % m_items.size());
     MenuItem::activate();
 }
@@ -65,11 +73,13 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
-    for (MenuItem* item : m_items) item->setEnabled(enabled);
+    for (MenuItem* item : m_items)
+        item->setEnabled(enabled);
 }
 
 std::string MenuItemToggle::getNormalImageName() const {
-    if (!m_normalImageName.empty()) return m_normalImageName;
+    if (!m_normalImageName.empty())
+        return m_normalImageName;
     return getSelectedItem()->getNormalImageName();
 }
 

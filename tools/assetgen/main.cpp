@@ -2,6 +2,12 @@
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/PackRunner.h"
 #include "tools/assetgen/pictures/ContactSheet.h"
+#ifdef ASSETGEN_HAS_PROMO
+#include "tools/assetgen/promo/PromoFamily.h"
+#endif
+#ifdef ASSETGEN_HAS_UI
+#include "tools/assetgen/ui/UiSheet.h"
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +22,8 @@ void usage() {
                  "usage: assetgen --out DIR [--seed N] [--jobs N] [--force]\n"
                  "       assetgen --verify DIR [--jobs N]\n"
                  "       --only PREFIX limits either to files whose path starts with PREFIX\n"
-                 "       assetgen --contact-sheet FILE --out DIR   (builds DIR when needed, then draws)\n");
+                 "       assetgen --contact-sheet FILE --out DIR   (builds DIR when needed, then draws)\n"
+                 "       assetgen --ui-sheet FILE --out DIR   (interface images, pages FILE, FILE-2, FILE-3)\n");
 }
 
 std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, const std::string& only) {
@@ -24,6 +31,9 @@ std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, con
     assetgen::addPictureFiles(files, config);
 #ifdef ASSETGEN_HAS_UI
     assetgen::addUiFiles(files, config);
+#endif
+#ifdef ASSETGEN_HAS_PROMO
+    assetgen::addPromoFiles(files, config);
 #endif
     if (!only.empty())
         std::erase_if(files, [&](const assetgen::OutputFile& f) { return f.path.rfind(only, 0) != 0; });
@@ -33,7 +43,7 @@ std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, con
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, verifyDir, sheetFile;
+    std::string outDir, verifyDir, sheetFile, uiSheetFile;
     assetgen::GenConfig config;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool force = false;
@@ -44,6 +54,7 @@ int main(int argc, char** argv) {
         if (arg == "--out" && hasValue) outDir = argv[++i];
         else if (arg == "--verify" && hasValue) verifyDir = argv[++i];
         else if (arg == "--contact-sheet" && hasValue) sheetFile = argv[++i];
+        else if (arg == "--ui-sheet" && hasValue) uiSheetFile = argv[++i];
         else if (arg == "--seed" && hasValue) config.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--only" && hasValue) only = argv[++i];
@@ -82,5 +93,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
     if (!built) return 1;
     if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile)) return 1;
+#ifdef ASSETGEN_HAS_UI
+    if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty()) return 1;
+#endif
     return 0;
 }

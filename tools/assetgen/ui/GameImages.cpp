@@ -1,7 +1,7 @@
 // In-game images: covers, the time gauge, banners, marks, cursors, the Multi
 // lock, the heads-up panels and buttons, the Multi race gauge and its markers.
 #include "tools/assetgen/common/Rng.h"
-#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
 #include <cmath>
@@ -11,9 +11,9 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
          std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
 }
 
 void drawCover(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim, bool master) {
@@ -131,7 +131,7 @@ void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title
 
 }  // namespace
 
-void addGameImages(std::vector<UiImageSpec>& out) {
+void addGameImages(std::vector<UiImageDef>& out) {
     add(out, "game/game_img_cover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
         drawCover(cr, w, h, hex(0x3d6cf0), hex(0x2434a3), hex(0x18206a), false);
     });
@@ -279,7 +279,7 @@ void addGameImages(std::vector<UiImageSpec>& out) {
         setVertical(cr, 0, h, kPink, kRed);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_goal.webp", 56, 56, -1, [](cairo_t* cr, int w, int h) {
+    add(out, "game/multi_img_goal.webp", 56, 56, -1, [](cairo_t* cr, int, int h) {
         // A chequered finish flag on a pole.
         cairo_rectangle(cr, 8, 4, 5, h - 8);
         setColor(cr, kInk);

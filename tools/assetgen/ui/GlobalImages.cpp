@@ -1,6 +1,6 @@
 // Shared images: backgrounds, the popup panel, common buttons, the digit
 // strip with its separators, the intro logo and tick boxes, more-games buttons.
-#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
 #include <cmath>
@@ -10,9 +10,9 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
          std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
 }
 
 // Digit lettering shared by the strip and its separators, so they match.
@@ -78,7 +78,7 @@ void drawLogo(cairo_t* cr, int w, int h) {
 
 }  // namespace
 
-void addGlobalImages(std::vector<UiImageSpec>& out) {
+void addGlobalImages(std::vector<UiImageDef>& out) {
     add(out, "global/global_img_mainbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
         starryBackdrop(cr, w, h, hex(0x3a58d6), hex(0x1d1f6b), 11);
     });
@@ -121,7 +121,7 @@ void addGlobalImages(std::vector<UiImageSpec>& out) {
 
     add(out, "global/global_text_num.webp", 570, 86, -1, [](cairo_t* cr, int, int h) {
         for (int d = 0; d < 10; ++d)
-            drawText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 56, 84, digitStyle());
+            drawText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 51, 84, digitStyle());
     });
     add(out, "global/global_text_colon.webp", 57, 86, -1,
         [](cairo_t* cr, int w, int h) { drawText(cr, ":", w / 2.0, h / 2.0, 56, 84, digitStyle()); });

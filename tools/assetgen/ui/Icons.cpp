@@ -80,10 +80,14 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
     cairo_new_path(cr);
     switch (icon) {
         case Icon::Back:
-            cairo_move_to(cr, 28, 0);
-            cairo_line_to(cr, -18, 0);
-            line(cr, 14);
-            arrowHead(cr, -26, 0, M_PI, 26);
+            cairo_move_to(cr, -36, 0);
+            cairo_line_to(cr, -4, -28);
+            cairo_line_to(cr, -4, -12);
+            cairo_line_to(cr, 32, -12);
+            cairo_line_to(cr, 32, 12);
+            cairo_line_to(cr, -4, 12);
+            cairo_line_to(cr, -4, 28);
+            cairo_close_path(cr);
             solid(cr);
             break;
         case Icon::Close:
@@ -163,12 +167,14 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_close_path(cr);
             solid(cr);
             break;
-        case Icon::Retry:
-            cairo_arc(cr, 0, 2, 28, -M_PI * 0.15, M_PI * 1.45);
+        case Icon::Retry: {
+            const double start = -M_PI / 2 + 0.55, end = start + 1.55 * M_PI;
+            cairo_arc(cr, 0, 4, 27, start, end);
             line(cr, 12);
-            arrowHead(cr, 26, -12, -M_PI / 2 - 0.25, 22);
+            arrowHead(cr, 27 * std::cos(end), 4 + 27 * std::sin(end), end + M_PI / 2, 24);
             solid(cr);
             break;
+        }
         case Icon::Play:
             cairo_move_to(cr, -22, -34);
             cairo_line_to(cr, 34, 0);

@@ -1,6 +1,6 @@
 // Main menu, options and side bar images: the title in three languages with
 // its shine frames, mode buttons, the button rows and the daily bonus popup.
-#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
 #include <cmath>
@@ -10,21 +10,19 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
          std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
 }
 
 void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
     static const char* const names[] = {"Diffaro", "디파로", "ディファロ"};
     static const char* const tags[] = {"SPOT THE DIFFERENCE", "틀린그림찾기", "まちがいさがし"};
     const int n = static_cast<int>(lang);
-    glowDisc(cr, w / 2.0, h * 0.42, w * 0.5, kSky, 0.35);
-    // The magnifier peeking from behind the name.
     cairo_save(cr);
-    cairo_translate(cr, w * 0.84, h * 0.2);
-    cairo_rotate(cr, 0.3);
-    drawIcon(cr, Icon::Magnifier, 0, 0, h * 0.36);
+    cairo_translate(cr, w / 2.0, h * 0.45);
+    cairo_scale(cr, 1, 0.4 * h / (0.48 * w));
+    glowDisc(cr, 0, 0, w * 0.48, kSky, 0.35);
     cairo_restore(cr);
     TextStyle style;
     style.lang = lang;
@@ -36,6 +34,8 @@ void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
     style.outlineWidth = 10;
     style.shadow = 8;
     drawText(cr, names[n], w / 2.0, h * 0.4, w - 20, h * 0.66, style);
+    glint(cr, w * 0.12, h * 0.16, 16, 0.9);
+    glint(cr, w * 0.9, h * 0.58, 11, 0.8);
     // Ribbon with the tag line.
     const double ry = h * 0.74, rh = h * 0.2, rx = w * 0.1, rw = w * 0.8;
     for (int side = 0; side < 2; ++side) {
@@ -70,14 +70,13 @@ void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
 
 // Shine frame f of 5: a soft diagonal band crossing the title with a glint.
 void drawTitleShine(cairo_t* cr, int w, int h, int frame) {
-    const double t = (frame + 0.5) / 5.0;
-    const double x = -0.2 * w + t * 1.4 * w;
-    cairo_save(cr);
-    cairo_rectangle(cr, w * 0.04, h * 0.1, w * 0.92, h * 0.6);
-    cairo_clip(cr);
+    const double t = frame / 4.0;
+    const double x = w * (0.12 + 0.76 * t);
+    // The band fades out towards the title's edges (an elliptical mask).
+    cairo_push_group(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(x - 60, 0, x + 60, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.5);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
     cairo_set_source(cr, p);
     cairo_move_to(cr, x - 60 + h * 0.3, 0);
@@ -87,7 +86,17 @@ void drawTitleShine(cairo_t* cr, int w, int h, int frame) {
     cairo_close_path(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 0.6, 0, 0, 0, 0.8);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, 1.0 / (0.46 * w), 1.0 / (0.3 * h));
+    cairo_matrix_translate(&m, -w / 2.0, -0.4 * h);
+    cairo_pattern_set_matrix(mask, &m);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
     const double glintSize = 18 + 16 * std::sin(t * M_PI);
     glint(cr, x, h * (0.2 + 0.35 * t), glintSize, 0.95);
 }
@@ -125,7 +134,7 @@ void drawCaption(cairo_t* cr, int w, int h, const std::string& text, Lang lang) 
 
 }  // namespace
 
-void addMenuImages(std::vector<UiImageSpec>& out) {
+void addMenuImages(std::vector<UiImageDef>& out) {
     for (int n = 0; n < 3; ++n) {
         add(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
             [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
@@ -142,10 +151,10 @@ void addMenuImages(std::vector<UiImageSpec>& out) {
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
 
     add(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "8 themes, 80 stages");
+        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "80 stages to clear");
     });
     add(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "one device, two rivals");
+        drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "face a friend");
     });
     add(out, "mainmenu/mainmenu_btn_time.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kGreen, Icon::Clock, "TIME ATTACK", "beat the clock");

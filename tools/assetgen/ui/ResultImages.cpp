@@ -1,7 +1,7 @@
 // Result popup images: the black and blue panels (and their master looks),
 // result texts, the progress bar with theme icons, badges and buttons.
 #include "tools/assetgen/ui/ThemeArt.h"
-#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
 #include <cmath>
@@ -11,9 +11,9 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
          std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
 }
 
 // The full-screen back panel: the buttons stand on its right, the title and
@@ -84,7 +84,7 @@ void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text) {
 
 }  // namespace
 
-void addResultImages(std::vector<UiImageSpec>& out) {
+void addResultImages(std::vector<UiImageDef>& out) {
     add(out, "result/result_img_blackbg.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
         drawBackPanel(cr, w, h, hex(0x161c45), hex(0x070918), kSky);
     });

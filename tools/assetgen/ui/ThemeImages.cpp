@@ -1,7 +1,7 @@
 // Theme selection images: the normal and master card of each theme, the
 // circular progress gauge and its socket, and the markers and title.
 #include "tools/assetgen/ui/ThemeArt.h"
-#include "tools/assetgen/ui/UiImageSpec.h"
+#include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
 #include <cmath>
@@ -11,9 +11,9 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageSpec>& out, std::string path, int w, int h, float quality,
+void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
          std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageSpec{std::move(path), w, h, quality, std::move(draw)});
+    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
 }
 
 // The gauge is placed 0.19 card widths right of the card's centre, so the
@@ -88,7 +88,7 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
 
 }  // namespace
 
-void addThemeImages(std::vector<UiImageSpec>& out) {
+void addThemeImages(std::vector<UiImageDef>& out) {
     for (int t = 0; t < kUiThemeCount; ++t) {
         add(out, "selecttheme/selecttheme_img_theme" + std::to_string(t) + ".webp", 276, 236, 90,
             [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, false); });

@@ -10,7 +10,7 @@
 
 namespace assetgen::ui {
 
-struct UiImageSpec {
+struct UiImageDef {
     std::string path;   // pack path; ".png" files are written as PNG, the rest as WebP
     int width = 0;
     int height = 0;
@@ -18,22 +18,22 @@ struct UiImageSpec {
     std::function<void(cairo_t* cr, int width, int height)> draw;
 };
 
-void addGlobalImages(std::vector<UiImageSpec>& out);
-void addGameImages(std::vector<UiImageSpec>& out);
-void addMenuImages(std::vector<UiImageSpec>& out);
-void addResultImages(std::vector<UiImageSpec>& out);
-void addThemeImages(std::vector<UiImageSpec>& out);
-void addFlagImages(std::vector<UiImageSpec>& out);
-void addParticleTextures(std::vector<UiImageSpec>& out);
+void addGlobalImages(std::vector<UiImageDef>& out);
+void addGameImages(std::vector<UiImageDef>& out);
+void addMenuImages(std::vector<UiImageDef>& out);
+void addResultImages(std::vector<UiImageDef>& out);
+void addThemeImages(std::vector<UiImageDef>& out);
+void addFlagImages(std::vector<UiImageDef>& out);
+void addParticleTextures(std::vector<UiImageDef>& out);
 
 // Every image of every group, in a fixed order.
-std::vector<UiImageSpec> allUiImages();
+std::vector<UiImageDef> allUiImages();
 
-// Renders the spec into a new ARGB32 surface (caller destroys it).
-cairo_surface_t* renderUiImage(const UiImageSpec& spec);
-bool writeUiImage(const UiImageSpec& spec, const std::string& fullPath);
-// "" when the file decodes to the spec's size, else the problem.
-std::string verifyUiImage(const UiImageSpec& spec, const std::string& fullPath);
+// Renders the def into a new ARGB32 surface (caller destroys it).
+cairo_surface_t* renderUiImage(const UiImageDef& def);
+bool writeUiImage(const UiImageDef& def, const std::string& fullPath);
+// "" when the file decodes to the def's size, else the problem.
+std::string verifyUiImage(const UiImageDef& def, const std::string& fullPath);
 
 // The language suffix of per-language images: "<base>_<n>.webp".
 inline std::string languageVariant(const std::string& base, int n) { return base + "_" + std::to_string(n) + ".webp"; }

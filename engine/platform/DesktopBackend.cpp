@@ -1,0 +1,338 @@
+#include "engine/platform/DesktopBackend.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// The mouse is finger 0, as in scripts.
+constexpr int kMouseTouchId = 0;
+// After a stall (a debugger, a slow disk) at most this many frames are run to catch up; the
+// rest of the lost time is dropped rather than fast-forwarding the game.
+constexpr int kMaxCatchUpFrames = 4;
+
+KeyCode toKeyCode(const SDL_Keysym& key) {
+    switch (key.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return KeyCode::Menu;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    default:
+        return KeyCode::Other;
+    }
+}
+
+void queueTouch(int phase, Vec2 point) {
+    Director::getInstance()->queueInput([phase, point] {
+        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        switch (phase) {
+        case 0:
+            dispatcher->dispatchTouchBegan(kMouseTouchId, point);
+            break;
+        case 1:
+            dispatcher->dispatchTouchMoved(kMouseTouchId, point);
+            break;
+        case 2:
+            dispatcher->dispatchTouchEnded(kMouseTouchId, point);
+            break;
+        default:
+            dispatcher->dispatchTouchCancelled(kMouseTouchId, point);
+            break;
+        }
+    });
+}
+} // namespace
+
+DesktopBackend::DesktopBackend(Options options) : m_options(std::move(options)) {}
+
+DesktopBackend::~DesktopBackend() {
+    if (Director* director = Director::peekInstance())
+        director->setDrawHook({});
+    m_renderer.reset();
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_sdlStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+bool DesktopBackend::open() {
+    if (m_window)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        ENGINE_LOG_ERROR("WINDOW: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    m_sdlStarted = true;
+    // Android's back button arrives as a key; a touch screen as synthesised mouse events.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_options.width, m_options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!m_window) {
+        ENGINE_LOG_ERROR("WINDOW: cannot create the window: %s", SDL_GetError());
+        return false;
+    }
+    m_renderer = Renderer::createForWindow(m_window, m_options.softwareRenderer, m_options.designSize);
+    if (!m_renderer) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(m_options.designSize);
+    director->setDrawHook([this](Scene* scene) {
+        if (m_drawThisFrame)
+            draw(scene);
+    });
+    m_lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool DesktopBackend::launch(Application& app) {
+    m_app = &app;
+    if (!m_window)
+        app.initGLContextAttrs();
+    if (!open())
+        return false;
+    if (!app.applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("WINDOW: the app did not finish launching");
+        return false;
+    }
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_owedSeconds = 0;
+    return true;
+}
+
+void DesktopBackend::run() {
+    while (step()) {
+    }
+}
+
+bool DesktopBackend::step() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+    Director* director = Director::getInstance();
+    if (m_quit || director->isEnding())
+        return false;
+
+    double interval = director->getAnimationInterval();
+    if (interval <= 0)
+        interval = 1.0 / 60.0;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    m_owedSeconds += static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    m_lastCounter = now;
+    m_owedSeconds = std::min(m_owedSeconds, interval * kMaxCatchUpFrames);
+
+    int frames = static_cast<int>(std::floor(m_owedSeconds / interval));
+    for (int i = 0; i < frames && !director->isEnding(); ++i) {
+        // Catch-up frames update the game; only the last one is drawn.
+        m_drawThisFrame = i == frames - 1;
+        director->runFrame();
+        m_owedSeconds -= interval;
+    }
+    m_drawThisFrame = true;
+    if (frames == 0) {
+        auto waitMs = static_cast<Uint32>(std::max(0.0, (interval - m_owedSeconds) * 1000.0));
+        if (waitMs > 0)
+            SDL_Delay(waitMs);
+    }
+    return !m_quit && !director->isEnding();
+}
+
+void DesktopBackend::runFor(float seconds) {
+    std::uint64_t start = SDL_GetPerformanceCounter();
+    auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    unsigned long firstFrame = Director::getInstance()->getTotalFrames();
+    while (static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency < seconds) {
+        if (!step())
+            break;
+    }
+    ENGINE_LOG_DEBUG("WINDOW: %.2f s of real time ran %lu frames", static_cast<double>(seconds),
+                     Director::getInstance()->getTotalFrames() - firstFrame);
+}
+
+void DesktopBackend::draw(Scene* scene) {
+    if (!m_renderer)
+        return;
+    m_renderer->beginFrame();
+    if (scene)
+        m_renderer->drawScene(scene);
+    if (m_overlay)
+        m_overlay(*m_renderer);
+    m_renderer->endFrame();
+}
+
+bool DesktopBackend::captureToPng(const std::string& path) {
+    if (!m_renderer) {
+        ENGINE_LOG_ERROR("WINDOW: no window for screenshot %s", path.c_str());
+        return false;
+    }
+    // Read back before presenting: after a present the back buffer's contents are undefined.
+    m_renderer->beginFrame();
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        m_renderer->drawScene(scene);
+    if (m_overlay)
+        m_overlay(*m_renderer);
+    bool written = m_renderer->captureToPng(path);
+    m_renderer->endFrame();
+    return written;
+}
+
+Vec2 DesktopBackend::windowToDesign(int x, int y) const {
+    int width = m_options.width;
+    int height = m_options.height;
+    if (m_window)
+        SDL_GetWindowSize(m_window, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const Size& design = m_options.designSize;
+    return Vec2(static_cast<float>(x) * design.width / static_cast<float>(width),
+                design.height - static_cast<float>(y) * design.height / static_cast<float>(height));
+}
+
+void DesktopBackend::handleEvent(const SDL_Event& event) {
+    Director* director = Director::getInstance();
+    switch (event.type) {
+    case SDL_QUIT:
+        m_quit = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !m_touchDown) {
+            m_touchDown = true;
+            queueTouch(0, windowToDesign(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_touchDown)
+            queueTouch(1, windowToDesign(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_touchDown) {
+            m_touchDown = false;
+            queueTouch(2, windowToDesign(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+        // Held keys repeat; a held back key must not close one popup after another.
+        if (!event.key.repeat) {
+            KeyCode key = toKeyCode(event.key.keysym);
+            director->queueInput([key] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(key); });
+        }
+        break;
+    case SDL_KEYUP: {
+        KeyCode key = toKeyCode(event.key.keysym);
+        director->queueInput([key] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(key); });
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        ENGINE_LOG_DEBUG("WINDOW: event %d", static_cast<int>(event.window.event));
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            m_quit = true;
+            break;
+        // Not HIDDEN: X11 hides and shows a new window once while mapping it.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            m_minimized = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focusLost = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_focusLost = false;
+            break;
+        default:
+            break;
+        }
+        updateBackground();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        m_suspended = true;
+        updateBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        m_suspended = false;
+        updateBackground();
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopBackend::updateBackground() {
+    setBackground(m_minimized || m_focusLost || m_suspended);
+}
+
+void DesktopBackend::setBackground(bool background) {
+    if (background == m_background)
+        return;
+    m_background = background;
+    // A finger that was down when the app left never comes up.
+    if (background)
+        cancelTouch();
+    Application* app = m_app ? m_app : Application::getInstance();
+    if (!app)
+        return;
+    if (background) {
+        app->applicationDidEnterBackground();
+    } else {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void DesktopBackend::cancelTouch() {
+    if (!m_touchDown)
+        return;
+    m_touchDown = false;
+    queueTouch(3, Vec2());
+}
+
+ScriptRunner::Hooks DesktopBackend::scriptHooks() {
+    ScriptRunner::Hooks hooks;
+    hooks.wait = [this](float seconds) { runFor(seconds); };
+    hooks.screenshot = [this](const std::string& path) { return captureToPng(path); };
+    hooks.background = [this] { setBackground(true); };
+    hooks.foreground = [this] {
+        m_minimized = m_focusLost = m_suspended = false;
+        setBackground(false);
+    };
+    hooks.ended = [this] { return m_quit || Director::getInstance()->isEnding(); };
+    return hooks;
+}
+
+bool DesktopBackend::runScript(std::istream& in, std::ostream& err) {
+    ScriptRunner runner(scriptHooks());
+    return runner.run(in, err);
+}
+
+} // namespace engine
