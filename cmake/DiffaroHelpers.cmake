@@ -30,8 +30,13 @@ function(diffaro_add_test name)
   diffaro_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # gtest_discover_tests keeps only the first item of a list-valued property,
+  # so the labels travel as one joined label ("game-board": ctest -L matches
+  # either word) and the environment carries a single variable.
+  string(REPLACE ";" "-" label "${T_LABELS}")
+  target_compile_definitions(${name} PRIVATE DIFFARO_BINARY_DIR_DEFAULT="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "DIFFARO_SOURCE_DIR=${PROJECT_SOURCE_DIR};DIFFARO_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES LABELS "${label}" ENVIRONMENT "DIFFARO_BINARY_DIR=${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

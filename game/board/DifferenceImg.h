@@ -17,6 +17,10 @@ public:
 
     // The frame the patch was made from ("animal07_03.webp").
     const std::string& getFrameName() const { return m_sFrameName; }
+    // Centre of the patch in copy coordinates: (W/2 + ox, H/2 + oy).
+    engine::Vec2 getPatchCentre() const;
+    // The frame's full trimmed rectangle around that centre (not the inset drawing).
+    engine::Rect getPatchRect() const;
 
     engine::Sprite* m_pDiffSprite = nullptr; // non-owning: our child
     bool m_bFind = false;
@@ -26,4 +30,6 @@ protected:
 
 private:
     std::string m_sFrameName;
+    engine::Vec2 m_frameOffset;
+    engine::Size m_frameSize;
 };

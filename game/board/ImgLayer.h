@@ -102,6 +102,8 @@ private:
                       engine::Vec2 centre);
     void addCursor(engine::Sprite* copy, _imgPos finder, engine::Vec2 centre);
     void addLock(engine::Sprite* copy, bool endsLock);
+    // Two-player: adds the find to the player of the tapped copy on the in-game display.
+    void creditTwoPlayFind(_imgPos pos);
 
     std::string m_sAtlasFile;
     std::string m_sThemeWord;

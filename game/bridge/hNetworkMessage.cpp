@@ -46,6 +46,8 @@ hNetworkMessage* hNetworkMessage::existingInstance() { return s_instance; }
 
 void hNetworkMessage::setInviteHooks(InviteHooks hooks) { s_inviteHooks = std::move(hooks); }
 
+const hNetworkMessage::InviteHooks& hNetworkMessage::inviteHooks() { return s_inviteHooks; }
+
 void hNetworkMessage::setViewMetricsHook(std::function<ViewMetrics()> hook) { s_viewMetrics = std::move(hook); }
 
 bool hNetworkMessage::init() {

@@ -41,6 +41,8 @@ public:
     // The instance if it exists; never creates one.
     static hNetworkMessage* existingInstance();
     static void setInviteHooks(InviteHooks hooks);
+    // The hooks installed so far, so each screen can set its own one and keep the others.
+    static const InviteHooks& inviteHooks();
     static void setViewMetricsHook(std::function<ViewMetrics()> hook);
 
     bool init() override;

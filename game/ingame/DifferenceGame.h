@@ -5,7 +5,11 @@
 
 #include "game/ingame/GameUI.h"
 
+#include <functional>
+#include <vector>
+
 class ImgLayer;
+class ResultLayer;
 namespace engine {
 class Scene;
 }
@@ -67,9 +71,13 @@ private:
 
     void addBoard(int pictureNum, _gameLv level);
     void setClassicStage();
-    void endOfGame(engine::Node* result);
+    // Order result, covers closed, the popup at z 8 tag 73, gauge emptied.
+    void endOfGame(const std::function<ResultLayer*()>& makeResult);
+    void addResult(ResultLayer* result);
+    // The hint button: spend an item, or pause and offer items.
     void spendHintItem();
-    void moveToNextPicture();
+    // Slides the current board out; false when the game has ended meanwhile.
+    bool leaveCurrentPicture();
     void removeCurrentBoard();
 };
 

@@ -148,8 +148,8 @@ protected:
     GameUI() = default;
 
 private:
-    void addPanelDimmer(int zOrder, int tag, std::uint8_t alpha);
-    engine::Node* addPanelSprite(const std::string& file, float x, float y, int tag);
+    // The clear banner between pictures of Time and Multi.
+    void setClearBetweenPannel(bool multi);
     void setBlindImage(const std::string& file);
     void refreshTimeGaugeImage(const std::string& file);
 };

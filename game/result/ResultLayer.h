@@ -70,6 +70,8 @@ private:
     void timeModeCheck(float delta);
     void multiModeCheck(float delta);
     // The ad step: an advertisement, then the rest after 0.4 s.
+    // The action of a button's user value (the back key presses one too).
+    void onButton(int value);
     void adStepThen(int action);
     void leaveWith(int action, float delay);
     engine::MenuItem* makeButton(const std::string& file, int userValue, bool pulse);

@@ -38,6 +38,11 @@ std::string GameTestFixture::assetsDir() {
         fs::path dir = fs::path(build) / "assets";
         if (fs::is_directory(dir)) return dir.string() + "/";
     }
+    // ctest runs the suites in the build directory; its test properties keep only the
+    // first of several environment variables, so look there too.
+    std::error_code error;
+    fs::path here = fs::current_path(error) / "assets";
+    if (!error && fs::is_directory(here / "picture")) return here.string() + "/";
     return {};
 }
 

@@ -1,0 +1,183 @@
+#include "desktop/app/CommandLine.h"
+
+#include "desktop/host/DesktopHost.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// The game's language order (index 0..15).
+const char* const kLanguageCodes[16] = {"en", "ko", "ja", "zh-TW", "es", "ru", "pt", "de",
+                                        "fr", "zh-CN", "it", "th", "id", "vi", "hi", "tr"};
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool parseWhole(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value > static_cast<unsigned long long>(high)) return false;
+    out = static_cast<long long>(value);
+    return out >= low;
+}
+
+// "ko_KR.UTF-8@euro" -> "ko_KR".
+std::string localeName(const std::string& locale) {
+    std::string name = locale.substr(0, locale.find_first_of(".@"));
+    return name == "C" || name == "POSIX" ? std::string() : name;
+}
+
+} // namespace
+
+std::string CommandLine::usage() {
+    return "usage: diffaro [options]\n"
+           "  --assets DIR      the content pack (default: the built pack next to the program)\n"
+           "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/diffaro/)\n"
+           "  --lang N          language index 0..15 reported at start (default: from the system locale)\n"
+           "  --country CC      country code reported at start (default: from the system locale)\n"
+           "  --version TEXT    version text reported at start (default 1.0)\n"
+           "  --seed N          seed of the shared random generator\n"
+           "  --headless        no window and no audio device; the virtual clock (needs --script)\n"
+           "  --script FILE     run automation commands from FILE ('-' reads standard input), then exit\n"
+           "  --cross-url URL   the cross-promotion list to fetch at start\n"
+           "  --more-url URL    the more-games catalogue to fetch at start\n"
+           "  --help            this text\n";
+}
+
+std::string CommandLine::languageCode(int index) {
+    if (index < 0 || index >= 16) return "en";
+    return kLanguageCodes[index];
+}
+
+int CommandLine::languageOfLocale(const std::string& locale) {
+    std::string name = localeName(locale);
+    if (name.empty()) return 0;
+    for (char& c : name)
+        if (c == '_') c = '-';
+    return DesktopHost::languageIndex(name);
+}
+
+std::string CommandLine::countryOfLocale(const std::string& locale) {
+    std::string name = localeName(locale);
+    std::size_t underscore = name.find('_');
+    if (underscore == std::string::npos || name.size() != underscore + 3) return {};
+    std::string country = name.substr(underscore + 1);
+    for (char& c : country) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return country;
+}
+
+std::string CommandLine::systemLocale(const Environment& environment) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        std::string value = environment(name);
+        if (!value.empty()) return value;
+    }
+    return {};
+}
+
+std::string CommandLine::processEnvironment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
+
+bool CommandLine::parse(const std::vector<std::string>& args, const std::string& exeDir,
+                        const Environment& environment, DesktopOptions& options, std::string& error) {
+    options = DesktopOptions();
+    bool languageGiven = false, countryGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--assets") {
+            if (!value(options.assets)) return false;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return false;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return false;
+        } else if (arg == "--version") {
+            if (!value(options.version)) return false;
+        } else if (arg == "--cross-url") {
+            if (!value(options.crossUrl)) return false;
+        } else if (arg == "--more-url") {
+            if (!value(options.moreUrl)) return false;
+        } else if (arg == "--lang") {
+            std::string text;
+            long long index = 0;
+            if (!value(text)) return false;
+            if (!parseWhole(text, 0, 15, index)) {
+                error = "--lang needs a language index 0..15, not " + text;
+                return false;
+            }
+            options.language = static_cast<int>(index);
+            languageGiven = true;
+        } else if (arg == "--seed") {
+            std::string text;
+            long long seed = 0;
+            if (!value(text)) return false;
+            if (!parseWhole(text, 0, 0x7fffffffffffffffLL, seed)) {
+                error = "--seed needs a whole number, not " + text;
+                return false;
+            }
+            options.seed = static_cast<std::uint64_t>(seed);
+        } else if (arg == "--country") {
+            if (!value(options.country)) return false;
+            bool letters = options.country.size() == 2;
+            for (char& c : options.country) {
+                letters = letters && std::isalpha(static_cast<unsigned char>(c));
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (!letters) {
+                error = "--country needs a two-letter country code, not " + args[i];
+                return false;
+            }
+            countryGiven = true;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (options.help) return true;
+    if (options.headless && options.script.empty()) {
+        error = "--headless needs --script FILE";
+        return false;
+    }
+
+    std::string locale = systemLocale(environment);
+    if (!languageGiven) options.language = languageOfLocale(locale);
+    if (!countryGiven) options.country = countryOfLocale(locale);
+    if (options.country.empty()) options.country = "us";
+
+    if (options.assets.empty()) options.assets = withSlash(exeDir) + "../assets";
+    options.assets = withSlash(options.assets);
+    if (options.dataDir.empty()) {
+        std::string base = environment("XDG_DATA_HOME");
+        if (base.empty()) {
+            std::string home = environment("HOME");
+            if (home.empty()) {
+                error = "no --data-dir given and neither XDG_DATA_HOME nor HOME is set";
+                return false;
+            }
+            base = withSlash(home) + ".local/share";
+        }
+        options.dataDir = withSlash(base) + "diffaro";
+    }
+    options.dataDir = withSlash(options.dataDir);
+    return true;
+}

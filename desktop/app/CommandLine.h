@@ -1,0 +1,45 @@
+// The diffaro command line: options, their defaults from the environment, and --help.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DesktopOptions {
+    std::string assets;  // the content pack folder (ends in "/")
+    std::string dataDir; // the writable folder (ends in "/")
+    int language = 0;    // index 0..15 of the game's tables
+    std::string country; // two lower-case letters
+    std::string version = "1.0";
+    std::optional<std::uint64_t> seed;
+    bool headless = false;
+    std::string script; // empty: none; "-": standard input
+    std::string crossUrl;
+    std::string moreUrl;
+    bool help = false;
+};
+
+class CommandLine {
+public:
+    // Reads an environment variable; empty when unset.
+    using Environment = std::function<std::string(const std::string& name)>;
+
+    // Fills options from args (without the program name); false with a one-line error.
+    // exeDir is the executable's folder, for the default content pack.
+    static bool parse(const std::vector<std::string>& args, const std::string& exeDir, const Environment& environment,
+                      DesktopOptions& options, std::string& error);
+    static std::string usage();
+
+    // The language code a language index stands for ("ko" for 1); "en" outside 0..15.
+    static std::string languageCode(int index);
+    // The language index of a locale such as "ko_KR.UTF-8"; 0 (English) when unknown.
+    static int languageOfLocale(const std::string& locale);
+    // The lower-case country of a locale ("ko_KR.UTF-8" -> "kr"); empty when it names none.
+    static std::string countryOfLocale(const std::string& locale);
+    // The system locale: LC_ALL, else LC_MESSAGES, else LANG.
+    static std::string systemLocale(const Environment& environment);
+    // The environment of the process.
+    static std::string processEnvironment(const std::string& name);
+};

@@ -1,0 +1,29 @@
+// The diffaro program: sets up the files, the desktop host and its drawn view,
+// reports the device to the game, launches the game in a window or headless,
+// runs a script when given one, and releases the game's singletons at the end.
+#pragma once
+
+#include "desktop/app/CommandLine.h"
+
+#include <iosfwd>
+
+class AppDelegate;
+class DrawnHostView;
+
+class DesktopApp {
+public:
+    explicit DesktopApp(DesktopOptions options);
+
+    // The process exit code: 0 at the end of a run or script (or at quit), 1 when the
+    // game cannot start or a script line fails (reason on err), 2 for an unreadable script.
+    int run(std::ostream& out, std::ostream& err);
+
+private:
+    bool prepareFiles(std::ostream& err);
+    void reportDevice();
+    int runHeadless(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out, std::ostream& err);
+    int runWindow(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out, std::ostream& err);
+    static void releaseGame();
+
+    DesktopOptions m_options;
+};

@@ -1,0 +1,327 @@
+#include "desktop/app/GameCommands.h"
+
+#include "desktop/app/DrawnHostView.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "game/board/ImgLayer.h"
+#include "game/bridge/NativeMethods.h"
+#include "game/bridge/hNetworkMessage.h"
+#include "game/ingame/DifferenceGame.h"
+#include "game/state/hGameControl.h"
+
+#include <cxxabi.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <typeinfo>
+
+using engine::Director;
+using engine::Vec2;
+
+namespace {
+
+constexpr int kScriptTouchId = 0;
+
+void queueTouch(bool began, Vec2 point) {
+    Director::getInstance()->queueInput([began, point] {
+        engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        if (began)
+            dispatcher->dispatchTouchBegan(kScriptTouchId, point);
+        else
+            dispatcher->dispatchTouchEnded(kScriptTouchId, point);
+    });
+}
+
+// Down and up in frames of their own, as the engine's tap does.
+void tapAt(Vec2 point) {
+    queueTouch(true, point);
+    Director::getInstance()->runFrame();
+    // A tap that quits the app ends the director: no frame may run after that.
+    if (Director::getInstance()->isEnding()) return;
+    queueTouch(false, point);
+    Director::getInstance()->runFrame();
+}
+
+bool parseInt(const std::string& text, long low, long high, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+std::string demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+void collectButtons(engine::Node* node, std::vector<GameCommands::Button>& out) {
+    if (!node->isVisible()) return;
+    // Drawing order: children below zero, the node itself, then the rest.
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) collectButtons(children.at(i), out);
+    if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
+        auto* menu = dynamic_cast<engine::Menu*>(item->getParent());
+        if (item->isEnabled() && item->isRunning() && (!menu || menu->isEnabled())) {
+            engine::Size size = item->getContentSize();
+            GameCommands::Button button;
+            button.value = item->getUserData();
+            button.image = item->getNormalImageName();
+            button.centre = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+            button.item = item;
+            // Popups hidden by sliding them off screen keep their items visible and enabled.
+            engine::Size win = Director::getInstance()->getWinSize();
+            if (engine::Rect(0, 0, win.width, win.height).containsPoint(button.centre)) out.push_back(button);
+        }
+    }
+    for (; i < children.size(); ++i) collectButtons(children.at(i), out);
+}
+
+ImgLayer* currentBoard() {
+    DifferenceGame* game = DifferenceGame::existingInstance();
+    return game ? game->getNowPlayImg() : nullptr;
+}
+
+template <typename Array> std::string jsonArray(const Array& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+} // namespace
+
+GameCommands::GameCommands(std::ostream& out, DrawnHostView* view) : m_out(out), m_view(view) {}
+
+void GameCommands::install(engine::ScriptRunner& runner) {
+    auto bind = [this](bool (GameCommands::*command)(const std::vector<std::string>&, std::string&)) {
+        return [this, command](const std::vector<std::string>& args, std::string& error) {
+            return (this->*command)(args, error);
+        };
+    };
+    runner.addCommand("press", bind(&GameCommands::press));
+    runner.addCommand("buttons", bind(&GameCommands::listButtons));
+    runner.addCommand("solve", bind(&GameCommands::solve));
+    runner.addCommand("miss", bind(&GameCommands::miss));
+    runner.addCommand("message", bind(&GameCommands::message));
+    runner.addCommand("scene", bind(&GameCommands::scene));
+    runner.addCommand("state", bind(&GameCommands::state));
+    runner.addCommand("key", bind(&GameCommands::key));
+    runner.addCommand("quit", [&runner](const std::vector<std::string>& args, std::string& error) {
+        if (!args.empty()) {
+            error = "quit takes no arguments";
+            return false;
+        }
+        runner.stop();
+        return true;
+    });
+}
+
+std::vector<GameCommands::Button> GameCommands::buttons(engine::Scene* scene) {
+    std::vector<Button> out;
+    if (scene) collectButtons(scene, out);
+    return out;
+}
+
+std::string GameCommands::sceneName() {
+    engine::Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return {};
+    engine::Node* layer = running->getChildByTag(kMainLayerTag);
+    return layer ? demangled(typeid(*layer)) : demangled(typeid(*running));
+}
+
+std::string GameCommands::stateJson() {
+    hGameControl* control = hGameControl::existingInstance();
+    if (!control) return {};
+    std::ostringstream json;
+    json << "{\"kind\":" << static_cast<int>(control->m_tNowPlayGameKind)
+         << ",\"order\":" << static_cast<int>(control->m_tGameOrder)
+         << ",\"theme\":" << static_cast<int>(control->m_tThemeKind) << ",\"stage\":" << control->m_nNowStage
+         << ",\"items\":" << control->m_nItemNum << ",\"itemDelay\":" << control->m_nItemDelayTime.load()
+         << ",\"themeClear\":" << jsonArray(control->m_aThemeClear)
+         << ",\"themeFail\":" << jsonArray(control->m_aThemeFail) << ",\"timeRecord\":" << control->m_nTimeModeRecord
+         << ",\"multiPoint\":" << control->m_nMultiWinScore << ",\"review\":" << control->m_nReviewState
+         << ",\"agree\":" << (control->m_bAgree ? "true" : "false");
+    engine::Scene* running = Director::getInstance()->getRunningScene();
+    auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
+    if (game) json << ",\"remainTime\":" << game->m_nRemainTime;
+    json << "}";
+    return json.str();
+}
+
+bool GameCommands::missPoint(Vec2& point) {
+    ImgLayer* board = currentBoard();
+    if (!board || !board->m_pLeftImg) return false;
+    engine::Sprite* copy = board->m_pLeftImg;
+    engine::Size size = copy->getContentSize();
+    std::vector<engine::Rect> rects;
+    for (int slot = 0; slot < ImgLayer::kSlotCount; ++slot) rects.push_back(board->convertToWorldRect(slot, eImgPos_Left));
+    // A coarse grid inside the copy, away from its edges.
+    constexpr int kSteps = 16;
+    for (int row = 1; row < kSteps; ++row) {
+        for (int column = 1; column < kSteps; ++column) {
+            Vec2 candidate = copy->convertToWorldSpace(Vec2(size.width * static_cast<float>(column) / kSteps,
+                                                            size.height * static_cast<float>(row) / kSteps));
+            bool inside = false;
+            for (const engine::Rect& rect : rects) inside = inside || rect.containsPoint(candidate);
+            if (!inside && board->touchImgInside(candidate)) {
+                point = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GameCommands::press(const std::vector<std::string>& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "press needs one image file name";
+        return false;
+    }
+    std::vector<Button> all = buttons(Director::getInstance()->getRunningScene());
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->image != args[0]) continue;
+        tapAt(it->centre);
+        return true;
+    }
+    error = "no visible, enabled button made from " + args[0] + " in " + sceneName();
+    return false;
+}
+
+bool GameCommands::listButtons(const std::vector<std::string>& args, std::string& error) {
+    if (!args.empty()) {
+        error = "buttons takes no arguments";
+        return false;
+    }
+    for (const Button& button : buttons(Director::getInstance()->getRunningScene()))
+        m_out << "button " << button.value << " " << (button.image.empty() ? "-" : button.image) << " "
+              << number(button.centre.x) << " " << number(button.centre.y) << "\n";
+    m_out.flush();
+    return true;
+}
+
+bool GameCommands::solve(const std::vector<std::string>& args, std::string& error) {
+    long count = -1;
+    if (args.size() > 1 || (args.size() == 1 && !parseInt(args[0], 1, ImgLayer::kSlotCount, count))) {
+        error = "solve takes an optional count 1..5";
+        return false;
+    }
+    ImgLayer* board = currentBoard();
+    if (!board) {
+        error = "solve: no board in " + sceneName();
+        return false;
+    }
+    if (count < 0) count = static_cast<long>(board->getUnfoundWorldRects(eImgPos_Left).size());
+    for (long done = 0; done < count; ++done) {
+        board = currentBoard();
+        std::vector<engine::Rect> left = board ? board->getUnfoundWorldRects(eImgPos_Left) : std::vector<engine::Rect>();
+        if (left.empty()) {
+            error = "solve: no difference left to find after " + std::to_string(done);
+            return false;
+        }
+        int found = board->getRestImg();
+        Vec2 centre(left.front().getMidX(), left.front().getMidY());
+        // Down and up in one frame: one find per frame.
+        queueTouch(true, centre);
+        queueTouch(false, centre);
+        Director::getInstance()->runFrame();
+        if (board != currentBoard() || board->getRestImg() != found + 1) {
+            hGameControl* control = hGameControl::existingInstance();
+            error = "solve: the tap at " + number(centre.x) + " " + number(centre.y) + " found nothing (order " +
+                    std::to_string(control ? static_cast<int>(control->m_tGameOrder) : -1) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameCommands::miss(const std::vector<std::string>& args, std::string& error) {
+    if (!args.empty()) {
+        error = "miss takes no arguments";
+        return false;
+    }
+    Vec2 point;
+    if (!missPoint(point)) {
+        error = "miss: no board in " + sceneName();
+        return false;
+    }
+    tapAt(point);
+    return true;
+}
+
+bool GameCommands::message(const std::vector<std::string>& args, std::string& error) {
+    long value = 0;
+    if (args.size() != 2 || args[0].size() != 1 || !parseInt(args[1], -128, 127, value)) {
+        error = "message needs a letter and a value -128..127";
+        return false;
+    }
+    std::int8_t bytes[2] = {static_cast<std::int8_t>(args[0][0]), static_cast<std::int8_t>(value)};
+    doneGooPlayMessage(bytes, sizeof bytes);
+    return true;
+}
+
+bool GameCommands::scene(const std::vector<std::string>& args, std::string& error) {
+    if (!args.empty()) {
+        error = "scene takes no arguments";
+        return false;
+    }
+    std::string name = sceneName();
+    if (name.empty()) {
+        error = "scene: no scene is running";
+        return false;
+    }
+    m_out << "scene " << name << "\n";
+    m_out.flush();
+    return true;
+}
+
+bool GameCommands::state(const std::vector<std::string>& args, std::string& error) {
+    if (!args.empty()) {
+        error = "state takes no arguments";
+        return false;
+    }
+    std::string json = stateJson();
+    if (json.empty()) {
+        error = "state: the game state has been released";
+        return false;
+    }
+    m_out << json << "\n";
+    m_out.flush();
+    return true;
+}
+
+bool GameCommands::key(const std::vector<std::string>& args, std::string& error) {
+    if (args.size() != 1 || args[0] != "back") {
+        error = "key knows only: key back";
+        return false;
+    }
+    // An open host list takes the key, as the phone's list screen would.
+    bool taken = m_view && m_view->handleBackKey();
+    Director* director = Director::getInstance();
+    if (!taken)
+        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(engine::KeyCode::Back); });
+    director->runFrame();
+    if (!taken)
+        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back); });
+    director->runFrame();
+    return true;
+}

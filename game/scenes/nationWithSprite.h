@@ -1,0 +1,12 @@
+// The language variant of a button image: "<base>_<n>.webp" where n is the
+// language index for Korean (1) and Japanese (2) and 0 for every other language.
+#pragma once
+
+#include "engine/render/Sprite.h"
+
+#include <string>
+
+// The file name of the variant, for the current language of the bridge.
+std::string nationWithFileName(const std::string& base);
+// The sprite of that file (an empty sprite when the file is missing).
+engine::Sprite* nationWithSprite(const std::string& base);

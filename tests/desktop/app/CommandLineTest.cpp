@@ -1,0 +1,97 @@
+// The diffaro command line: defaults from the environment and refused input.
+#include "desktop/app/CommandLine.h"
+
+#include "desktop/host/DesktopHost.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+CommandLine::Environment environmentOf(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) {
+        auto it = values.find(name);
+        return it == values.end() ? std::string() : it->second;
+    };
+}
+
+TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({}, "/opt/diffaro/bin", environmentOf({{"LANG", "ko_KR.UTF-8"}, {"HOME", "/home/p"}}),
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.language, 1);
+    EXPECT_EQ(options.country, "kr");
+    EXPECT_EQ(options.assets, "/opt/diffaro/bin/../assets/");
+    EXPECT_EQ(options.dataDir, "/home/p/.local/share/diffaro/");
+    EXPECT_FALSE(options.seed);
+    EXPECT_FALSE(options.headless);
+
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"XDG_DATA_HOME", "/data"}, {"LC_ALL", "C"}}), options,
+                                   error));
+    EXPECT_EQ(options.dataDir, "/data/diffaro/");
+    EXPECT_EQ(options.language, 0) << "the C locale reads as English";
+    EXPECT_EQ(options.country, "us");
+}
+
+TEST(CommandLineTest, LocalesGiveTheGamesLanguageIndex) {
+    const std::pair<const char*, int> cases[] = {
+        {"ko_KR.UTF-8", 1}, {"ja_JP", 2},  {"zh_TW.UTF-8", 3}, {"zh_CN", 9}, {"pt_BR.UTF-8", 6},
+        {"tr_TR", 15},      {"en_GB", 0},  {"", 0},            {"POSIX", 0}, {"xx_YY", 0},
+    };
+    for (const auto& [locale, index] : cases) EXPECT_EQ(CommandLine::languageOfLocale(locale), index) << locale;
+    // Every index has a code the host reads back as the same index.
+    for (int index = 0; index < 16; ++index)
+        EXPECT_EQ(DesktopHost::languageIndex(CommandLine::languageCode(index)), index) << index;
+    EXPECT_EQ(CommandLine::languageCode(16), "en");
+}
+
+TEST(CommandLineTest, GivenOptionsOverrideTheDefaults) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--assets", "/pack", "--data-dir", "/tmp/d", "--lang", "15", "--country", "DE",
+                                    "--version", "2.3", "--seed", "42", "--headless", "--script", "-",
+                                    "--cross-url", "http://c/list", "--more-url", "http://m/more"},
+                                   "/x", environmentOf({{"LANG", "ko_KR"}, {"HOME", "/h"}}), options, error))
+        << error;
+    EXPECT_EQ(options.assets, "/pack/");
+    EXPECT_EQ(options.dataDir, "/tmp/d/");
+    EXPECT_EQ(options.language, 15);
+    EXPECT_EQ(options.country, "de");
+    EXPECT_EQ(options.version, "2.3");
+    ASSERT_TRUE(options.seed);
+    EXPECT_EQ(*options.seed, 42u);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.crossUrl, "http://c/list");
+    EXPECT_EQ(options.moreUrl, "http://m/more");
+}
+
+TEST(CommandLineTest, RefusesBadInputWithAReason) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--lang", "16"}, "--lang"},
+        {{"--lang", "-1"}, "--lang"},
+        {{"--lang", "ko"}, "--lang"},
+        {{"--seed", "x1"}, "--seed"},
+        {{"--country", "KOR"}, "--country"},
+        {{"--country", "k1"}, "--country"},
+        {{"--script"}, "needs a value"},
+        {{"--headless"}, "--headless needs --script"},
+        {{"--fullscreen"}, "unknown option"},
+    };
+    for (const auto& [args, reason] : cases) {
+        DesktopOptions options;
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(args, "/x", environmentOf({{"HOME", "/h"}}), options, error)) << args[0];
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    DesktopOptions options;
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse({}, "/x", environmentOf({}), options, error)) << "no data directory at all";
+    EXPECT_TRUE(CommandLine::parse({"--help"}, "/x", environmentOf({}), options, error));
+    EXPECT_TRUE(options.help);
+}
+
+} // namespace
