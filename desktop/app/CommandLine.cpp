@@ -3,10 +3,18 @@
 #include "desktop/host/DesktopHost.h"
 
 #include <cctype>
+#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
+
+std::string absolute(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
 
 // The game's language order (index 0..15).
 const char* const kLanguageCodes[16] = {"en", "ko", "ja", "zh-TW", "es", "ru", "pt", "de",
@@ -165,7 +173,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
     if (options.country.empty()) options.country = "us";
 
     if (options.assets.empty()) options.assets = withSlash(exeDir) + "../assets";
-    options.assets = withSlash(options.assets);
+    // Search paths and the writable path must not depend on the working directory.
+    options.assets = withSlash(absolute(options.assets));
     if (options.dataDir.empty()) {
         std::string base = environment("XDG_DATA_HOME");
         if (base.empty()) {
@@ -178,6 +187,6 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         }
         options.dataDir = withSlash(base) + "diffaro";
     }
-    options.dataDir = withSlash(options.dataDir);
+    options.dataDir = withSlash(absolute(options.dataDir));
     return true;
 }

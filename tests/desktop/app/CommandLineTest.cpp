@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -24,7 +25,7 @@ TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
         << error;
     EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.country, "kr");
-    EXPECT_EQ(options.assets, "/opt/diffaro/bin/../assets/");
+    EXPECT_EQ(options.assets, "/opt/diffaro/assets/");
     EXPECT_EQ(options.dataDir, "/home/p/.local/share/diffaro/");
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.headless);
@@ -34,6 +35,18 @@ TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
     EXPECT_EQ(options.dataDir, "/data/diffaro/");
     EXPECT_EQ(options.language, 0) << "the C locale reads as English";
     EXPECT_EQ(options.country, "us");
+}
+
+TEST(CommandLineTest, RelativeFoldersBecomeAbsolute) {
+    // The search path and the writable path must not move with the working directory.
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--assets", "build/assets", "--data-dir", "./data/../d"}, "/x",
+                                   environmentOf({{"HOME", "/h"}}), options, error))
+        << error;
+    std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(options.assets, cwd + "/build/assets/");
+    EXPECT_EQ(options.dataDir, cwd + "/d/");
 }
 
 TEST(CommandLineTest, LocalesGiveTheGamesLanguageIndex) {
