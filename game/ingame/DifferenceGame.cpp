@@ -362,7 +362,9 @@ void DifferenceGame::nextStage_ClassicMode() {
 bool DifferenceGame::leaveCurrentPicture() {
     hGameControl* control = hGameControl::sharedInstance();
     // The match may have ended (opponent's 20, departure) while the panel ran.
-    if (control->m_tGameOrder == eGameOrder_Result) {
+    // A departure in play sets the order only when the covers have closed,
+    // so the result popup itself is the earlier sign.
+    if (control->m_tGameOrder == eGameOrder_Result || getChildByTag(kGameTag_Result)) {
         removeChildrenByTag(this, kGameTag_Panel);
         return false;
     }

@@ -375,6 +375,8 @@ std::string CrossManager::pushTopicFor(const std::string& language) {
     std::string word = "en";
     if (starts("ko")) word = "ko";
     else if (starts("ja")) word = "ja";
+    // Taiwan in the hyphenated form too: the host reports "zh-hk" that way,
+    // and Taiwanese players must not land on the simplified-Chinese topic.
     else if (starts("zh_TW") || starts("zh_HK") || starts("zh-hant") || starts("zh-hk") || starts("zh-tw"))
         word = "zh_tw";
     else if (starts("zh")) word = "zh_cn";

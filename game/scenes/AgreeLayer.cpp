@@ -166,6 +166,8 @@ bool AgreeLayer::init() {
 }
 
 void AgreeLayer::cb_checkbtn_touched(engine::Node* sender) {
+    // A tap in the last frames before the app ends would bring the released singletons back.
+    if (m_bClosing) return;
     hSound::sharedInstand()->Sound_Effect(kClickSound);
     if (sender->getTag() == kUpperBoxTag) {
         m_bAgreeTerms = !m_bAgreeTerms;
@@ -190,7 +192,10 @@ void AgreeLayer::cb_AgreeTimer(float /*elapsed*/) {
 void AgreeLayer::onKeyReleased(engine::KeyCode key) {
     hSound::sharedInstand()->Sound_Effect(kClickSound);
     if (key != engine::KeyCode::Back) return;
+    m_bClosing = true;
     removeKeyListener();
+    // Both boxes ticked just before: the app closes instead of agreeing.
+    unschedule(kAgreeTimerKey);
     if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
     hGameControl::destroyInstance();
     hSound::destroyInstance();

@@ -41,4 +41,7 @@ public:
 private:
     AgreeLayer() = default;
     void removeKeyListener();
+
+    // Set by the back key: the singletons are gone, so nothing may reach for them again.
+    bool m_bClosing = false;
 };

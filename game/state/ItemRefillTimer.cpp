@@ -1,16 +1,17 @@
 // The thread only counts and waits; it never touches the item count or the
-// data files. Its seconds are handed over by a one-second schedule on the
-// Director, so the countdown follows the same clock as the rest of the game
-// (and runs in milliseconds under Director::advance in tests).
+// data files. Its seconds are handed over once per frame of the Director, so
+// the countdown follows the same clock as the rest of the game (and runs in
+// milliseconds under Director::advance in tests). The frames come through the
+// Director's task queue, which runs also while the animation is stopped (app
+// in the background), as the countdown must.
 #include "game/state/ItemRefillTimer.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Node.h"
-#include "engine/core/Scheduler.h"
 
 namespace {
-const char* const kTickKey = "ItemRefillTimer.tick";
+// Frame clocks add up floats; a second is due once this close to whole.
+constexpr double kSecondTolerance = 1e-4;
 }
 
 ItemRefillTimer::~ItemRefillTimer() { stop(); }
@@ -31,8 +32,10 @@ void ItemRefillTimer::start(std::function<void()> onZero) {
     m_changed.wait(lock, [this] { return m_started; });
     if (m_finished) return;
     lock.unlock();
-    m_director->getScheduler()->schedule([this](float delta) { tick(delta); }, this, 1.0f, engine::kRepeatForever,
-                                         0.0f, false, kTickKey);
+    m_elapsed = 0;
+    m_pump = std::make_shared<FramePump>();
+    m_pump->owner = this;
+    postFrame();
 }
 
 void ItemRefillTimer::stop() {
@@ -42,7 +45,7 @@ void ItemRefillTimer::stop() {
     }
     m_changed.notify_all();
     join();
-    unscheduleTick();
+    stopFrames();
 }
 
 void ItemRefillTimer::join() {
@@ -54,24 +57,48 @@ bool ItemRefillTimer::isCounting() const {
     return m_started && !m_finished;
 }
 
-void ItemRefillTimer::unscheduleTick() {
-    // The Director may have been torn down and made anew (tests); unscheduling
-    // from the current one is harmless either way.
-    if (m_director) engine::Director::getInstance()->getScheduler()->unschedule(kTickKey, this);
+void ItemRefillTimer::stopFrames() {
+    if (m_pump) m_pump->owner = nullptr;
+    m_pump.reset();
     m_director = nullptr;
 }
 
-void ItemRefillTimer::tick(float) {
+void ItemRefillTimer::postFrame() {
+    std::shared_ptr<FramePump> pump = m_pump;
+    engine::Director::getInstance()->runOnMainThread([pump] {
+        if (pump->owner) pump->owner->onFrame();
+    });
+}
+
+void ItemRefillTimer::onFrame() {
+    // The Director running this frame may not be the one the countdown began
+    // on (tests make a new one); it is the clock now.
+    engine::Director* director = engine::Director::getInstance();
+    m_elapsed += director->getAnimationInterval();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finished) {
+            stopFrames();
+            return;
+        }
+    }
+    while (m_elapsed + kSecondTolerance >= static_cast<double>(m_secondsGiven) + 1.0) {
+        giveSecond();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finished) {
+            stopFrames();
+            return;
+        }
+    }
+    postFrame();
+}
+
+void ItemRefillTimer::giveSecond() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_finished) {
-        ++m_secondsGiven;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_secondsCounted >= m_secondsGiven || m_finished; });
-    }
-    if (m_finished) {
-        lock.unlock();
-        m_director->getScheduler()->unschedule(kTickKey, this);
-    }
+    if (m_finished) return;
+    ++m_secondsGiven;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_secondsCounted >= m_secondsGiven || m_finished; });
 }
 
 void ItemRefillTimer::run(std::function<void()> onZero) {
@@ -84,7 +111,7 @@ void ItemRefillTimer::run(std::function<void()> onZero) {
         // instead of counting down forever.
         bool done = left <= 0;
         // Posted before the second is acknowledged, so the grant runs in the
-        // frame right after the tick that ended the countdown.
+        // frame right after the one that ended the countdown.
         if (done) m_director->runOnMainThread(onZero);
         std::unique_lock<std::mutex> lock(m_mutex);
         if (first)

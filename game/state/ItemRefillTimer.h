@@ -1,11 +1,13 @@
 // The item refill countdown: a worker thread that takes one off a shared
-// counter per second of the Director's clock and hands the end of the
-// countdown back to the main thread.
+// counter per second of the Director's frame clock (which keeps running
+// while the app is in the background) and hands the end of the countdown
+// back to the main thread.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -34,14 +36,26 @@ public:
     bool isCounting() const;
 
 private:
+    // Outlives the timer in the Director's task queue; owner is cleared when
+    // the countdown stops, so a queued frame never reaches a stopped timer.
+    struct FramePump {
+        ItemRefillTimer* owner = nullptr;
+    };
+
     void run(std::function<void()> onZero);
-    // Scheduler callback (main thread): gives the thread one second and waits
-    // until it has counted it, so the counter moves in step with the clock.
-    void tick(float delta);
-    void unscheduleTick();
+    // Once per frame (main thread), through the Director's task queue rather
+    // than the scheduler, which stands still while the app is in the background.
+    void postFrame();
+    void onFrame();
+    // Gives the thread one second and waits until it has counted it, so the
+    // counter moves in step with the clock.
+    void giveSecond();
+    void stopFrames();
 
     std::atomic<int>& m_counter;
     engine::Director* m_director = nullptr; // the clock the countdown follows
+    std::shared_ptr<FramePump> m_pump;
+    double m_elapsed = 0; // frame time since the start, main thread only
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

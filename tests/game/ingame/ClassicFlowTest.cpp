@@ -72,6 +72,30 @@ TEST_F(ClassicFlowTest, ReadyPanelEndsAfterOnePointSixAndPlayBeginsWhenTheGaugeI
     EXPECT_EQ(effectCount("sound/19.ogg"), 1); // the blind opened
 }
 
+TEST_F(ClassicFlowTest, TheReadyPanelsDimmersSwallowTapsOnTheButtons) {
+    const Vec2 pauseButton(0.95f * 1280, 0.91f * 720), hintButton(0.8f * 1280, 0.91f * 720);
+    for (_gameKind kind : {eGameKind_Classic, eGameKind_Time, eGameKind_TwoPlay}) {
+        SCOPED_TRACE(kind);
+        control->m_nItemNum = 3;
+        startGame(kind);
+        advance(0.5f);
+        ASSERT_GT(countChildren(kGameTag_Panel), 0);
+        tap(pauseButton);
+        tap(hintButton);
+        EXPECT_EQ(effectCount("sound/04.ogg"), 0);
+        EXPECT_EQ(control->m_nItemNum, 3);
+        EXPECT_FALSE(game->m_pPauseLayer->isLayerVisible());
+        EXPECT_EQ(control->m_tGameOrder, eGameOrder_Ready);
+
+        // Once the panel is gone the same tap reaches the pause button.
+        ASSERT_TRUE(waitForOrder(eGameOrder_Play, 3.0f));
+        tap(pauseButton);
+        EXPECT_EQ(control->m_tGameOrder, eGameOrder_Pause);
+        leaveGame();
+        audio().clear();
+    }
+}
+
 TEST_F(ClassicFlowTest, MasterStageShowsTheMasterLookFromTheStart) {
     control->m_aThemeClear[eThemeKind_Water] = 45;
     startGame(eGameKind_Classic, eThemeKind_Water);

@@ -123,20 +123,30 @@ TEST_F(MultiFlowTest, OpponentLeavingDuringPlayIsAWinWithTheOwnScore) {
 }
 
 TEST_F(MultiFlowTest, OpponentLeavingBetweenPicturesEndsBeforeTheNextPicture) {
-    startPlaying(eGameKind_MultiPlay);
-    findAll();
-    advance(0.65f);
-    ASSERT_GT(countChildren(kGameTag_Panel), 0);
-    receive('z');
-    frames(1);
-    ASSERT_NE(result(), nullptr);
-    EXPECT_EQ(result()->m_tGameResult, eGameResult_EnemyLeft);
-    EXPECT_EQ(result()->m_nGetPoint, 5);
-    advance(1.0f);
-    // The panel's end does not start picture 2 under the result.
-    EXPECT_EQ(control->m_nNowStage, 1);
-    EXPECT_EQ(control->m_tGameOrder, eGameOrder_Result);
-    EXPECT_EQ(countChildren(kGameTag_Result), 1);
+    // Seconds after the last find: early in the 0.5 s clear banner, and so late that
+    // the banner ends while the covers are still closing (the order is not yet Result).
+    for (float at : {0.65f, 1.02f}) {
+        SCOPED_TRACE(at);
+        startPlaying(eGameKind_MultiPlay);
+        findAll();
+        advance(at);
+        ASSERT_GT(countChildren(kGameTag_Panel), 0);
+        receive('z');
+        frames(1);
+        ASSERT_NE(result(), nullptr);
+        EXPECT_EQ(result()->m_tGameResult, eGameResult_EnemyLeft);
+        EXPECT_EQ(result()->m_nGetPoint, 5);
+        // The panel's end does not start picture 2 under the result.
+        for (int frame = 0; frame < 60; ++frame) {
+            frames(1);
+            ASSERT_NE(control->m_tGameOrder, eGameOrder_Play) << "frame " << frame;
+        }
+        EXPECT_EQ(control->m_nNowStage, 1);
+        EXPECT_EQ(countChildren(kGameTag_BoardBase + 2), 0);
+        EXPECT_EQ(control->m_tGameOrder, eGameOrder_Result);
+        EXPECT_EQ(countChildren(kGameTag_Result), 1);
+        leaveGame();
+    }
 }
 
 TEST_F(MultiFlowTest, DepartureOnTheResultShowsTheNotice) {

@@ -134,4 +134,24 @@ TEST_F(AgreeLayerTest, TheBackKeyReleasesTheSingletonsAndEndsTheApp) {
     EXPECT_EQ(effectCount("sound/04.ogg"), 0);
 }
 
+TEST_F(AgreeLayerTest, NothingBringsTheSingletonsBackWhileTheAppCloses) {
+    enter();
+    const std::string dataFile = control->etcGameDataPath();
+    // Both boxes ticked just before the back key: the agreement is still pending.
+    tapItem(box(0));
+    tapItem(box(1));
+    pressBack();
+    // A box tapped in the frames before the loop ends.
+    agree->cb_checkbtn_touched(box(0));
+    advance(0.15f);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    EXPECT_EQ(hGameControl::existingInstance(), nullptr);
+    EXPECT_EQ(hSound::existingInstance(), nullptr);
+    EXPECT_EQ(hNetworkMessage::existingInstance(), nullptr);
+    EXPECT_EQ(mainLayer<AgreeLayer>(), agree) << "no intro after quitting";
+    engine::ValueMap saved = engine::FileUtils::getInstance()->getValueMapFromFile(dataFile);
+    auto agreed = saved.find(saveGameDataKey(eSaveKind_Agree));
+    EXPECT_TRUE(agreed == saved.end() || agreed->second.asInt() == 0);
+}
+
 } // namespace

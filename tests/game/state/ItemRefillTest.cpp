@@ -61,6 +61,28 @@ TEST_F(ItemRefillTest, GrantHappensInTheFrameAfterTheLastSecond) {
     EXPECT_EQ(control->m_tItemThread, 0u);
 }
 
+// The app in the background stops the Director's animation (no timers or
+// actions), but the countdown keeps running, so the item is there on return.
+TEST_F(ItemRefillTest, CountdownRunsOnWhileTheAppIsInTheBackground) {
+    hGameControl* control = hGameControl::sharedInstance();
+    control->etcGameData_Save(eSaveKind_ItemNum, 0);
+    control->m_nItemDelayTime = 10;
+    control->startItemDelay();
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
+    advanceSeconds(4);
+    EXPECT_EQ(control->m_nItemDelayTime, 5);
+    advanceSeconds(5);
+    EXPECT_EQ(control->m_nItemDelayTime, 0);
+    director->runFrame(); // the grant, in the frame after the last second
+    EXPECT_EQ(control->m_nItemNum, 1);
+    EXPECT_EQ(control->m_tItemThread, 0u);
+    EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "1");
+    director->startAnimation();
+    advanceSeconds(3);
+    EXPECT_EQ(control->m_nItemNum, 1);
+}
+
 TEST_F(ItemRefillTest, StoredCountdownRestartsAtStartAndKeepsTheCap) {
     writeFile("etcGameData.txt", {{"eSaveKind_ItemNum", "5"}, {"eSaveKind_ItemDelayTime", "120"}});
     hGameControl* control = hGameControl::sharedInstance();
