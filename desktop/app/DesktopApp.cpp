@@ -80,12 +80,17 @@ void DesktopApp::reportDevice() {
     doneVerCode(m_options.version);
     // The player's own flag in a match shows the country the host reports.
     doneGooPlayNation(m_options.country);
-    if (!m_options.crossUrl.empty())
-        NativeCrossSet(std::string("AOS_PACKAGE"), std::string("webp"), std::string("IMG_URL_L"), 0,
-                       std::string(kPackage), m_options.crossUrl, 1);
-    if (!m_options.moreUrl.empty())
-        NativeMoreSet(std::string("AOS_PACKAGE"), std::string("webp"), m_options.country, std::string(kPackage),
-                      m_options.moreUrl, 1, 0);
+    reportPromotions(m_options);
+}
+
+void DesktopApp::reportPromotions(const DesktopOptions& options) {
+    // The column layout throughout: the cross list's picture member is the one for it.
+    if (!options.crossUrl.empty())
+        NativeCrossSet(std::string("AOS_PACKAGE"), std::string("webp"), std::string("IMG_URL_COL"), 0,
+                       std::string(kPackage), options.crossUrl, 1);
+    if (!options.moreUrl.empty())
+        NativeMoreSet(std::string("AOS_PACKAGE"), std::string("webp"), options.country, std::string(kPackage),
+                      options.moreUrl, 1, 0);
 }
 
 int DesktopApp::run(std::ostream& out, std::ostream& err) {

@@ -18,6 +18,11 @@ public:
     // game cannot start or a script line fails (reason on err), 2 for an unreadable script.
     int run(std::ostream& out, std::ostream& err);
 
+    // Hands the promotion list and the more-games catalogue URLs of options to the
+    // game, as the phone's host does at start (cross list kind 0, column layout,
+    // webp pictures); an empty URL is not reported.
+    static void reportPromotions(const DesktopOptions& options);
+
 private:
     bool prepareFiles(std::ostream& err);
     void reportDevice();

@@ -1,7 +1,5 @@
 #include "game/scenes/GameExitLayer.h"
 
-#include "engine/action/EaseExponentialIn.h"
-#include "engine/action/MoveTo.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -15,6 +13,7 @@
 #include "game/bridge/hNetworkMessage.h"
 #include "game/promo/MoreManager.h"
 #include "game/scenes/PauseLayer.h"
+#include "game/scenes/PopupPanel.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/SceneRoutes.h"
 #include "game/scenes/nationWithSprite.h"
@@ -23,7 +22,6 @@
 
 namespace {
 constexpr float kPanelSize = 500;
-constexpr float kSlideSeconds = 0.1f;
 
 engine::MenuItemSprite* languageButton(const std::string& base, int userData, const engine::MenuCallback& callback) {
     engine::Sprite* pressed = nationWithSprite(base);
@@ -48,14 +46,10 @@ GameExitLayer* GameExitLayer::create() {
 bool GameExitLayer::init() {
     if (!Layer::init())
         return false;
-    engine::Size win = engine::Director::getInstance()->getWinSize();
     auto callback = [this](engine::MenuItem* item) { ButtonCallback(item); };
 
-    m_pPopupBg = engine::Scale9Sprite::create("global/global_popup_bg.webp", engine::Rect(2, 2, 46, 46),
-                                              engine::Rect(18, 18, 12, 12));
-    m_pPopupBg->setPreferredSize(engine::Size(kPanelSize, kPanelSize));
-    m_pPopupBg->setPosition(win.width + kPanelSize, win.height / 2);
-    addChild(m_pPopupBg, 1);
+    // This panel's picture is cut one pixel in from the edge of the texture.
+    m_pPopupBg = popup::addSidePanel(this, kPanelSize, engine::Rect(2, 2, 46, 46));
 
     engine::Menu* moreMenu =
         popup::menuAtOrigin({popup::button("more/ani/moregame.png", eExitMenu_MoreGames, callback)});
@@ -80,17 +74,8 @@ bool GameExitLayer::init() {
 }
 
 void GameExitLayer::setBGVisible(bool visible) {
-    if (!visible) {
-        while (getChildByTag(kPopupBackgroundTag))
-            removeChildByTag(kPopupBackgroundTag);
-        return;
-    }
-    if (getChildByTag(kPopupBackgroundTag))
-        return;
-    addChild(popup::screenCatcher(engine::Color4B(0, 0, 0, 120)), 0, kPopupBackgroundTag);
-    addChild(
-        popup::screenCatcher(engine::Color4B(0, 0, 0, 120), [this](engine::MenuItem* item) { ButtonCallback(item); }),
-        0, kPopupBackgroundTag);
+    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B(0, 0, 0, 120), engine::Color4B(0, 0, 0, 120),
+                       [this](engine::MenuItem* item) { ButtonCallback(item); });
 }
 
 bool GameExitLayer::isLayerVisible() const {
@@ -102,25 +87,7 @@ bool GameExitLayer::isPanelMoving() const {
 }
 
 void GameExitLayer::setLayerlVisible(bool visible) {
-    if (isPanelMoving())
-        return;
-    stopAllActions();
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-    float x = 0;
-    if (visible) {
-        hSound::sharedInstand()->Sound_Effect("sound/15.ogg");
-        popup::request(eRequest_PopupOpened);
-        popup::request(eRequest_PlusButton, kPlusButtonHide);
-        setBGVisible(true);
-        x = win.width - 0.6f * kPanelSize;
-    } else {
-        popup::request(eRequest_PopupClosed);
-        setBGVisible(false);
-        popup::request(eRequest_PlusButton, kPlusButtonShow);
-        x = win.width + 1.2f * kPanelSize;
-    }
-    m_pPopupBg->runAction(
-        engine::EaseExponentialIn::create(engine::MoveTo::create(kSlideSeconds, engine::Vec2(x, win.height / 2))));
+    popup::slideSidePanel(this, m_pPopupBg, visible, 0.6f, 1.2f, [this](bool shown) { setBGVisible(shown); });
 }
 
 void GameExitLayer::ButtonCallback(engine::Node* sender) {

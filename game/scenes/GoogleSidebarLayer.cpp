@@ -1,8 +1,6 @@
 // The Google Play side bar: six buttons that follow the sign-in state.
 #include "game/scenes/GoogleSidebarLayer.h"
 
-#include "engine/action/EaseExponentialIn.h"
-#include "engine/action/MoveTo.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/render/Scale9Sprite.h"
@@ -10,7 +8,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
-#include "game/sound/hSound.h"
+#include "game/scenes/PopupPanel.h"
+#include "game/scenes/PopupWidgets.h"
 
 namespace {
 
@@ -20,14 +19,7 @@ constexpr const char* kSignInCaption = "mainmenu/slidebar_text_signin.webp";
 constexpr const char* kSignOutCaption = "mainmenu/slidebar_text_signout.webp";
 constexpr float kPanelSize = 600;
 constexpr float kLayerScale = 0.9f;
-constexpr float kSlideSeconds = 0.1f;
 constexpr float kRowPadding = 45;
-
-engine::Sprite* graySprite(const std::string& file) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    sprite->setColor(engine::Color3B::gray());
-    return sprite;
-}
 
 void addCaption(engine::MenuItemSprite* button, const std::string& file, int tag) {
     engine::Sprite* caption = engine::Sprite::create(file);
@@ -64,33 +56,15 @@ GoogleSidebarLayer::~GoogleSidebarLayer() {
 
 bool GoogleSidebarLayer::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-
-    m_pPopupBg = engine::Scale9Sprite::create("global/global_popup_bg.webp", engine::Rect(0, 0, 48, 48),
-                                              engine::Rect(18, 18, 12, 12));
-    m_pPopupBg->setPreferredSize(engine::Size(kPanelSize, kPanelSize));
-    m_pPopupBg->setPosition(size.width + kPanelSize, size.height / 2);
-    addChild(m_pPopupBg, 1);
+    m_pPopupBg = popup::addSidePanel(this, kPanelSize);
     engine::Size panel = m_pPopupBg->getContentSize();
     // The panel itself takes its touches: a disabled button or a gap between
     // buttons must not reach the backdrop, which closes the panel.
-    auto* panelBlocker = engine::MenuItemSprite::create(
-        engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, panel.width, panel.height), nullptr,
-        [](engine::MenuItem*) {});
-    panelBlocker->setPosition(panel.width / 2, panel.height / 2);
-    engine::Menu* blockerMenu = engine::Menu::createWithItem(panelBlocker);
-    blockerMenu->setPosition(0, 0);
-    m_pPopupBg->addChild(blockerMenu, 0);
+    popup::addPanelTouchBlocker(m_pPopupBg);
 
     auto callback = [this](engine::MenuItem* sender) { ButtonCallback(sender); };
-    auto makeButton = [&callback](const std::string& file, int value) {
-        auto* item = engine::MenuItemSprite::create(engine::Sprite::create(file), graySprite(file), callback);
-        item->setNormalImageName(file);
-        item->setUserData(value);
-        // The caption follows the button's tint.
-        item->setCascadeColorEnabled(true);
-        return item;
-    };
+    // An item passes its tint on to its children: a caption follows its button.
+    auto makeButton = [&callback](const std::string& file, int value) { return popup::button(file, value, callback); };
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
     auto makeFeature = [&](const char* button, const char* caption, int value) {
         engine::MenuItemSprite* item = makeButton(button, value);
@@ -101,9 +75,7 @@ bool GoogleSidebarLayer::init() {
     engine::MenuItemSprite* close = makeButton("global/global_btn_close.webp", eSidebar_Close);
     close->setPosition(panel.width - 0.8f * close->getContentSize().width,
                        panel.height - 0.8f * close->getContentSize().height);
-    engine::Menu* closeMenu = engine::Menu::createWithItem(close);
-    closeMenu->setPosition(0, 0);
-    m_pPopupBg->addChild(closeMenu, 1);
+    m_pPopupBg->addChild(popup::menuAtOrigin({close}), 1);
 
     m_pMultiItem = makeFeature("mainmenu/slidebar_btn_multi.webp", "mainmenu/slidebar_text_multi", eSidebar_Multi);
     m_pAchieveItem =
@@ -146,43 +118,21 @@ void GoogleSidebarLayer::setMenuEnable(bool enabled) {
 }
 
 void GoogleSidebarLayer::setSignLook(bool signedIn) {
-    const std::string file = signedIn ? kSignOutButton : kSignInButton;
-    m_pSignItem->setNormalImage(engine::Sprite::create(file));
-    m_pSignItem->setSelectedImage(graySprite(file));
-    m_pSignItem->setNormalImageName(file);
+    popup::setButtonImage(m_pSignItem, signedIn ? kSignOutButton : kSignInButton);
     m_pSignItem->setUserData(signedIn ? eSidebar_SignOut : eSidebar_SignIn);
     addCaption(m_pSignItem, signedIn ? kSignOutCaption : kSignInCaption,
                signedIn ? kSignOutCaptionTag : kSignInCaptionTag);
 }
 
 void GoogleSidebarLayer::setLayerlVisible(bool visible) {
-    if (m_pPopupBg->getNumberOfRunningActions() > 0) return; // still sliding
-    stopAllActions();
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    hNetworkMessage* network = hNetworkMessage::SharedInstance();
-    float width = m_pPopupBg->getContentSize().width;
-    float x = 0;
-    if (visible) {
-        hSound::sharedInstand()->Sound_Effect("sound/15.ogg");
-        network->JniMessage(eRequest_PopupOpened, 0);
-        network->JniMessage(eRequest_PlusButton, kPlusButtonHide);
-        setBGVisible(true);
-        x = size.width - 0.4f * width;
-    } else {
-        network->JniMessage(eRequest_PopupClosed, 0);
-        setBGVisible(false);
-        network->JniMessage(eRequest_PlusButton, kPlusButtonShow);
-        x = size.width + width;
-    }
-    m_pPopupBg->runAction(
-        engine::EaseExponentialIn::create(engine::MoveTo::create(kSlideSeconds, engine::Vec2(x, size.height / 2))));
+    popup::slideSidePanel(this, m_pPopupBg, visible, 0.4f, 1.0f, [this](bool shown) { setBGVisible(shown); });
 }
 
 bool GoogleSidebarLayer::isLayerVisible() const { return getChildByTag(kBackdropTag) != nullptr; }
 
 void GoogleSidebarLayer::setBGVisible(bool visible) {
     if (!visible) {
-        while (getChildByTag(kBackdropTag)) removeChildByTag(kBackdropTag);
+        popup::removeTagged(this, kBackdropTag);
         return;
     }
     if (getChildByTag(kBackdropTag)) return;
@@ -202,7 +152,7 @@ void GoogleSidebarLayer::setBGVisible(bool visible) {
 }
 
 void GoogleSidebarLayer::ButtonCallback(engine::Node* sender) {
-    hSound::sharedInstand()->Sound_Effect("sound/04.ogg");
+    popup::clickSound();
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
     switch (sender->getUserData()) {
     case eSidebar_Multi:

@@ -13,6 +13,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/BridgeTypes.h"
 #include "game/ingame/DifferenceGame.h"
+#include "game/scenes/PopupPanel.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/SceneRoutes.h"
 #include "game/sound/hSound.h"
@@ -44,13 +45,7 @@ bool PauseLayer::init() {
     if (!Layer::init())
         return false;
     m_bButtonLock = false;
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-
-    m_pPopupBg = engine::Scale9Sprite::create("global/global_popup_bg.webp", engine::Rect(0, 0, 48, 48),
-                                              engine::Rect(18, 18, 12, 12));
-    m_pPopupBg->setPreferredSize(engine::Size(kPanelSize, kPanelSize));
-    m_pPopupBg->setPosition(win.width + kPanelSize, win.height / 2);
-    addChild(m_pPopupBg, 1);
+    m_pPopupBg = popup::addSidePanel(this, kPanelSize);
 
     auto callback = [this](engine::MenuItem* item) { ButtonCallback(item); };
     bool soundOn = hSound::sharedInstand()->m_bSoundOn;
@@ -83,17 +78,8 @@ DifferenceGame* PauseLayer::gameLayer() const {
 }
 
 void PauseLayer::setBGVisible(bool visible) {
-    if (!visible) {
-        while (getChildByTag(kPopupBackgroundTag))
-            removeChildByTag(kPopupBackgroundTag);
-        return;
-    }
-    if (getChildByTag(kPopupBackgroundTag))
-        return;
-    addChild(popup::screenCatcher(engine::Color4B(0, 0, 0, 255)), 0, kPopupBackgroundTag);
-    addChild(popup::screenCatcher(engine::Color4B(255, 255, 255, 30),
-                                  [this](engine::MenuItem* item) { ButtonCallback(item); }),
-             0, kPopupBackgroundTag);
+    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B(0, 0, 0, 255),
+                       engine::Color4B(255, 255, 255, 30), [this](engine::MenuItem* item) { ButtonCallback(item); });
 }
 
 bool PauseLayer::isLayerVisible() const {

@@ -37,6 +37,23 @@ engine::Menu* screenCatcher(const engine::Color4B& color, const engine::MenuCall
     return engine::Menu::create({item});
 }
 
+void setBackdrop(engine::Node* layer, int tag, bool visible, const engine::Color4B& back, const engine::Color4B& front,
+                 const engine::MenuCallback& onTouch) {
+    if (!visible) {
+        removeTagged(layer, tag);
+        return;
+    }
+    if (layer->getChildByTag(tag))
+        return;
+    layer->addChild(screenCatcher(back), 0, tag);
+    layer->addChild(screenCatcher(front, onTouch), 0, tag);
+}
+
+void removeTagged(engine::Node* parent, int tag) {
+    while (parent->getChildByTag(tag))
+        parent->removeChildByTag(tag);
+}
+
 engine::Menu* menuAtOrigin(std::initializer_list<engine::MenuItem*> items) {
     engine::Menu* menu = engine::Menu::create(items);
     menu->setPosition(engine::Vec2(0, 0));

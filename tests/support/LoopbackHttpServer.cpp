@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
 #include <stdexcept>
 
 namespace testsupport {
@@ -50,9 +54,18 @@ std::size_t bytesParameter(const std::string& target) {
     return at == std::string::npos ? 0 : std::strtoul(target.c_str() + at + 6, nullptr, 10);
 }
 
+// True for the route itself and the paths below it ("/hang", "/hang/more.json").
+bool isRoute(const std::string& path, const std::string& route) {
+    return path == route || path.rfind(route + "/", 0) == 0;
+}
+
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer() { listenOnLoopback(); }
+
+LoopbackHttpServer::LoopbackHttpServer(std::string folder) : m_folder(std::move(folder)) { listenOnLoopback(); }
+
+void LoopbackHttpServer::listenOnLoopback() {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0) throw std::runtime_error("socket failed");
     sockaddr_in address{};
@@ -60,8 +73,9 @@ LoopbackHttpServer::LoopbackHttpServer() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
+    // The promotion suites fire a burst of picture downloads at once.
     if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 ||
+        ::listen(m_listener, 64) != 0 ||
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_listener);
         throw std::runtime_error("cannot listen on 127.0.0.1");
@@ -72,9 +86,9 @@ LoopbackHttpServer::LoopbackHttpServer() {
 
 LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
 
-std::string LoopbackHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
-}
+std::string LoopbackHttpServer::origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+std::string LoopbackHttpServer::url(const std::string& path) const { return origin() + path; }
 
 void LoopbackHttpServer::stop() {
     {
@@ -98,12 +112,23 @@ void LoopbackHttpServer::stop() {
 
 bool LoopbackHttpServer::waitForRequests(int count, double seconds) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_requests >= count; });
+    return m_changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [&] { return static_cast<int>(m_requests.size()) >= count; });
 }
 
 int LoopbackHttpServer::requestCount() {
     std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_requests.size());
+}
+
+std::vector<std::string> LoopbackHttpServer::requests() {
+    std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+void LoopbackHttpServer::clearRequests() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
 }
 
 void LoopbackHttpServer::acceptLoop() {
@@ -120,10 +145,18 @@ void LoopbackHttpServer::acceptLoop() {
     }
 }
 
-bool LoopbackHttpServer::waitUntilStopped() {
+void LoopbackHttpServer::waitUntilStopped() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_stopping; });
-    return true;
+}
+
+std::string LoopbackHttpServer::fileReply(const std::string& path) const {
+    if (m_folder.empty() || path.find("..") != std::string::npos) return reply(404, "Not Found", "not found");
+    std::ifstream file(m_folder + path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(m_folder + path) || !file) return reply(404, "Not Found", "not found");
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return reply(200, "OK", bytes.str());
 }
 
 void LoopbackHttpServer::serve(int client) {
@@ -154,26 +187,26 @@ void LoopbackHttpServer::serve(int client) {
         std::string path = target.substr(0, target.find('?'));
         {
             std::lock_guard lock(m_mutex);
-            ++m_requests;
+            m_requests.push_back(method + " " + target);
         }
         m_changed.notify_all();
 
-        if (path == "/ok") {
+        if (isRoute(path, "/ok")) {
             sendAll(client, reply(200, "OK", "hello"));
-        } else if (path == "/echo") {
+        } else if (isRoute(path, "/echo")) {
             sendAll(client, reply(200, "OK", method + " " + body + " " + headerValue(head, "X-Test")));
-        } else if (path == "/hang") {
+        } else if (isRoute(path, "/hang")) {
             waitUntilStopped();
-        } else if (path == "/big") {
+        } else if (isRoute(path, "/big")) {
             sendAll(client, reply(200, "OK", std::string(bytesParameter(target), 'b')));
-        } else if (path == "/stream") {
+        } else if (isRoute(path, "/stream")) {
             sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(bytesParameter(target), 's'));
-        } else if (path == "/truncated") {
+        } else if (isRoute(path, "/truncated")) {
             sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
-        } else if (path == "/redirect-file") {
+        } else if (isRoute(path, "/redirect-file")) {
             sendAll(client, "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n");
         } else {
-            sendAll(client, reply(404, "Not Found", "not found"));
+            sendAll(client, fileReply(path));
         }
     }
     std::lock_guard lock(m_mutex);

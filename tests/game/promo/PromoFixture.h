@@ -15,7 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/promo/CrossManager.h"
 #include "game/promo/MoreManager.h"
-#include "tests/game/promo/PromoHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/RecordingJavaLayer.h"
 
 #include <SDL.h>
@@ -42,7 +42,7 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath(m_dir);
         engine::Director::getInstance();
         m_java = std::make_unique<RecordingJavaLayer>();
-        m_server = std::make_unique<promotest::PromoHttpServer>(m_served);
+        m_server = std::make_unique<testsupport::LoopbackHttpServer>(m_served);
         engine::HttpClient::getInstance()->setConnectTimeout(2.0f);
         engine::HttpClient::getInstance()->setTimeout(1.0f);
         engine::setLogSink([this](engine::LogLevel, const std::string& line) {
@@ -149,7 +149,7 @@ protected:
     std::string m_dir;    // writable folder, ends in "/"
     std::string m_served; // served folder, no trailing "/"
     std::unique_ptr<RecordingJavaLayer> m_java;
-    std::unique_ptr<promotest::PromoHttpServer> m_server;
+    std::unique_ptr<testsupport::LoopbackHttpServer> m_server;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
     engine::LogLevel m_previousLevel = engine::LogLevel::Info;

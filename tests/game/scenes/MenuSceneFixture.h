@@ -7,9 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
@@ -19,15 +16,13 @@
 #include "game/scenes/AppDelegate.h"
 #include "game/scenes/SceneRoutes.h"
 #include "game/state/hGameControl.h"
-#include "tests/support/GameTestFixture.h"
+#include "tests/game/scenes/SceneTestFixture.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-class MenuSceneFixture : public GameTestFixture {
+class MenuSceneFixture : public SceneTestFixture {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -63,62 +58,6 @@ protected:
         return scene ? dynamic_cast<T*>(scene->getChildByTag(kMainLayerTag)) : nullptr;
     }
 
-    static void collectItems(engine::Node* root, std::vector<engine::MenuItem*>& out) {
-        for (engine::Node* child : root->getChildren()) {
-            if (auto* item = dynamic_cast<engine::MenuItem*>(child)) out.push_back(item);
-            collectItems(child, out);
-        }
-    }
-    // The buttons (items drawn from an image file) under root.
-    static std::vector<engine::MenuItem*> buttons(engine::Node* root) {
-        std::vector<engine::MenuItem*> all;
-        collectItems(root, all);
-        std::vector<engine::MenuItem*> out;
-        for (engine::MenuItem* item : all)
-            if (!item->getNormalImageName().empty()) out.push_back(item);
-        return out;
-    }
-    static engine::MenuItem* button(engine::Node* root, int userData) {
-        for (engine::MenuItem* item : buttons(root))
-            if (item->getUserData() == userData) return item;
-        return nullptr;
-    }
-    static engine::MenuItem* buttonWithImage(engine::Node* root, const std::string& file) {
-        for (engine::MenuItem* item : buttons(root))
-            if (item->getNormalImageName() == file) return item;
-        return nullptr;
-    }
-    static std::vector<engine::Label*> labels(engine::Node* root) {
-        std::vector<engine::Label*> out;
-        for (engine::Node* child : root->getChildren()) {
-            if (auto* label = dynamic_cast<engine::Label*>(child)) out.push_back(label);
-            for (engine::Label* inner : labels(child)) out.push_back(inner);
-        }
-        return out;
-    }
-    static engine::Vec2 centreOf(engine::Node* node) {
-        engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-    // The picture file a sprite shows (relative to the content pack).
-    static std::string textureFile(engine::Sprite* sprite) {
-        if (!sprite || !sprite->getTexture()) return "";
-        std::string path = sprite->getTexture()->getPath();
-        std::string root = assetsDir();
-        return path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
-    }
-
-    // Taps the middle of the item as drawn now.
-    void tapItem(engine::MenuItem* item) {
-        ASSERT_NE(item, nullptr);
-        ASSERT_GT(item->getContentSize().width, 0) << item->getNormalImageName() << " has no picture";
-        tap(centreOf(item));
-    }
-
-    int requestCount(const std::string& line) {
-        auto lines = host().requests();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
     // "AREA ACTION LABEL" of every analytics event sent.
     std::vector<std::string> events() {
         std::vector<std::string> out;
@@ -139,12 +78,6 @@ protected:
             if (call.method == method) ++count;
         return count;
     }
-    int effectCount(const std::string& file) {
-        int count = 0;
-        for (const auto& call : audio().calls())
-            if (call.operation == "playEffect" && call.file == file) ++count;
-        return count;
-    }
 
     // Advances frame by frame until done() holds; false after limit seconds.
     template <class Condition> bool waitFor(Condition done, float limit) {
@@ -153,14 +86,6 @@ protected:
             frames(1);
         }
         return done();
-    }
-
-    // Writes a frame to $DIFFARO_CAPTURE_DIR/<name>.png when that is set (for looking at).
-    void captureFrame(const std::string& name) {
-        const char* dir = std::getenv("DIFFARO_CAPTURE_DIR");
-        if (!dir) return;
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(capture(std::string(dir) + "/" + name + ".png"));
     }
 
     hGameControl* control = nullptr;

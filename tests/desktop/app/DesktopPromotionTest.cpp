@@ -1,0 +1,103 @@
+// What the desktop app reports at start for --cross-url and --more-url must
+// read the pack's sample lists as served: every promotion and the whole
+// more-games catalogue are taken, pictures included.
+#include "desktop/app/DesktopApp.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/HttpClient.h"
+#include "game/promo/CrossManager.h"
+#include "game/promo/MoreManager.h"
+#include "tests/support/GameTestFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopPromotionTest : public GameTestFixture {
+protected:
+    void SetUp() override {
+        GameTestFixture::SetUp();
+        char pattern[] = "/tmp/diffaro-desktop-promo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_served = pattern;
+        m_server = std::make_unique<testsupport::LoopbackHttpServer>(m_served);
+    }
+    void TearDown() override {
+        // The client goes first: it may still hold requests of the managers.
+        engine::HttpClient::destroyInstance();
+        CrossManager::purgeCrossManager();
+        MoreManager::closeInstance();
+        m_server.reset();
+        std::error_code ignored;
+        fs::remove_all(m_served, ignored);
+        GameTestFixture::TearDown();
+    }
+
+    // The pack's promo folder, its lists pointed at this test's server.
+    bool serveSample() {
+        fs::path promo = fs::path(assetsDir()) / "promo";
+        if (!fs::exists(promo / "cross.json")) return false;
+        fs::copy(promo / "img", fs::path(m_served) / "img");
+        for (const char* name : {"cross.json", "more.json"}) {
+            std::ifstream in(promo / name, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string sampleOrigin = "http://127.0.0.1:8765";
+            for (std::size_t at; (at = text.find(sampleOrigin)) != std::string::npos;)
+                text.replace(at, sampleOrigin.size(), m_server->origin());
+            std::ofstream(fs::path(m_served) / name, std::ios::binary) << text;
+        }
+        return true;
+    }
+
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            engine::Director::getInstance()->runFrame();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::string m_served;
+    std::unique_ptr<testsupport::LoopbackHttpServer> m_server;
+};
+
+TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {
+    if (!requireAssets()) return;
+    ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
+    host().setStringResult("cross_getCountry", "us");
+
+    DesktopOptions options;
+    options.country = "us";
+    options.crossUrl = m_server->url("/cross.json");
+    options.moreUrl = m_server->url("/more.json");
+    CrossManager* cross = CrossManager::getInstance();
+    DesktopApp::reportPromotions(options);
+    MoreManager* more = MoreManager::getInstance();
+    ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0 && more->pendingRequests() == 0; }));
+
+    // Three promotions besides the app's own entry, each picture cached.
+    ASSERT_EQ(cross->getCrossCnt(), 3);
+    EXPECT_TRUE(cross->getCrossOn());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cross->getCrossPackage(i), "com.quelvar.sample0" + std::to_string(i + 1));
+        EXPECT_TRUE(fs::exists(cross->getCrossPicturePath(i))) << cross->getCrossUrl(i);
+    }
+    EXPECT_TRUE(more->m_bReady) << "all twelve games for the US and the column page's pictures";
+    EXPECT_EQ(more->m_tScreen, eScreen_Col);
+    EXPECT_EQ(more->m_aIconInfo.size(), 12u);
+}
+
+} // namespace
