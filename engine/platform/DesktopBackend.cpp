@@ -331,6 +331,10 @@ ScriptRunner::Hooks DesktopBackend::scriptHooks() {
 }
 
 bool DesktopBackend::runScript(std::istream& in, std::ostream& err) {
+    // As headless: the first scene is entered before the first line, so a leading screenshot shows it.
+    Director* director = Director::getInstance();
+    if (!director->getRunningScene())
+        director->runFrame();
     ScriptRunner runner(scriptHooks());
     return runner.run(in, err);
 }
