@@ -168,8 +168,13 @@ bool DesktopBackend::step() {
 void DesktopBackend::runFor(float seconds) {
     std::uint64_t start = SDL_GetPerformanceCounter();
     auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    unsigned long firstFrame = Director::getInstance()->getTotalFrames();
-    while (static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency < seconds) {
+    Director* director = Director::getInstance();
+    unsigned long firstFrame = director->getTotalFrames();
+    double firstTime = director->getTotalTime();
+    // A script's wait means game time: on a loaded machine the window falls behind the real
+    // clock, so keep stepping until the game has also advanced by the whole wait.
+    while (static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency < seconds ||
+           director->getTotalTime() - firstTime + 1e-6 < static_cast<double>(seconds)) {
         if (!step())
             break;
     }

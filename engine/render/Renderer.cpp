@@ -1,4 +1,5 @@
-// SDL_RenderGeometry back end shared by the window and the offscreen surface.
+// Drawing back end: SDL_RenderGeometry on an accelerated window, our own rasteriser on the
+// software targets (the offscreen surface and a software window).
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
@@ -74,13 +75,45 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& des
     m_software = surface != nullptr ||
                  (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     updateOutputScale();
+    if (m_surface) {
+        m_canvas = m_surface;
+        m_rasterizer.setTarget(m_canvas);
+    }
 }
 
 Renderer::~Renderer() {
     // Textures uploaded here must let go of their copies before the renderer frees them.
     Texture::forgetRenderer(m_id);
+    if (m_canvasTexture) SDL_DestroyTexture(m_canvasTexture);
+    if (m_canvas && m_canvas != m_surface) SDL_FreeSurface(m_canvas);
     SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+bool Renderer::ensureWindowCanvas() {
+    Size output = getOutputSize();
+    int width = static_cast<int>(output.width);
+    int height = static_cast<int>(output.height);
+    if (m_canvas && m_canvas->w == width && m_canvas->h == height) return true;
+    if (m_canvasTexture) SDL_DestroyTexture(m_canvasTexture);
+    if (m_canvas) SDL_FreeSurface(m_canvas);
+    m_canvasTexture = nullptr;
+    m_canvas = nullptr;
+    m_rasterizer.setTarget(nullptr);
+    if (width <= 0 || height <= 0) return false;
+    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    m_canvasTexture = m_canvas ? SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STREAMING, width, height)
+                               : nullptr;
+    if (!m_canvasTexture) {
+        ENGINE_LOG_ERROR("RENDER: cannot make a %dx%d window canvas: %s", width, height, SDL_GetError());
+        if (m_canvas) SDL_FreeSurface(m_canvas);
+        m_canvas = nullptr;
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_canvasTexture, SDL_BLENDMODE_NONE);
+    m_rasterizer.setTarget(m_canvas);
+    return true;
 }
 
 Size Renderer::getOutputSize() const {
@@ -100,11 +133,19 @@ void Renderer::updateOutputScale() {
 void Renderer::beginFrame(const Color4B& clearColor) {
     updateOutputScale();
     m_clipStack.clear();
+    m_trianglesThisFrame = 0;
+    if (m_software) {
+        // Whatever SDL still has queued for the surface lands before our own pixels.
+        SDL_RenderFlush(m_renderer);
+        if (!m_surface) ensureWindowCanvas();
+        m_rasterizer.resetClip();
+        m_rasterizer.clear(clearColor);
+        return;
+    }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
-    m_trianglesThisFrame = 0;
 }
 
 void Renderer::drawScene(Node* root) {
@@ -112,6 +153,15 @@ void Renderer::drawScene(Node* root) {
 }
 
 void Renderer::endFrame() {
+    if (m_software) {
+        m_rasterizer.flush();
+        if (m_surface || !m_canvasTexture) return;
+        SDL_UpdateTexture(m_canvasTexture, nullptr, m_canvas->pixels, m_canvas->pitch);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_canvasTexture, nullptr, nullptr);
+        SDL_RenderPresent(m_renderer);
+        return;
+    }
     if (m_surface)
         SDL_RenderFlush(m_renderer);
     else
@@ -123,10 +173,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
     int count = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
     if (!vertices || vertexCount <= 0 || count <= 0) return;
     SDL_Texture* sdlTexture = nullptr;
-    if (texture) {
+    if (texture && !m_software) {
         sdlTexture = texture->getSdlTexture(*this);
         if (!sdlTexture) return;
     }
+    if (texture && !texture->getSurface()) return;
 
     // Resolve indices into output-space triangles (design space is y up, SDL's output y down).
     m_triangles.clear();
@@ -147,6 +198,10 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_triangles.push_back(out);
     }
     m_trianglesThisFrame += count / 3;
+    if (m_software) {
+        rasterizeTriangles(texture, blend);
+        return;
+    }
 
     // Upright quads go out as rectangle copies: far cheaper in software, identical on a GPU.
     m_pending.clear();
@@ -156,21 +211,15 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         SDL_SetTextureAlphaMod(sdlTexture, 255);
     }
     std::size_t i = 0;
+    UprightRect rect{};
     while (i < m_triangles.size()) {
-        if (i + 6 <= m_triangles.size() && drawAsRect(texture, sdlTexture, &m_triangles[i], blend)) {
+        if (i + 6 <= m_triangles.size() && findUprightRect(texture, &m_triangles[i], rect)) {
+            drawRectWithSdl(texture, sdlTexture, rect, blend);
             i += 6;
             continue;
         }
         m_pending.insert(m_pending.end(), m_triangles.begin() + static_cast<std::ptrdiff_t>(i),
                          m_triangles.begin() + static_cast<std::ptrdiff_t>(i + 3));
-        if (m_software) {
-            // SDL's software renderer guesses rectangles from consecutive triangles that share two
-            // corners and draws rotated pictures mirrored that way; a degenerate triangle off the
-            // target between any two keeps it from guessing.
-            SDL_Vertex apart{};
-            apart.position = SDL_FPoint{-64.0f, -64.0f};
-            m_pending.insert(m_pending.end(), 3, apart);
-        }
         i += 3;
     }
     flushTriangles(sdlTexture);
@@ -189,7 +238,33 @@ void Renderer::flushTriangles(SDL_Texture* sdlTexture) {
     m_pending.clear();
 }
 
-bool Renderer::drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_Vertex* six, BlendMode blend) {
+namespace {
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
+bool Renderer::isParallelogram(const SDL_Vertex* six) {
+    // Triangles a b c and a c d of one colour, with d = a + c - b in position and texture.
+    if (!sameVertex(six[0], six[3]) || !sameVertex(six[2], six[4])) return false;
+    const SDL_Vertex &a = six[0], &b = six[1], &c = six[2], &d = six[5];
+    if (!sameColor(a.color, b.color) || !sameColor(a.color, c.color) || !sameColor(a.color, d.color)) return false;
+    auto near = [](float expected, float got, float tolerance) { return std::fabs(expected - got) <= tolerance; };
+    return near(a.position.x + c.position.x - b.position.x, d.position.x, 1e-3f) &&
+           near(a.position.y + c.position.y - b.position.y, d.position.y, 1e-3f) &&
+           near(a.tex_coord.x + c.tex_coord.x - b.tex_coord.x, d.tex_coord.x, 1e-5f) &&
+           near(a.tex_coord.y + c.tex_coord.y - b.tex_coord.y, d.tex_coord.y, 1e-5f);
+}
+
+bool Renderer::findUprightRect(Texture* texture, const SDL_Vertex* six, UprightRect& rect) {
     // Four distinct corners on two x and two y values, one colour, texture axes along screen axes.
     float xs[2] = {six[0].position.x, six[0].position.x};
     float ys[2] = {six[0].position.y, six[0].position.y};
@@ -229,16 +304,9 @@ bool Renderer::drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_V
     // The two shared corners must be opposite: then the triangles do not overlap.
     if (cornerUses[0][0] != cornerUses[1][1] || cornerUses[0][1] != cornerUses[1][0]) return false;
 
-    SDL_FRect destination{xs[0], ys[0], xs[1] - xs[0], ys[1] - ys[0]};
-    bool opaqueColor = color.a == 255;
-    if (!sdlTexture) {
-        SDL_SetRenderDrawBlendMode(m_renderer,
-                                   blend == BlendMode::Normal && opaqueColor ? SDL_BLENDMODE_NONE : sdlBlend(blend));
-        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
-        flushTriangles(nullptr);
-        SDL_RenderFillRectF(m_renderer, &destination);
-        return true;
-    }
+    rect = UprightRect{xs[0], ys[0], xs[1] - xs[0], ys[1] - ys[0], 0, 0, 0, 0, false, false,
+                       Color4B{color.r, color.g, color.b, color.a}};
+    if (!texture) return true;
     // u may only change along x and v along y (a frame stored turned in its atlas is not upright).
     if (uv[0][0].x != uv[0][1].x || uv[1][0].x != uv[1][1].x || uv[0][0].y != uv[1][0].y ||
         uv[0][1].y != uv[1][1].y)
@@ -247,12 +315,31 @@ bool Renderer::drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_V
     float height = static_cast<float>(texture->getPixelsHigh());
     float uLeft = uv[0][0].x * width, uRight = uv[1][0].x * width;
     float vTop = uv[0][0].y * height, vBottom = uv[0][1].y * height;
-    SDL_Rect source{static_cast<int>(std::lround(std::min(uLeft, uRight))),
-                    static_cast<int>(std::lround(std::min(vTop, vBottom))),
-                    static_cast<int>(std::lround(std::fabs(uRight - uLeft))),
-                    static_cast<int>(std::lround(std::fabs(vBottom - vTop)))};
-    if (source.w <= 0 || source.h <= 0) return false;
-    int flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+    rect.sourceX = std::min(uLeft, uRight);
+    rect.sourceY = std::min(vTop, vBottom);
+    rect.sourceW = std::fabs(uRight - uLeft);
+    rect.sourceH = std::fabs(vBottom - vTop);
+    rect.flipX = uLeft > uRight;
+    rect.flipY = vTop > vBottom;
+    return rect.sourceW > 0 && rect.sourceH > 0;
+}
+
+void Renderer::drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const UprightRect& rect, BlendMode blend) {
+    SDL_FRect destination{rect.x, rect.y, rect.w, rect.h};
+    const Color4B& color = rect.color;
+    bool opaqueColor = color.a == 255;
+    if (!sdlTexture) {
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   blend == BlendMode::Normal && opaqueColor ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        flushTriangles(nullptr);
+        SDL_RenderFillRectF(m_renderer, &destination);
+        return;
+    }
+    SDL_Rect source{static_cast<int>(std::lround(rect.sourceX)), static_cast<int>(std::lround(rect.sourceY)),
+                    static_cast<int>(std::lround(rect.sourceW)), static_cast<int>(std::lround(rect.sourceH))};
+    if (source.w <= 0 || source.h <= 0) return;
+    int flip = (rect.flipX ? SDL_FLIP_HORIZONTAL : 0) | (rect.flipY ? SDL_FLIP_VERTICAL : 0);
 
     flushTriangles(sdlTexture);
     bool plainCopy = blend == BlendMode::Normal && opaqueColor && texture->isOpaque();
@@ -265,7 +352,49 @@ bool Renderer::drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_V
         SDL_RenderCopyExF(m_renderer, sdlTexture, &source, &destination, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
-    return true;
+}
+
+void Renderer::rasterizeTriangles(Texture* texture, BlendMode blend) {
+    RasterImage image;
+    if (texture) {
+        const SDL_Surface* surface = texture->getSurface();
+        image.pixels = static_cast<const std::uint8_t*>(surface->pixels);
+        image.width = surface->w;
+        image.height = surface->h;
+        image.pitch = surface->pitch;
+        image.smooth = texture->isAntiAliased();
+        image.opaque = texture->isOpaque();
+    }
+    RasterBlend rasterBlend = blend == BlendMode::Additive ? RasterBlend::Additive : RasterBlend::Normal;
+    std::size_t i = 0;
+    UprightRect rect{};
+    while (i < m_triangles.size()) {
+        if (i + 6 <= m_triangles.size() && findUprightRect(texture, &m_triangles[i], rect)) {
+            RasterRect destination{rect.x, rect.y, rect.w, rect.h};
+            if (texture)
+                m_rasterizer.copyRect(image, RasterRect{rect.sourceX, rect.sourceY, rect.sourceW, rect.sourceH},
+                                      destination, rect.flipX, rect.flipY, rect.color, rasterBlend);
+            else
+                m_rasterizer.fillRect(destination, rect.color, rasterBlend);
+            i += 6;
+            continue;
+        }
+        auto corner = [](const SDL_Vertex& in) {
+            return RasterVertex{in.position.x, in.position.y, in.tex_coord.x, in.tex_coord.y,
+                                Color4B{in.color.r, in.color.g, in.color.b, in.color.a}};
+        };
+        const SDL_Vertex* six = &m_triangles[i];
+        if (i + 6 <= m_triangles.size() && isParallelogram(six)) {
+            // Rotated sprites and particles: one shape, half the set-up of two triangles.
+            RasterVertex corners[4] = {corner(six[0]), corner(six[1]), corner(six[2]), corner(six[5])};
+            m_rasterizer.drawParallelogram(texture ? &image : nullptr, corners, rasterBlend);
+            i += 6;
+            continue;
+        }
+        RasterVertex corners[3] = {corner(six[0]), corner(six[1]), corner(six[2])};
+        m_rasterizer.drawTriangle(texture ? &image : nullptr, corners, rasterBlend);
+        i += 3;
+    }
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex corners[4], BlendMode blend) {
@@ -289,7 +418,10 @@ void Renderer::popClipRect() {
 
 void Renderer::applyClip() {
     if (m_clipStack.empty()) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        if (m_software)
+            m_rasterizer.resetClip();
+        else
+            SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
     const Rect& r = m_clipStack.back();
@@ -298,6 +430,10 @@ void Renderer::applyClip() {
     int right = static_cast<int>(std::ceil(r.getMaxX() * m_scaleX));
     int top = static_cast<int>(std::floor(m_outputHeight - r.getMaxY() * m_scaleY));
     int bottom = static_cast<int>(std::ceil(m_outputHeight - r.getMinY() * m_scaleY));
+    if (m_software) {
+        m_rasterizer.setClip(left, top, right, bottom);
+        return;
+    }
     SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
     if (clip.w == 0 || clip.h == 0) {
         // SDL treats an empty rectangle as "no clipping"; clip to a spot outside the target instead.
@@ -307,20 +443,31 @@ void Renderer::applyClip() {
 }
 
 SDL_Surface* Renderer::captureSurface() {
-    Size output = getOutputSize();
-    int outWidth = static_cast<int>(output.width);
-    int outHeight = static_cast<int>(output.height);
-    SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, outWidth, outHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!raw) {
-        ENGINE_LOG_ERROR("RENDER: cannot allocate capture surface: %s", SDL_GetError());
-        return nullptr;
+    SDL_Surface* raw = nullptr;
+    if (m_software && m_canvas) {
+        m_rasterizer.flush();
+        raw = SDL_ConvertSurfaceFormat(m_canvas, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!raw) {
+            ENGINE_LOG_ERROR("RENDER: cannot convert the canvas: %s", SDL_GetError());
+            return nullptr;
+        }
+    } else {
+        Size output = getOutputSize();
+        raw = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(output.width), static_cast<int>(output.height), 32,
+                                             SDL_PIXELFORMAT_RGBA32);
+        if (!raw) {
+            ENGINE_LOG_ERROR("RENDER: cannot allocate capture surface: %s", SDL_GetError());
+            return nullptr;
+        }
+        int result = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, raw->pixels, raw->pitch);
+        if (result != 0) {
+            ENGINE_LOG_ERROR("RENDER: cannot read pixels: %s", SDL_GetError());
+            SDL_FreeSurface(raw);
+            return nullptr;
+        }
     }
-    int result = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, raw->pixels, raw->pitch);
-    if (result != 0) {
-        ENGINE_LOG_ERROR("RENDER: cannot read pixels: %s", SDL_GetError());
-        SDL_FreeSurface(raw);
-        return nullptr;
-    }
+    int outWidth = raw->w;
+    int outHeight = raw->h;
     int designWidth = static_cast<int>(m_designSize.width);
     int designHeight = static_cast<int>(m_designSize.height);
     if (outWidth == designWidth && outHeight == designHeight) return raw;
@@ -359,6 +506,15 @@ Color4B Renderer::readPixel(int x, int y) {
     // The centre of the design pixel, in output pixels.
     SDL_Rect spot{static_cast<int>((static_cast<float>(x) + 0.5f) * m_scaleX),
                   static_cast<int>(m_outputHeight - (static_cast<float>(y) + 0.5f) * m_scaleY), 1, 1};
+    if (m_software) {
+        if (!m_canvas || spot.x < 0 || spot.y < 0 || spot.x >= m_canvas->w || spot.y >= m_canvas->h)
+            return Color4B{0, 0, 0, 0};
+        m_rasterizer.flush();
+        std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(m_canvas->pixels) +
+                                                                    spot.y * m_canvas->pitch)[spot.x];
+        return Color4B{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                       static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
+    }
     std::uint8_t rgba[4] = {0, 0, 0, 0};
     int result = SDL_RenderReadPixels(m_renderer, &spot, SDL_PIXELFORMAT_RGBA32, rgba, 4);
     if (result != 0) return Color4B{0, 0, 0, 0};

@@ -3,6 +3,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 #include <memory>
 #include <string>
@@ -89,10 +90,23 @@ private:
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& designSize);
     void updateOutputScale();
     void applyClip();
-    // Draws two triangles as one rectangle copy or fill when they form an upright, evenly
-    // coloured, unrotated quad; false when they do not.
-    bool drawAsRect(Texture* texture, SDL_Texture* sdlTexture, const SDL_Vertex* six, BlendMode blend);
+    // Two triangles that form an upright, evenly coloured, unrotated quad: one rectangle.
+    struct UprightRect {
+        float x, y, w, h;                         // output pixels
+        float sourceX, sourceY, sourceW, sourceH; // texels, mirrored by the flips
+        bool flipX, flipY;
+        Color4B color;
+    };
+    // Two triangles a b c, a c d over a parallelogram of one colour, affine in texture.
+    static bool isParallelogram(const SDL_Vertex* six);
+    static bool findUprightRect(Texture* texture, const SDL_Vertex* six, UprightRect& rect);
+    // SDL path: draws an upright quad as one rectangle copy or fill.
+    void drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const UprightRect& rect, BlendMode blend);
     void flushTriangles(SDL_Texture* sdlTexture);
+    // Software targets: m_triangles straight into the canvas.
+    void rasterizeTriangles(Texture* texture, BlendMode blend);
+    // The canvas of a software window, kept at the output size; false when it cannot be made.
+    bool ensureWindowCanvas();
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr; // offscreen target; null for a window
@@ -104,6 +118,11 @@ private:
     int m_trianglesThisFrame = 0;
     std::vector<Rect> m_clipStack;
     bool m_software = false;
+    // Software targets draw through m_rasterizer into m_canvas: the offscreen surface itself, or
+    // for a window a surface of the output size that endFrame streams to the screen.
+    SoftwareRasterizer m_rasterizer;
+    SDL_Surface* m_canvas = nullptr;
+    SDL_Texture* m_canvasTexture = nullptr; // window only
     std::vector<SDL_Vertex> m_triangles; // output-space triangles, reused per call
     std::vector<SDL_Vertex> m_pending;   // triangles waiting for one geometry call
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -49,12 +50,50 @@ TEST_F(UiImages, DigitStripHasTenCellsOf57By86) {
 }
 
 TEST_F(UiImages, DigitSeparatorsMatchTheStripHeight) {
-    for (const char* path : {"global/global_text_colon.webp", "global/global_text_comma.webp",
-                             "global/global_text_percent.webp"}) {
+    for (const char* path : {"global/global_text_colon.webp", "global/global_text_comma.webp"}) {
         const RgbaImage image = make(path);
         EXPECT_EQ(image.height, 86) << path;
         EXPECT_LE(image.width, 57) << path;
     }
+}
+
+// Rows (from the top) of the first and last pixel row holding ink in columns [x0, x1).
+std::pair<int, int> inkRows(const RgbaImage& image, int x0, int x1) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.at(x, y)[3] > 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// The theme card's layout: the number is the digit strip at 0.5 centred 8 units
+// below the gauge, the percent sign is drawn at 0.4 inside it, and the master
+// text stands 0.34 sign widths above the gauge's centre. The sign must read
+// beside the digits, and the master text must clear the number.
+TEST_F(UiImages, ThemeCardPercentSignAndMasterTextFitAroundTheNumber) {
+    const RgbaImage digits = make("global/global_text_num.webp");
+    const RgbaImage percent = make("global/global_text_percent.webp");
+    const RgbaImage master = make("selecttheme/selecttheme_text_master.webp");
+    const auto [digitTop, digitBottom] = inkRows(digits, 0, 57);  // the "0" of a fresh card
+    const auto [signTop, signBottom] = inkRows(percent, 0, percent.width);
+    const auto [masterTop, masterBottom] = inkRows(master, 0, master.width);
+    ASSERT_GE(digitTop, 0);
+    ASSERT_GE(signTop, 0);
+    ASSERT_GE(masterTop, 0);
+
+    const double digitHeight = 0.5 * (digitBottom - digitTop + 1);
+    const double signHeight = 0.2 * (signBottom - signTop + 1);
+    EXPECT_GE(signHeight, 0.6 * digitHeight) << "the percent sign is too small beside the digits";
+    EXPECT_LE(signHeight, 1.0 * digitHeight) << "the percent sign outgrows the digits";
+
+    // Heights above the gauge's centre, y up.
+    const double numberTop = -8 + 0.5 * (digits.height / 2.0 - digitTop);
+    const double masterInkBottom = 0.34 * percent.width + (master.height / 2.0 - (masterBottom + 1));
+    EXPECT_GE(masterInkBottom, numberTop + 2) << "the master text covers the percentage";
 }
 
 TEST_F(UiImages, DigitStripCheckCatchesBrokenStrips) {

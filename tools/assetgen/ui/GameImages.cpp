@@ -318,7 +318,9 @@ void addGameImages(std::vector<UiImageDef>& out) {
         setColor(cr, kPink);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_navibg.webp", 190, 44, -1, [](cairo_t* cr, int w, int h) {
+    // The plate sits 20 left of the marker with the score 40 left and the name
+    // centred 56 right of it: wide enough that "Me" stays on the plate.
+    add(out, "game/multi_img_navibg.webp", 224, 44, -1, [](cairo_t* cr, int w, int h) {
         roundedRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
         setColor(cr, kInk, 0.75);
         cairo_fill_preserve(cr);

@@ -18,7 +18,7 @@ void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float qua
 // Digit lettering shared by the strip and its separators, so they match.
 TextStyle digitStyle() {
     TextStyle style;
-    style.size = 70;
+    style.size = 80;
     style.weight = 900;
     style.display = true;
     style.top = hex(0xfffbe6);
@@ -26,6 +26,19 @@ TextStyle digitStyle() {
     style.outlineWidth = 5;
     style.shadow = 3;
     return style;
+}
+
+// The display face's digits are narrow for a 57-unit cell; drawn wider they
+// fill it, so numbers read as one word instead of spaced-out figures.
+constexpr double kDigitStretch = 1.22;
+
+void drawDigitText(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, double maxHeight,
+                   const TextStyle& style) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, kDigitStretch, 1);
+    drawText(cr, text, 0, 0, maxWidth / kDigitStretch, maxHeight, style);
+    cairo_restore(cr);
 }
 
 void drawPopupPanel(cairo_t* cr, int w, int h) {
@@ -121,14 +134,21 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
 
     add(out, "global/global_text_num.webp", 570, 86, -1, [](cairo_t* cr, int, int h) {
         for (int d = 0; d < 10; ++d)
-            drawText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 51, 84, digitStyle());
+            drawDigitText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 53, 84, digitStyle());
     });
     add(out, "global/global_text_colon.webp", 57, 86, -1,
         [](cairo_t* cr, int w, int h) { drawText(cr, ":", w / 2.0, h / 2.0, 56, 84, digitStyle()); });
-    add(out, "global/global_text_percent.webp", 57, 86, -1, [](cairo_t* cr, int w, int h) {
+    // The theme card draws the sign at 0.4 inside a label scaled 0.5, so it is
+    // made at twice the digit cell's height to stand beside the digits at about
+    // four fifths of their size, with outline and shadow thickened to match.
+    // Its width also lifts the card's master text (0.34 sign widths above the
+    // gauge's centre) clear of the number.
+    add(out, "global/global_text_percent.webp", 136, 172, -1, [](cairo_t* cr, int w, int h) {
         TextStyle style = digitStyle();
-        style.size = 56;
-        drawText(cr, "%", w / 2.0, h / 2.0, 56, 84, style);
+        style.size = 150;
+        style.outlineWidth = 11;
+        style.shadow = 7;
+        drawText(cr, "%", w / 2.0, h / 2.0, w - 4, h - 4, style);
     });
     // The comma hangs a quarter of its height below the digits' baseline, so
     // its dot sits low in the image (see the comma label's layout).

@@ -34,7 +34,8 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     cairo_save(cr);
     roundedRect(cr, 10, 10, w - 20, h - 20, 18);
     cairo_clip(cr);
-    const double gx = w * 0.27, gy = h * 0.42;
+    // The glyph stays left of the gauge's socket (0.19 w right of the centre).
+    const double gx = w * 0.245, gy = h * 0.42;
     for (int i = 0; i < 12; ++i) {
         const double a = i * M_PI / 6;
         cairo_move_to(cr, gx, gy);
@@ -45,7 +46,7 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     cairo_fill(cr);
     glowDisc(cr, gx, gy, h * 0.4, kWhite, master ? 0.25 : 0.4);
     cairo_restore(cr);
-    drawThemeGlyph(cr, theme, gx, gy, h * 0.5);
+    drawThemeGlyph(cr, theme, gx, gy, h * 0.46);
     // Socket for the gauge.
     const double sx = w / 2.0 + 0.19 * w, sy = h / 2.0;
     cairo_arc(cr, sx, sy, 64, 0, 2 * M_PI);

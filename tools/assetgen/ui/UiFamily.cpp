@@ -15,7 +15,7 @@
 namespace assetgen {
 namespace {
 
-constexpr int kImageVersion = 1;
+constexpr int kImageVersion = 5;
 constexpr int kSoundVersion = 1;
 constexpr int kTextVersion = 1;
 

@@ -1,0 +1,392 @@
+// The per-pixel loops of the software rasteriser, one instantiation per blend mode and colour
+// kind so that they carry no calls or mode tests. Pixels go four at a time in portable vector
+// types (SSE2 or NEON), channel pairs in 16-bit lanes so that products fit.
+#include "engine/render/RasterSpans.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace engine::raster {
+
+namespace {
+
+constexpr uint32_t kRedBlue = 0x00ff00ffu;
+constexpr uint32_t kGreen = 0x0000ff00u;
+
+// An RGBA32 texel (bytes R, G, B, A) read as a word, reordered to ARGB8888.
+inline uint32_t rgbaToArgb(uint32_t p) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    return (p >> 8) | (p << 24);
+#else
+    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+#endif
+}
+
+// Channel-wise product with a tint, t = 255 leaving the channel as it is.
+inline uint32_t modulate(uint32_t p, uint32_t t) {
+    uint32_t a = ((p >> 24) * ((t >> 24) + 1)) >> 8;
+    uint32_t r = (((p >> 16) & 255u) * (((t >> 16) & 255u) + 1)) >> 8;
+    uint32_t g = (((p >> 8) & 255u) * (((t >> 8) & 255u) + 1)) >> 8;
+    uint32_t b = ((p & 255u) * ((t & 255u) + 1)) >> 8;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+template <RasterBlend B> inline void put(uint32_t& d, uint32_t s) {
+    if constexpr (B == RasterBlend::Replace) {
+        d = s;
+    } else {
+        uint32_t a = s >> 24;
+        if (a == 0)
+            return;
+        if constexpr (B == RasterBlend::Normal) {
+            if (a == 255) {
+                d = s;
+                return;
+            }
+            uint32_t w = a + (a >> 7); // 0..256
+            uint32_t keep = 256 - w;
+            uint32_t dst = d;
+            uint32_t rb = (((s & kRedBlue) * w + (dst & kRedBlue) * keep) >> 8) & kRedBlue;
+            uint32_t g = (((s & kGreen) * w + (dst & kGreen) * keep) >> 8) & kGreen;
+            uint32_t alpha = a + (((dst >> 24) * keep) >> 8);
+            d = (alpha << 24) | rb | g;
+        } else {
+            uint32_t w = a + (a >> 7);
+            uint32_t dst = d;
+            uint32_t rb = (dst & kRedBlue) + ((((s & kRedBlue) * w) >> 8) & kRedBlue);
+            uint32_t g = (dst & kGreen) + ((((s & kGreen) * w) >> 8) & kGreen);
+            // Saturate: a carry out of a channel turns that channel to 255.
+            uint32_t carry = rb & 0x01000100u;
+            rb = (rb | (carry - (carry >> 8))) & kRedBlue;
+            g = g > kGreen ? kGreen : g;
+            d = (dst & 0xff000000u) | rb | g;
+        }
+    }
+}
+
+inline uint32_t shadedColor(const int32_t c[4]) {
+    auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value >> 16, 0, 255)); };
+    return (channel(c[0]) << 24) | (channel(c[1]) << 16) | (channel(c[2]) << 8) | channel(c[3]);
+}
+
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef std::uint16_t Lanes8 __attribute__((vector_size(16)));
+
+inline Pixels4 load4(const uint32_t* p) {
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(uint32_t* p, Pixels4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Pixels4 rgbaToArgb4(Pixels4 p) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    return (p >> 8) | (p << 24);
+#else
+    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+#endif
+}
+
+// The four alphas all 0 (mask 0) or all 255.
+inline bool alphasAre(Pixels4 p, uint32_t all) {
+    std::uint64_t half[2];
+    std::memcpy(half, &p, sizeof half);
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
+    std::uint64_t expected = all ? kAlphas : 0;
+    return ((half[0] & kAlphas) == expected) && ((half[1] & kAlphas) == expected);
+}
+
+inline Pixels4 joinPairs(Lanes8 redBlue, Lanes8 alphaGreen) {
+    return std::bit_cast<Pixels4>(redBlue) | (std::bit_cast<Pixels4>(alphaGreen) << 8);
+}
+
+inline Lanes8 redBlueOf(Pixels4 p) {
+    Pixels4 masked = p & kRedBlue;
+    return std::bit_cast<Lanes8>(masked);
+}
+
+inline Lanes8 alphaGreenOf(Pixels4 p) {
+    Pixels4 masked = (p >> 8) & kRedBlue;
+    return std::bit_cast<Lanes8>(masked);
+}
+
+// Each pixel's alpha as a 0..256 weight in both of its pair lanes.
+inline Lanes8 weightsOf(Pixels4 p) {
+    Pixels4 a = p >> 24;
+    Pixels4 w = a + (a >> 7);
+    w |= w << 16;
+    return std::bit_cast<Lanes8>(w);
+}
+
+// A tint as pair-lane factors (channel + 1, so 255 keeps the channel).
+struct Tint4 {
+    Lanes8 redBlue;
+    Lanes8 alphaGreen;
+};
+
+inline Tint4 tintOf(uint32_t t) {
+    uint32_t rb = ((((t >> 16) & 255u) + 1) << 16) | ((t & 255u) + 1);
+    uint32_t ag = (((t >> 24) + 1) << 16) | (((t >> 8) & 255u) + 1);
+    Pixels4 rb4 = Pixels4{} + rb;
+    Pixels4 ag4 = Pixels4{} + ag;
+    return Tint4{std::bit_cast<Lanes8>(rb4), std::bit_cast<Lanes8>(ag4)};
+}
+
+inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
+    return joinPairs((redBlueOf(p) * t.redBlue) >> 8, (alphaGreenOf(p) * t.alphaGreen) >> 8);
+}
+
+template <RasterBlend B> inline Pixels4 blend4(Pixels4 s, Pixels4 d) {
+    if constexpr (B == RasterBlend::Replace) {
+        return s;
+    } else {
+        if (alphasAre(s, 0))
+            return d;
+        Lanes8 w = weightsOf(s);
+        if constexpr (B == RasterBlend::Normal) {
+            if (alphasAre(s, 255))
+                return s;
+            Lanes8 keep = Lanes8{} + std::uint16_t{256} - w;
+            // Source alpha counts as 255 in its lane: the result is a + dstA * (1 - a).
+            Pixels4 full = s | 0xff000000u;
+            Lanes8 rb = (redBlueOf(full) * w + redBlueOf(d) * keep) >> 8;
+            Lanes8 ag = (alphaGreenOf(full) * w + alphaGreenOf(d) * keep) >> 8;
+            return joinPairs(rb, ag);
+        } else {
+            Pixels4 greenOnly = s & 0x0000ff00u; // alpha stays the destination's
+            Lanes8 rb = redBlueOf(d) + ((redBlueOf(s) * w) >> 8);
+            Lanes8 ag = alphaGreenOf(d) + ((alphaGreenOf(greenOnly) * w) >> 8);
+            // Saturate the sums (at most 510) to 255.
+            rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
+            ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
+            return joinPairs(rb, ag);
+        }
+    }
+}
+
+template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+    // Fields copied one by one: a whole-struct copy right after the caller's per-row stores
+    // would stall on store forwarding.
+    int32_t u = state.u, v = state.v;
+    const int32_t du = state.du, dv = state.dv;
+    const uint32_t color = state.color;
+    int32_t c[4] = {state.c[0], state.c[1], state.c[2], state.c[3]};
+    const int32_t dc[4] = {state.dc[0], state.dc[1], state.dc[2], state.dc[3]};
+    int i = 0;
+    if constexpr (K == Kind::Solid) {
+        if constexpr (B == RasterBlend::Replace) {
+            std::fill_n(d, n, color);
+            return;
+        }
+        Pixels4 color4 = Pixels4{} + color;
+        for (; i + 4 <= n; i += 4)
+            store4(d + i, blend4<B>(color4, load4(d + i)));
+        for (; i < n; ++i)
+            put<B>(d[i], color);
+    } else if constexpr (K == Kind::SolidShaded) {
+        for (; i < n; ++i) {
+            put<B>(d[i], shadedColor(c));
+            for (int k = 0; k < 4; ++k)
+                c[k] += dc[k];
+        }
+    } else if constexpr (K == Kind::TextureShaded) {
+        for (; i < n; ++i) {
+            put<B>(d[i], modulate(rgbaToArgb(sampler.clamped(u, v)), shadedColor(c)));
+            for (int k = 0; k < 4; ++k)
+                c[k] += dc[k];
+            u += du;
+            v += dv;
+        }
+    } else {
+        constexpr bool kTinted = K == Kind::TextureTinted;
+        Tint4 tint = tintOf(color);
+        auto finish = [&](uint32_t* out, Pixels4 texels) {
+            Pixels4 p = rgbaToArgb4(texels);
+            if constexpr (kTinted)
+                p = modulate4(p, tint);
+            store4(out, blend4<B>(p, load4(out)));
+        };
+        // Four named loads, built from registers: lanes stored one by one and reloaded stall.
+        auto clampedBlock = [&](uint32_t* out) {
+            uint32_t t0 = sampler.clamped(u, v);
+            uint32_t t1 = sampler.clamped(u + du, v + dv);
+            uint32_t t2 = sampler.clamped(u + 2 * du, v + 2 * dv);
+            uint32_t t3 = sampler.clamped(u + 3 * du, v + 3 * dv);
+            u += 4 * du;
+            v += 4 * dv;
+            finish(out, Pixels4{t0, t1, t2, t3});
+        };
+        int32_t x0 = u >> 16;
+        int32_t y0 = v >> 16;
+        if (du == 65536 && dv == 0 && x0 >= sampler.minX && x0 + n - 1 <= sampler.maxX && y0 >= sampler.minY &&
+            y0 <= sampler.maxY) {
+            // A 1:1 row inside the picture reads texels in order: no clamping, no stepping.
+            const uint32_t* src = &sampler.raw(x0, y0);
+            for (; i + 4 <= n; i += 4)
+                finish(d + i, load4(src + i));
+            u += i * 65536;
+        } else {
+            // Rotated rows: when both ends fall inside the bounds every texel between does too.
+            auto inside = [&](std::int64_t atU, std::int64_t atV) {
+                return (atU >> 16) >= sampler.minX && (atU >> 16) <= sampler.maxX && (atV >> 16) >= sampler.minY &&
+                       (atV >> 16) <= sampler.maxY;
+            };
+            std::int64_t last = n - 1;
+            if (n > 0 && inside(u, v) && inside(u + last * du, v + last * dv)) {
+                for (; i + 4 <= n; i += 4) {
+                    uint32_t t0 = sampler.raw(u >> 16, v >> 16);
+                    uint32_t t1 = sampler.raw((u + du) >> 16, (v + dv) >> 16);
+                    uint32_t t2 = sampler.raw((u + 2 * du) >> 16, (v + 2 * dv) >> 16);
+                    uint32_t t3 = sampler.raw((u + 3 * du) >> 16, (v + 3 * dv) >> 16);
+                    u += 4 * du;
+                    v += 4 * dv;
+                    finish(d + i, Pixels4{t0, t1, t2, t3});
+                }
+            }
+            for (; i + 4 <= n; i += 4)
+                clampedBlock(d + i);
+        }
+        // The last one to three pixels go through a scratch block: same arithmetic, no reads
+        // or writes past the span.
+        if (i < n) {
+            uint32_t scratch[4] = {0, 0, 0, 0};
+            std::size_t bytes = static_cast<std::size_t>(n - i) * sizeof(uint32_t);
+            std::memcpy(scratch, d + i, bytes);
+            clampedBlock(scratch);
+            std::memcpy(d + i, scratch, bytes);
+        }
+    }
+}
+
+// Packed interpolation of four texel pairs, weights per pixel in both pair lanes (0..255).
+inline Pixels4 lerp4(Pixels4 a, Pixels4 b, Lanes8 f) {
+    Lanes8 keep = Lanes8{} + std::uint16_t{256} - f;
+    return joinPairs((redBlueOf(a) * keep + redBlueOf(b) * f) >> 8,
+                     (alphaGreenOf(a) * keep + alphaGreenOf(b) * f) >> 8);
+}
+
+// Bilinear row of a scaled rectangle: v is fixed for the row, so its two source rows are too.
+template <RasterBlend B, bool Tinted>
+void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+    int32_t u = state.u;
+    const int32_t v = state.v, du = state.du;
+    const uint32_t color = state.color;
+    int32_t y0 = v >> 16;
+    uint32_t fy = static_cast<uint32_t>((v >> 8) & 255);
+    const uint32_t* row0 = &sampler.raw(0, std::clamp(y0, sampler.minY, sampler.maxY));
+    const uint32_t* row1 = &sampler.raw(0, std::clamp(y0 + 1, sampler.minY, sampler.maxY));
+    Pixels4 fy4 = Pixels4{} + (fy | (fy << 16));
+    Tint4 tint = tintOf(color);
+    auto block = [&](uint32_t* out) {
+        int32_t c0[4], c1[4];
+        uint32_t fx[4];
+        for (int k = 0; k < 4; ++k) {
+            int32_t at = u + k * du;
+            c0[k] = std::clamp(at >> 16, sampler.minX, sampler.maxX);
+            c1[k] = std::clamp((at >> 16) + 1, sampler.minX, sampler.maxX);
+            fx[k] = static_cast<uint32_t>((at >> 8) & 255);
+        }
+        u += 4 * du;
+        Pixels4 fx4{fx[0] | (fx[0] << 16), fx[1] | (fx[1] << 16), fx[2] | (fx[2] << 16), fx[3] | (fx[3] << 16)};
+        Lanes8 fxLanes = std::bit_cast<Lanes8>(fx4);
+        Pixels4 top = lerp4(Pixels4{row0[c0[0]], row0[c0[1]], row0[c0[2]], row0[c0[3]]},
+                            Pixels4{row0[c1[0]], row0[c1[1]], row0[c1[2]], row0[c1[3]]}, fxLanes);
+        Pixels4 bottom = lerp4(Pixels4{row1[c0[0]], row1[c0[1]], row1[c0[2]], row1[c0[3]]},
+                               Pixels4{row1[c1[0]], row1[c1[1]], row1[c1[2]], row1[c1[3]]}, fxLanes);
+        Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+        if constexpr (Tinted)
+            p = modulate4(p, tint);
+        store4(out, blend4<B>(p, load4(out)));
+    };
+    int i = 0;
+    // Both ends of the row and their right-hand neighbours inside the bounds: no clamping.
+    std::int64_t lastU = u + static_cast<std::int64_t>(n - 1) * du;
+    if (n > 0 && std::min<std::int64_t>(u, lastU) >> 16 >= sampler.minX &&
+        (std::max<std::int64_t>(u, lastU) >> 16) + 1 <= sampler.maxX) {
+        for (; i + 4 <= n; i += 4) {
+            int32_t at[4] = {u, u + du, u + 2 * du, u + 3 * du};
+            u += 4 * du;
+            int32_t x0 = at[0] >> 16, x1 = at[1] >> 16, x2 = at[2] >> 16, x3 = at[3] >> 16;
+            uint32_t f0 = static_cast<uint32_t>((at[0] >> 8) & 255), f1 = static_cast<uint32_t>((at[1] >> 8) & 255);
+            uint32_t f2 = static_cast<uint32_t>((at[2] >> 8) & 255), f3 = static_cast<uint32_t>((at[3] >> 8) & 255);
+            Lanes8 fx =
+                std::bit_cast<Lanes8>(Pixels4{f0 | (f0 << 16), f1 | (f1 << 16), f2 | (f2 << 16), f3 | (f3 << 16)});
+            Pixels4 top = lerp4(Pixels4{row0[x0], row0[x1], row0[x2], row0[x3]},
+                                Pixels4{row0[x0 + 1], row0[x1 + 1], row0[x2 + 1], row0[x3 + 1]}, fx);
+            Pixels4 bottom = lerp4(Pixels4{row1[x0], row1[x1], row1[x2], row1[x3]},
+                                   Pixels4{row1[x0 + 1], row1[x1 + 1], row1[x2 + 1], row1[x3 + 1]}, fx);
+            Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+            if constexpr (Tinted)
+                p = modulate4(p, tint);
+            store4(d + i, blend4<B>(p, load4(d + i)));
+        }
+    }
+    for (; i + 4 <= n; i += 4)
+        block(d + i);
+    if (i < n) {
+        // The last one to three pixels through a scratch block, as in drawSpan.
+        uint32_t scratch[4] = {0, 0, 0, 0};
+        std::size_t bytes = static_cast<std::size_t>(n - i) * sizeof(uint32_t);
+        std::memcpy(scratch, d + i, bytes);
+        block(scratch);
+        std::memcpy(d + i, scratch, bytes);
+    }
+}
+
+template <Kind K> SpanFunction spanForKind(RasterBlend blend) {
+    switch (blend) {
+    case RasterBlend::Replace:
+        return &drawSpan<RasterBlend::Replace, K>;
+    case RasterBlend::Normal:
+        return &drawSpan<RasterBlend::Normal, K>;
+    case RasterBlend::Additive:
+        break;
+    }
+    return &drawSpan<RasterBlend::Additive, K>;
+}
+
+} // namespace
+
+SpanFunction spanFor(Kind kind, RasterBlend blend) {
+    switch (kind) {
+    case Kind::Solid:
+        return spanForKind<Kind::Solid>(blend);
+    case Kind::SolidShaded:
+        return spanForKind<Kind::SolidShaded>(blend);
+    case Kind::Texture:
+        return spanForKind<Kind::Texture>(blend);
+    case Kind::TextureTinted:
+        return spanForKind<Kind::TextureTinted>(blend);
+    case Kind::TextureShaded:
+        break;
+    }
+    return spanForKind<Kind::TextureShaded>(blend);
+}
+
+namespace {
+
+template <bool Tinted> SpanFunction bilinearSpanForTint(RasterBlend blend) {
+    switch (blend) {
+    case RasterBlend::Replace:
+        return &drawBilinearSpan<RasterBlend::Replace, Tinted>;
+    case RasterBlend::Normal:
+        return &drawBilinearSpan<RasterBlend::Normal, Tinted>;
+    case RasterBlend::Additive:
+        break;
+    }
+    return &drawBilinearSpan<RasterBlend::Additive, Tinted>;
+}
+
+} // namespace
+
+SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend) {
+    return tinted ? bilinearSpanForTint<true>(blend) : bilinearSpanForTint<false>(blend);
+}
+
+} // namespace engine::raster

@@ -1,0 +1,50 @@
+// Internal to the software rasteriser: how a row of pixels is read, blended and written.
+#pragma once
+
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine::raster {
+
+using std::int32_t;
+using std::uint32_t;
+
+// What colours a span: one colour, colours shaded across it, a picture (tinted or shaded).
+enum class Kind { Solid, SolidShaded, Texture, TextureTinted, TextureShaded };
+
+struct Sampler {
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    // Texels outside these bounds are never read (a frame's neighbours in its atlas).
+    int32_t minX = 0;
+    int32_t minY = 0;
+    int32_t maxX = 0;
+    int32_t maxY = 0;
+
+    const uint32_t& raw(int32_t x, int32_t y) const {
+        return reinterpret_cast<const uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch)[x];
+    }
+    // The raw texel under 16.16 coordinates, kept inside the bounds.
+    uint32_t clamped(int32_t u, int32_t v) const {
+        return raw(std::clamp(u >> 16, minX, maxX), std::clamp(v >> 16, minY, maxY));
+    }
+};
+
+// Where a span starts and how its attributes step per pixel (16.16 fixed point).
+struct SpanState {
+    int32_t u = 0, v = 0, du = 0, dv = 0;
+    int32_t c[4] = {0, 0, 0, 0};  // a, r, g, b
+    int32_t dc[4] = {0, 0, 0, 0}; // per pixel
+    uint32_t color = 0;           // constant colour or tint, ARGB
+};
+
+// Draws n pixels at d.
+using SpanFunction = void (*)(uint32_t*, int, const Sampler&, const SpanState&);
+
+SpanFunction spanFor(Kind kind, RasterBlend blend);
+// Rows of scaled rectangles sampled bilinearly (v fixed along the row).
+SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend);
+
+} // namespace engine::raster

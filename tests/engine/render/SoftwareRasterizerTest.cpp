@@ -1,0 +1,296 @@
+// The software rasteriser on its own: blend arithmetic, the pixel-centre rule, shared edges,
+// clipping, texture mapping and the deferred backdrop.
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::string describe(Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+bool near(Color4B a, Color4B b, int tolerance = 1) {
+    auto close = [tolerance](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
+}
+
+// An ARGB8888 target plus an RGBA32 picture helper.
+class SoftwareRasterizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(m_surface, nullptr);
+        m_raster.setTarget(m_surface);
+    }
+    void TearDown() override { SDL_FreeSurface(m_surface); }
+
+    Color4B pixel(int x, int y) {
+        m_raster.flush();
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(m_surface->pixels) + y * m_surface->pitch);
+        std::uint32_t p = row[x];
+        return Color4B{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                       static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+    }
+
+    // A picture of width x height whose pixels come from colorAt; bytes R, G, B, A.
+    RasterImage makeImage(int width, int height, Color4B (*colorAt)(int, int), bool smooth = false) {
+        m_pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
+        bool opaque = true;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                Color4B c = colorAt(x, y);
+                std::uint8_t* p = &m_pixels[static_cast<std::size_t>((y * width + x) * 4)];
+                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+                opaque = opaque && c.a == 255;
+            }
+        RasterImage image;
+        image.pixels = m_pixels.data();
+        image.width = width;
+        image.height = height;
+        image.pitch = width * 4;
+        image.smooth = smooth;
+        image.opaque = opaque;
+        return image;
+    }
+
+    static constexpr int kSize = 32;
+    SDL_Surface* m_surface = nullptr;
+    SoftwareRasterizer m_raster;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+Color4B quadrants(int x, int y) {
+    // 4 x 4: red top-left, green top-right, blue bottom-left, white bottom-right.
+    if (y < 2)
+        return x < 2 ? kRed : kGreen;
+    return x < 2 ? kBlue : kWhite;
+}
+
+TEST_F(SoftwareRasterizerTest, BlendModesFollowStraightAlphaArithmetic) {
+    struct Case {
+        const char* name;
+        Color4B destination;
+        Color4B source;
+        RasterBlend blend;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"normal, opaque source replaces", kBlue, kRed, RasterBlend::Normal, kRed},
+        {"normal, half alpha mixes", kBlue, Color4B{255, 0, 0, 128}, RasterBlend::Normal, Color4B{128, 0, 127, 255}},
+        {"normal over transparent: alpha a + dstA (1 - a)", Color4B{0, 0, 0, 0}, Color4B{255, 255, 255, 128},
+         RasterBlend::Normal, Color4B{128, 128, 128, 128}},
+        {"normal, alpha 0 leaves the target", kBlue, Color4B{255, 0, 0, 0}, RasterBlend::Normal, kBlue},
+        {"additive adds colour times alpha", Color4B{100, 0, 0, 255}, Color4B{100, 200, 0, 128}, RasterBlend::Additive,
+         Color4B{150, 100, 0, 255}},
+        {"additive saturates and keeps alpha", Color4B{200, 200, 200, 77}, kWhite, RasterBlend::Additive,
+         Color4B{255, 255, 255, 77}},
+        {"replace copies alpha too", kBlue, Color4B{10, 20, 30, 40}, RasterBlend::Replace, Color4B{10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        m_raster.clear(c.destination);
+        m_raster.fillRect(RasterRect{4, 4, 8, 8}, c.source, c.blend);
+        // A triangle takes the other path through the span code: same arithmetic expected.
+        RasterVertex corners[3] = {{16, 16, 0, 0, c.source}, {30, 16, 0, 0, c.source}, {16, 30, 0, 0, c.source}};
+        m_raster.drawTriangle(nullptr, corners, c.blend);
+        EXPECT_TRUE(near(pixel(6, 6), c.expected)) << c.name << ": rect got " << describe(pixel(6, 6));
+        EXPECT_TRUE(near(pixel(18, 18), c.expected)) << c.name << ": triangle got " << describe(pixel(18, 18));
+        EXPECT_TRUE(near(pixel(2, 2), c.destination)) << c.name << ": outside got " << describe(pixel(2, 2));
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, PixelsAreDrawnWhenTheirCentreIsInside) {
+    m_raster.clear(kBlack);
+    // Centres 0.5 and 1.5 lie in [0.4, 2.4); 2.5 does not.
+    m_raster.fillRect(RasterRect{0.4f, 0.4f, 2.0f, 2.0f}, kRed, RasterBlend::Normal);
+    EXPECT_EQ(pixel(0, 0), kRed);
+    EXPECT_EQ(pixel(1, 1), kRed);
+    EXPECT_EQ(pixel(2, 1), kBlack);
+    EXPECT_EQ(pixel(1, 2), kBlack);
+}
+
+TEST_F(SoftwareRasterizerTest, SpansOfEveryLengthTouchExactlyTheirPixels) {
+    // The inner loops work four pixels at a time; the rest must neither be skipped nor overrun.
+    for (int length = 1; length <= 11; ++length) {
+        m_raster.clear(kBlack);
+        m_raster.fillRect(RasterRect{3, 5, static_cast<float>(length), 1}, Color4B{255, 0, 0, 128},
+                          RasterBlend::Normal);
+        RasterImage image = makeImage(4, 4, quadrants);
+        m_raster.copyRect(image, RasterRect{0, 0, 1, 1}, RasterRect{3, 7, static_cast<float>(length), 1}, false, false,
+                          Color4B{255, 255, 255, 128}, RasterBlend::Additive);
+        for (int x = 0; x < kSize; ++x) {
+            bool inside = x >= 3 && x < 3 + length;
+            EXPECT_EQ(pixel(x, 5).r, inside ? 128 : 0) << "fill of " << length << " at x " << x;
+            EXPECT_EQ(pixel(x, 7).r, inside ? 128 : 0) << "copy of " << length << " at x " << x;
+        }
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, TrianglesSharingAnEdgeDrawItsPixelsOnce) {
+    // A rotated square as two triangles, added onto black: a doubled diagonal would show 2 x 40.
+    m_raster.clear(kBlack);
+    Color4B step{40, 40, 40, 255};
+    RasterVertex a{16, 2.3f, 0, 0, step}, b{29.7f, 15.1f, 0, 0, step}, c{16.4f, 29.9f, 0, 0, step},
+        d{2.7f, 17.1f, 0, 0, step};
+    RasterVertex first[3] = {a, b, c};
+    RasterVertex second[3] = {a, c, d};
+    m_raster.drawTriangle(nullptr, first, RasterBlend::Additive);
+    m_raster.drawTriangle(nullptr, second, RasterBlend::Additive);
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            std::uint8_t value = pixel(x, y).r;
+            ASSERT_TRUE(value == 0 || value == 40) << "pixel " << x << "," << y << " got " << int{value};
+            covered += value == 40;
+        }
+    EXPECT_GT(covered, 150); // about 13.7 x 14.4 pixels in all
+    // The centre of the square is inside: no gap along the diagonal.
+    EXPECT_EQ(pixel(16, 16).r, 40);
+}
+
+TEST_F(SoftwareRasterizerTest, ParallelogramCoversTheSamePixelsAsItsTwoTriangles) {
+    Color4B step{40, 40, 40, 255};
+    RasterVertex corners[4] = {{16, 2.3f, 0, 0, step}, {29.7f, 15.1f, 0, 0, step}, {16.4f, 29.9f, 0, 0, step}, {}};
+    corners[3] = RasterVertex{corners[0].x + corners[2].x - corners[1].x, corners[0].y + corners[2].y - corners[1].y, 0,
+                              0, step};
+    m_raster.clear(kBlack);
+    RasterVertex first[3] = {corners[0], corners[1], corners[2]};
+    RasterVertex second[3] = {corners[0], corners[2], corners[3]};
+    m_raster.drawTriangle(nullptr, first, RasterBlend::Additive);
+    m_raster.drawTriangle(nullptr, second, RasterBlend::Additive);
+    std::vector<std::uint8_t> triangles;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            triangles.push_back(pixel(x, y).r);
+    m_raster.clear(kBlack);
+    m_raster.drawParallelogram(nullptr, corners, RasterBlend::Additive);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(pixel(x, y).r, triangles[static_cast<std::size_t>(y * kSize + x)]) << "at " << x << "," << y;
+}
+
+TEST_F(SoftwareRasterizerTest, ClipKeepsEveryShapeInside) {
+    RasterImage image = makeImage(4, 4, quadrants);
+    m_raster.clear(kBlack);
+    m_raster.setClip(8, 8, 16, 16);
+    m_raster.fillRect(RasterRect{0, 0, 32, 32}, Color4B{255, 0, 0, 128}, RasterBlend::Normal);
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 32, 32}, false, false, kWhite,
+                      RasterBlend::Additive);
+    RasterVertex corners[3] = {{0, 0, 0, 0, kGreen}, {64, 0, 1, 0, kGreen}, {0, 64, 0, 1, kGreen}};
+    m_raster.drawTriangle(nullptr, corners, RasterBlend::Additive);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            bool inside = x >= 8 && x < 16 && y >= 8 && y < 16;
+            if (!inside) {
+                ASSERT_EQ(pixel(x, y), kBlack) << "outside the clip at " << x << "," << y;
+            }
+        }
+    EXPECT_NE(pixel(12, 12), kBlack);
+    // An empty clip draws nothing at all.
+    m_raster.setClip(5, 5, 5, 20);
+    m_raster.fillRect(RasterRect{0, 0, 32, 32}, kWhite, RasterBlend::Replace);
+    EXPECT_EQ(pixel(5, 10), kBlack);
+}
+
+TEST_F(SoftwareRasterizerTest, TextureCoordinatesPlaceTheQuadrants) {
+    struct Case {
+        const char* name;
+        bool flipX;
+        bool flipY;
+        Color4B topLeft, topRight, bottomLeft;
+    };
+    const Case cases[] = {
+        {"upright", false, false, kRed, kGreen, kBlue},
+        {"mirrored across", true, false, kGreen, kRed, kWhite},
+        {"mirrored up and down", false, true, kBlue, kWhite, kRed},
+    };
+    RasterImage image = makeImage(4, 4, quadrants);
+    for (const Case& c : cases) {
+        m_raster.clear(kBlack);
+        // Eight times larger, nearest sampling: each quadrant a 16 x 16 block.
+        m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 32, 32}, c.flipX, c.flipY, kWhite,
+                          RasterBlend::Normal);
+        EXPECT_EQ(pixel(4, 4), c.topLeft) << c.name;
+        EXPECT_EQ(pixel(27, 4), c.topRight) << c.name;
+        EXPECT_EQ(pixel(4, 27), c.bottomLeft) << c.name;
+    }
+    // Turned a quarter clockwise on screen: the picture's top-left corner goes to the top right.
+    m_raster.clear(kBlack);
+    RasterVertex corners[4] = {
+        {32, 0, 0, 0, kWhite}, {32, 32, 1, 0, kWhite}, {0, 32, 1, 1, kWhite}, {0, 0, 0, 1, kWhite}};
+    m_raster.drawParallelogram(&image, corners, RasterBlend::Normal);
+    EXPECT_EQ(pixel(27, 4), kRed);
+    EXPECT_EQ(pixel(27, 27), kGreen);
+    EXPECT_EQ(pixel(4, 4), kBlue);
+    EXPECT_EQ(pixel(4, 27), kWhite);
+}
+
+TEST_F(SoftwareRasterizerTest, TintMultipliesEveryChannel) {
+    RasterImage image = makeImage(4, 4, [](int, int) { return kWhite; });
+    m_raster.clear(kBlack);
+    Color4B tint{200, 100, 50, 255};
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 4, 4}, false, false, tint, RasterBlend::Normal);
+    EXPECT_TRUE(near(pixel(1, 1), tint)) << describe(pixel(1, 1));
+    RasterVertex corners[3] = {{8, 8, 0, 0, tint}, {30, 8, 1, 0, tint}, {8, 30, 0, 1, tint}};
+    m_raster.drawTriangle(&image, corners, RasterBlend::Normal);
+    EXPECT_TRUE(near(pixel(10, 10), tint)) << describe(pixel(10, 10));
+}
+
+TEST_F(SoftwareRasterizerTest, SmoothScalingStaysInsideTheSourceRectangle) {
+    // Left half red, right half green; the left half scaled up must not pick up green.
+    RasterImage image = makeImage(
+        4, 4, [](int x, int) { return x < 2 ? kRed : kGreen; }, true);
+    m_raster.clear(kBlack);
+    m_raster.copyRect(image, RasterRect{0, 0, 2, 4}, RasterRect{0, 0, 32, 32}, false, false, kWhite,
+                      RasterBlend::Normal);
+    for (int x = 0; x < kSize; ++x)
+        ASSERT_EQ(pixel(x, 16), kRed) << "at x " << x;
+    // Across the boundary of the whole picture it blends.
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 32, 32}, false, false, kWhite,
+                      RasterBlend::Normal);
+    Color4B middle = pixel(16, 16);
+    EXPECT_GT(middle.r, 60);
+    EXPECT_GT(middle.g, 60);
+}
+
+TEST_F(SoftwareRasterizerTest, DeferredBackdropIsPaintedWhereverItShows) {
+    RasterImage backdrop = makeImage(4, 4, quadrants);
+    // Cleared, then a full-target opaque copy: the copy wins everywhere.
+    m_raster.clear(kBlack);
+    m_raster.copyRect(backdrop, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 32, 32}, false, false, kWhite,
+                      RasterBlend::Normal);
+    // An opaque rectangle hides part of it; a half-transparent one must blend over it.
+    m_raster.fillRect(RasterRect{0, 0, 8, 8}, kBlack, RasterBlend::Normal);
+    m_raster.fillRect(RasterRect{20, 20, 8, 8}, Color4B{0, 0, 0, 128}, RasterBlend::Normal);
+    RasterVertex corners[3] = {{18, 2, 0, 0, Color4B{0, 0, 255, 255}},
+                               {30, 2, 0, 0, Color4B{0, 0, 255, 255}},
+                               {18, 14, 0, 0, Color4B{0, 0, 255, 255}}};
+    m_raster.drawTriangle(nullptr, corners, RasterBlend::Additive);
+    EXPECT_EQ(pixel(4, 4), kBlack);
+    EXPECT_EQ(pixel(12, 4), kRed);
+    EXPECT_EQ(pixel(4, 20), kBlue);
+    EXPECT_TRUE(near(pixel(24, 24), Color4B{127, 127, 127, 255})) << describe(pixel(24, 24));
+    EXPECT_EQ(pixel(20, 4), (Color4B{0, 255, 255, 255})); // green plus added blue
+    EXPECT_EQ(pixel(28, 12), kGreen);
+
+    // The next frame's clear replaces the backdrop entirely.
+    m_raster.clear(kBlue);
+    EXPECT_EQ(pixel(12, 4), kBlue);
+}
+
+} // namespace
+} // namespace engine
