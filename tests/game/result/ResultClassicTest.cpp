@@ -2,6 +2,7 @@
 // reordering, the master level, the level-end celebration and its buttons.
 #include "tests/game/result/ResultFixture.h"
 
+#include "engine/core/Director.h"
 #include "engine/render/ProgressTimer.h"
 
 #include <numeric>
@@ -200,9 +201,15 @@ TEST_F(ResultClassicTest, FireworksKeepBurstingWhileThePopupStays) {
     advance(10);
     EXPECT_GT(countFireworks(), 0);
     EXPECT_LT(countFireworks(), 12);
+    // Bursts land inside the middle 80 % of the screen.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
     for (engine::Node* child : popup->getChildren())
         if (child->getTag() == kResultFireworkTag) {
             EXPECT_EQ(child->getLocalZOrder(), 110);
+            EXPECT_GE(child->getPositionX(), 0.1f * win.width - 0.5f);
+            EXPECT_LE(child->getPositionX(), 0.9f * win.width + 0.5f);
+            EXPECT_GE(child->getPositionY(), 0.1f * win.height - 0.5f);
+            EXPECT_LE(child->getPositionY(), 0.9f * win.height + 0.5f);
         }
 }
 
