@@ -95,6 +95,7 @@ bool Renderer::ensureWindowCanvas() {
     int width = static_cast<int>(output.width);
     int height = static_cast<int>(output.height);
     if (m_canvas && m_canvas->w == width && m_canvas->h == height) return true;
+    m_rasterizer.flush(); // draws still recorded for the old canvas land before it goes
     if (m_canvasTexture) SDL_DestroyTexture(m_canvasTexture);
     if (m_canvas) SDL_FreeSurface(m_canvas);
     m_canvasTexture = nullptr;

@@ -1,85 +1,94 @@
-// Scanline rasteriser for the software targets: shapes are cut into rows in floating point,
-// once per row; RasterSpans fills the rows in fixed point.
+// Records the draws of a frame and paints them band by band: each band owns its rows, so bands
+// run on several threads at once, and a band's rows stay in cache while its draws land.
 #include "engine/render/SoftwareRasterizer.h"
 
-#include "engine/render/RasterSpans.h"
+#include "engine/base/Log.h"
+#include "engine/render/RasterBand.h"
+#include "engine/render/RasterWorkers.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <utility>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
 namespace {
 
-using namespace raster;
+// Below this many draws a flush is painted on the calling thread: waking helpers costs more.
+constexpr std::size_t kMinCommandsForThreads = 4;
+constexpr int kMaxThreads = 16;
 
-uint32_t packArgb(Color4B c) {
-    return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
-}
-
-// floor and ceil without a library call (plain SSE2 has no rounding instruction); values stay
-// far inside the int64 range.
-inline std::int64_t floorToInt(double value) {
-    auto truncated = static_cast<std::int64_t>(value);
-    return truncated - (value < static_cast<double>(truncated) ? 1 : 0);
-}
-
-int32_t toFixed(double value) {
-    return static_cast<int32_t>(floorToInt(value * 65536.0));
-}
-
-// First pixel whose centre is at or right of (below) edge.
-inline int firstPixel(double edge) {
-    double clamped = std::clamp(edge - 0.5, -1e9, 1e9);
-    std::int64_t floored = floorToInt(clamped);
-    return static_cast<int>(floored + (static_cast<double>(floored) < clamped ? 1 : 0));
-}
-
-Sampler samplerFor(const RasterImage& image) {
-    return Sampler{image.pixels, image.pitch, 0, 0, image.width - 1, image.height - 1};
-}
-
-bool isWhite(Color4B c) {
-    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-}
-
-bool sameColor(Color4B a, Color4B b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// One side of a convex shape, held from its upper to its lower end. Both shapes that share a
-// side order its ends the same way and so compute the very same x on every row: the pixels
-// along the side go to exactly one of them.
-struct Edge {
-    double topX = 0, topY = 0, bottomY = 0, slope = 0;
-
-    static bool make(const RasterVertex& p, const RasterVertex& q, Edge& edge) {
-        bool pFirst = p.y < q.y || (p.y == q.y && p.x < q.x);
-        const RasterVertex& top = pFirst ? p : q;
-        const RasterVertex& bottom = pFirst ? q : p;
-        if (top.y == bottom.y)
-            return false; // a flat side bounds no row
-        edge.topX = top.x;
-        edge.topY = top.y;
-        edge.bottomY = bottom.y;
-        edge.slope = (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
-        return true;
+int defaultThreadCount() {
+    if (const char* setting = std::getenv("DIFFARO_RENDER_THREADS")) {
+        char* end = nullptr;
+        long value = std::strtol(setting, &end, 10);
+        if (end != setting && *end == '\0' && value >= 1 && value <= kMaxThreads)
+            return static_cast<int>(value);
+        ENGINE_LOG_WARN("RENDER: ignoring DIFFARO_RENDER_THREADS=%s (expected 1 to %d)", setting, kMaxThreads);
     }
-    bool crosses(double y) const { return topY <= y && y < bottomY; }
-    double xAt(double y) const { return topX + (y - topY) * slope; }
-};
+    unsigned hardware = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hardware, 1u, 4u));
+}
+
+// Every rasteriser alive, so a texture about to change can have its pending draws painted.
+std::mutex& registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<SoftwareRasterizer*>& registry() {
+    static std::vector<SoftwareRasterizer*> rasterizers;
+    return rasterizers;
+}
+
+int clampRow(double row, int least, int most) {
+    if (!(row > least)) // also NaN
+        return least;
+    if (row >= most)
+        return most;
+    return static_cast<int>(row);
+}
 
 } // namespace
+
+SoftwareRasterizer::SoftwareRasterizer() : m_threadCount(defaultThreadCount()) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry().push_back(this);
+}
+
+SoftwareRasterizer::~SoftwareRasterizer() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void SoftwareRasterizer::setThreadCount(int threads) {
+    threads = std::clamp(threads, 1, kMaxThreads);
+    if (threads == m_threadCount)
+        return;
+    m_threadCount = threads;
+    m_workers.reset();
+}
 
 void SoftwareRasterizer::setTarget(SDL_Surface* target) {
     m_target = target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr;
     m_width = m_target ? m_target->w : 0;
     m_height = m_target ? m_target->h : 0;
-    m_unpainted.clear();
+    m_commands.clear();
+    m_pictures.clear();
+    int bandCount = (m_height + kBandRows - 1) / kBandRows;
+    m_bands.resize(static_cast<std::size_t>(bandCount));
+    for (int i = 0; i < bandCount; ++i) {
+        if (!m_bands[static_cast<std::size_t>(i)])
+            m_bands[static_cast<std::size_t>(i)] = std::make_unique<RasterBand>();
+        m_bands[static_cast<std::size_t>(i)]->setTarget(m_target, i * kBandRows,
+                                                        std::min(m_height, (i + 1) * kBandRows));
+    }
     resetClip();
 }
 
@@ -94,282 +103,180 @@ void SoftwareRasterizer::resetClip() {
     setClip(0, 0, m_width, m_height);
 }
 
-std::uint32_t* SoftwareRasterizer::row(int y) const {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(m_target->pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * m_target->pitch);
+void SoftwareRasterizer::record(Command& command, double top, double bottom) {
+    if (!m_target)
+        return;
+    if (m_commands.empty() && m_workers)
+        m_workers->expectWork(); // a frame starts: helpers get ready while it is recorded
+    if (command.op == Op::Clear) {
+        // Clearing ignores the clip, as it always has.
+        command.firstRow = 0;
+        command.endRow = m_height;
+        command.width = static_cast<float>(m_width);
+        m_commands.push_back(command);
+        return;
+    }
+    if (m_clipLeft >= m_clipRight)
+        return;
+    command.clipLeft = m_clipLeft;
+    command.clipTop = m_clipTop;
+    command.clipRight = m_clipRight;
+    command.clipBottom = m_clipBottom;
+    // A row or so of margin on either side: pixel centres are tested inside the band.
+    command.firstRow = clampRow(std::floor(top) - 1, m_clipTop, m_clipBottom);
+    command.endRow = clampRow(std::ceil(bottom) + 1, m_clipTop, m_clipBottom);
+    if (command.firstRow >= command.endRow)
+        return;
+    command.width = std::clamp(command.width, 0.0f, static_cast<float>(m_clipRight - m_clipLeft));
+    if (command.hasImage)
+        notePicture(command.image);
+    m_commands.push_back(command);
+}
+
+void SoftwareRasterizer::notePicture(const RasterImage& image) {
+    if (std::find(m_pictures.rbegin(), m_pictures.rend(), image.pixels) == m_pictures.rend())
+        m_pictures.push_back(image.pixels);
 }
 
 void SoftwareRasterizer::clear(Color4B color) {
-    m_underlay = Underlay{};
-    m_underlay.color = packArgb(color);
-    startUnderlay();
-}
-
-void SoftwareRasterizer::startUnderlay() {
-    m_unpainted.clear();
-    if (m_target && m_width > 0 && m_height > 0)
-        m_unpainted.push_back(PixelRect{0, 0, m_width, m_height});
-}
-
-void SoftwareRasterizer::flush() {
-    for (const PixelRect& area : m_unpainted)
-        paintUnderlay(area);
-    m_unpainted.clear();
-}
-
-void SoftwareRasterizer::paintUnderlay(const PixelRect& area) {
-    PixelRect clip{m_clipLeft, m_clipTop, m_clipRight, m_clipBottom};
-    setClip(area.left, area.top, area.right, area.bottom);
-    if (m_underlay.isImage)
-        drawCopy(m_underlay.image, m_underlay.source, m_underlay.destination, m_underlay.flipX, m_underlay.flipY,
-                 m_underlay.tint, RasterBlend::Replace);
-    else
-        drawFill(RasterRect{0, 0, static_cast<float>(m_width), static_cast<float>(m_height)},
-                 Color4B{static_cast<std::uint8_t>(m_underlay.color >> 16),
-                         static_cast<std::uint8_t>(m_underlay.color >> 8), static_cast<std::uint8_t>(m_underlay.color),
-                         static_cast<std::uint8_t>(m_underlay.color >> 24)},
-                 RasterBlend::Replace);
-    setClip(clip.left, clip.top, clip.right, clip.bottom);
-}
-
-bool SoftwareRasterizer::coversTarget(int left, int top, int right, int bottom) const {
-    return left <= 0 && top <= 0 && right >= m_width && bottom >= m_height;
-}
-
-SoftwareRasterizer::PixelRect SoftwareRasterizer::pixelsOf(const RasterRect& rect) const {
-    return PixelRect{std::max(m_clipLeft, firstPixel(rect.x)), std::max(m_clipTop, firstPixel(rect.y)),
-                     std::min(m_clipRight, firstPixel(static_cast<double>(rect.x) + rect.w)),
-                     std::min(m_clipBottom, firstPixel(static_cast<double>(rect.y) + rect.h))};
-}
-
-void SoftwareRasterizer::prepareDraw(const PixelRect& box, bool paintsEveryPixel) {
-    if (m_unpainted.empty())
-        return;
-    // Keeps the parts of each unpainted rectangle outside box (at most four of them).
-    m_scratchRects.clear();
-    for (const PixelRect& r : m_unpainted) {
-        PixelRect overlap{std::max(r.left, box.left), std::max(r.top, box.top), std::min(r.right, box.right),
-                          std::min(r.bottom, box.bottom)};
-        if (overlap.left >= overlap.right || overlap.top >= overlap.bottom) {
-            m_scratchRects.push_back(r);
-            continue;
-        }
-        // What box draws over is either hidden for good or needs the underlay beneath it now.
-        if (!paintsEveryPixel)
-            paintUnderlay(overlap);
-        if (r.top < overlap.top)
-            m_scratchRects.push_back(PixelRect{r.left, r.top, r.right, overlap.top});
-        if (overlap.bottom < r.bottom)
-            m_scratchRects.push_back(PixelRect{r.left, overlap.bottom, r.right, r.bottom});
-        if (r.left < overlap.left)
-            m_scratchRects.push_back(PixelRect{r.left, overlap.top, overlap.left, overlap.bottom});
-        if (overlap.right < r.right)
-            m_scratchRects.push_back(PixelRect{overlap.right, overlap.top, r.right, overlap.bottom});
-    }
-    m_unpainted.swap(m_scratchRects);
-    // Many small holes cost more to track than to paint.
-    if (m_unpainted.size() > kMaxUnpaintedRects)
-        flush();
+    Command command;
+    command.op = Op::Clear;
+    command.color = color;
+    record(command, 0, m_height);
 }
 
 void SoftwareRasterizer::fillRect(const RasterRect& destination, Color4B color, RasterBlend blend) {
-    if (!m_target)
-        return;
-    if (blend == RasterBlend::Normal && color.a == 255)
-        blend = RasterBlend::Replace;
-    PixelRect box = pixelsOf(destination);
-    if (box.left >= box.right || box.top >= box.bottom)
-        return;
-    if (blend == RasterBlend::Replace && coversTarget(box.left, box.top, box.right, box.bottom)) {
-        clear(color);
-        return;
-    }
-    prepareDraw(box, blend == RasterBlend::Replace);
-    drawFill(destination, color, blend);
-}
-
-void SoftwareRasterizer::drawFill(const RasterRect& destination, Color4B color, RasterBlend blend) {
-    PixelRect box = pixelsOf(destination);
-    if (box.left >= box.right || box.top >= box.bottom)
-        return;
-    SpanFunction span = spanFor(Kind::Solid, blend);
-    SpanState state;
-    state.color = packArgb(color);
-    for (int y = box.top; y < box.bottom; ++y)
-        span(row(y) + box.left, box.right - box.left, Sampler{}, state);
+    Command command;
+    command.op = Op::Fill;
+    command.destination = destination;
+    command.width = destination.w;
+    command.color = color;
+    command.blend = blend;
+    record(command, destination.y, static_cast<double>(destination.y) + destination.h);
 }
 
 void SoftwareRasterizer::copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
                                   bool flipX, bool flipY, Color4B tint, RasterBlend blend) {
-    if (!m_target || !image.pixels || image.width <= 0 || image.height <= 0)
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
         return;
-    if (destination.w <= 0 || destination.h <= 0 || source.w <= 0 || source.h <= 0)
-        return;
-    PixelRect box = pixelsOf(destination);
-    if (box.left >= box.right || box.top >= box.bottom)
-        return;
-    bool opaque = blend == RasterBlend::Replace || (blend == RasterBlend::Normal && image.opaque && tint.a == 255);
-    if (opaque)
-        blend = RasterBlend::Replace;
-    if (opaque && coversTarget(box.left, box.top, box.right, box.bottom)) {
-        // A full-screen backdrop: painted later, and only where nothing opaque lands on it.
-        m_underlay = Underlay{true, 0, image, source, destination, flipX, flipY, tint};
-        startUnderlay();
-        return;
-    }
-    prepareDraw(box, opaque);
-    drawCopy(image, source, destination, flipX, flipY, tint, blend);
-}
-
-void SoftwareRasterizer::drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
-                                  bool flipX, bool flipY, Color4B tint, RasterBlend blend) {
-    PixelRect box = pixelsOf(destination);
-    if (box.left >= box.right || box.top >= box.bottom)
-        return;
-    int left = box.left, top = box.top, bottom = box.bottom, right = box.right;
-    double scaleX = static_cast<double>(source.w) / destination.w;
-    double scaleY = static_cast<double>(source.h) / destination.h;
-    bool scaled = std::fabs(scaleX - 1) > 1e-4 || std::fabs(scaleY - 1) > 1e-4;
-    bool bilinear = image.smooth && scaled;
-    bool tinted = !isWhite(tint);
-    SpanFunction span =
-        bilinear ? bilinearSpanFor(tinted, blend) : spanFor(tinted ? Kind::TextureTinted : Kind::Texture, blend);
-    // Texel coordinate of a pixel centre; bilinear sampling centres its 2 x 2 footprint there.
-    double centreShift = bilinear ? 0.5 : 0.0;
-    double stepX = flipX ? -scaleX : scaleX;
-    double startX = flipX ? source.x + source.w : source.x;
-    double stepY = flipY ? -scaleY : scaleY;
-    double startY = flipY ? source.y + source.h : source.y;
-    SpanState state;
-    state.color = packArgb(tint);
-    state.du = toFixed(stepX);
-    state.u = toFixed(startX + (left + 0.5 - destination.x) * stepX - centreShift);
-    Sampler sampler = samplerFor(image);
-    auto bound = [](double value, int32_t most) { return std::clamp(static_cast<int32_t>(value), int32_t{0}, most); };
-    sampler.minX = bound(std::floor(source.x + 1e-3), sampler.maxX);
-    sampler.minY = bound(std::floor(source.y + 1e-3), sampler.maxY);
-    sampler.maxX =
-        std::max(sampler.minX, bound(std::ceil(static_cast<double>(source.x) + source.w - 1e-3) - 1, sampler.maxX));
-    sampler.maxY =
-        std::max(sampler.minY, bound(std::ceil(static_cast<double>(source.y) + source.h - 1e-3) - 1, sampler.maxY));
-    for (int y = top; y < bottom; ++y) {
-        state.v = toFixed(startY + (y + 0.5 - destination.y) * stepY - centreShift);
-        span(row(y) + left, right - left, sampler, state);
-    }
+    Command command;
+    command.op = Op::Copy;
+    command.hasImage = true;
+    command.image = image;
+    command.source = source;
+    command.destination = destination;
+    command.width = destination.w;
+    command.flipX = flipX;
+    command.flipY = flipY;
+    command.color = tint;
+    command.blend = blend;
+    record(command, destination.y, static_cast<double>(destination.y) + destination.h);
 }
 
 void SoftwareRasterizer::drawTriangle(const RasterImage* image, const RasterVertex corners[3], RasterBlend blend) {
-    drawConvex(image, corners, 3, blend);
+    drawShape(image, corners, 3, blend);
 }
 
 void SoftwareRasterizer::drawParallelogram(const RasterImage* image, const RasterVertex corners[4], RasterBlend blend) {
-    drawConvex(image, corners, 4, blend);
+    drawShape(image, corners, 4, blend);
 }
 
-void SoftwareRasterizer::drawConvex(const RasterImage* image, const RasterVertex* corners, int count,
-                                    RasterBlend blend) {
-    if (!m_target)
-        return;
+void SoftwareRasterizer::drawShape(const RasterImage* image, const RasterVertex* corners, int count,
+                                   RasterBlend blend) {
     if (image && (!image->pixels || image->width <= 0 || image->height <= 0))
         return;
-    const RasterVertex& a = corners[0];
-    const RasterVertex& b = corners[1];
-    const RasterVertex& c = corners[2];
-    double abx = static_cast<double>(b.x) - a.x, aby = static_cast<double>(b.y) - a.y;
-    double acx = static_cast<double>(c.x) - a.x, acy = static_cast<double>(c.y) - a.y;
-    double det = abx * acy - acx * aby;
-    if (std::fabs(det) < 1e-9)
-        return;
-
-    Edge edges[4];
-    int edgeCount = 0;
-    float minY = a.y, maxY = a.y;
+    Command command;
+    command.op = Op::Convex;
+    command.blend = blend;
+    command.hasImage = image != nullptr;
+    if (image)
+        command.image = *image;
+    command.cornerCount = static_cast<std::uint8_t>(count);
+    float top = corners[0].y, bottom = corners[0].y, left = corners[0].x, right = corners[0].x;
     for (int k = 0; k < count; ++k) {
-        minY = std::min(minY, corners[k].y);
-        maxY = std::max(maxY, corners[k].y);
-        if (Edge::make(corners[k], corners[(k + 1) % count], edges[edgeCount]))
-            ++edgeCount;
+        command.corners[k] = corners[k];
+        top = std::min(top, corners[k].y);
+        bottom = std::max(bottom, corners[k].y);
+        left = std::min(left, corners[k].x);
+        right = std::max(right, corners[k].x);
     }
-    int top = std::max(m_clipTop, firstPixel(minY));
-    int bottom = std::min(m_clipBottom, firstPixel(maxY));
-    if (top >= bottom || m_clipLeft >= m_clipRight)
-        return;
-    float minX = a.x, maxX = a.x;
-    for (int k = 1; k < count; ++k) {
-        minX = std::min(minX, corners[k].x);
-        maxX = std::max(maxX, corners[k].x);
-    }
-    prepareDraw(
-        PixelRect{std::max(m_clipLeft, firstPixel(minX)), top, std::min(m_clipRight, firstPixel(maxX) + 1), bottom},
-        false);
+    command.width = right - left;
+    record(command, top, bottom);
+}
 
-    // Screen-space gradients of an attribute from its values at a, b and c.
-    auto gradient = [&](double qa, double qb, double qc, double& perX, double& perY) {
-        perX = ((qb - qa) * acy - (qc - qa) * aby) / det;
-        perY = ((qc - qa) * abx - (qb - qa) * acx) / det;
-    };
-    bool shaded = !sameColor(a.color, b.color) || !sameColor(a.color, c.color);
-    Kind kind = image ? (shaded             ? Kind::TextureShaded
-                         : isWhite(a.color) ? Kind::Texture
-                                            : Kind::TextureTinted)
-                      : (shaded ? Kind::SolidShaded : Kind::Solid);
-    if (!image && !shaded && a.color.a == 255 && blend == RasterBlend::Normal)
-        blend = RasterBlend::Replace;
-    if (!shaded && blend != RasterBlend::Replace && a.color.a == 0)
-        return;
-    SpanFunction span = spanFor(kind, blend);
-    Sampler sampler = image ? samplerFor(*image) : Sampler{};
-
-    double uPerX = 0, uPerY = 0, vPerX = 0, vPerY = 0;
-    if (image) {
-        double w = image->width, h = image->height;
-        gradient(a.u * w, b.u * w, c.u * w, uPerX, uPerY);
-        gradient(a.v * h, b.v * h, c.v * h, vPerX, vPerY);
-    }
-    double cPerX[4] = {0, 0, 0, 0}, cPerY[4] = {0, 0, 0, 0};
-    auto channels = [](const Color4B& color) {
-        return std::array<double, 4>{static_cast<double>(color.a), static_cast<double>(color.r),
-                                     static_cast<double>(color.g), static_cast<double>(color.b)};
-    };
-    std::array<double, 4> ca = channels(a.color), cb = channels(b.color), cc = channels(c.color);
-    if (shaded)
-        for (int k = 0; k < 4; ++k)
-            gradient(ca[k], cb[k], cc[k], cPerX[k], cPerY[k]);
-
-    SpanState state;
-    state.color = packArgb(a.color);
-    state.du = toFixed(uPerX);
-    state.dv = toFixed(vPerX);
-    for (int k = 0; k < 4; ++k)
-        state.dc[k] = toFixed(cPerX[k]);
-    double uAtA = image ? a.u * image->width : 0, vAtA = image ? a.v * image->height : 0;
-    for (int y = top; y < bottom; ++y) {
-        double centreY = y + 0.5;
-        double leftX = 0, rightX = 0;
-        bool any = false;
-        for (int k = 0; k < edgeCount; ++k) {
-            if (!edges[k].crosses(centreY))
-                continue;
-            double x = edges[k].xAt(centreY);
-            leftX = any ? std::min(leftX, x) : x;
-            rightX = any ? std::max(rightX, x) : x;
-            any = true;
-        }
-        int left = std::max(m_clipLeft, firstPixel(leftX));
-        int right = std::min(m_clipRight, firstPixel(rightX));
-        if (!any || left >= right)
+void SoftwareRasterizer::paintBand(int index) {
+    RasterBand& band = *m_bands[static_cast<std::size_t>(index)];
+    int top = index * kBandRows;
+    int bottom = top + kBandRows;
+    for (const Command& command : m_commands) {
+        if (command.endRow <= top || command.firstRow >= bottom)
             continue;
-        double dx = left + 0.5 - a.x;
-        double dy = centreY - a.y;
-        if (image) {
-            state.u = toFixed(uAtA + uPerX * dx + uPerY * dy);
-            state.v = toFixed(vAtA + vPerX * dx + vPerY * dy);
+        band.setClip(command.clipLeft, command.clipTop, command.clipRight, command.clipBottom);
+        switch (command.op) {
+        case Op::Clear:
+            band.clear(command.color);
+            break;
+        case Op::Fill:
+            band.fillRect(command.destination, command.color, command.blend);
+            break;
+        case Op::Copy:
+            band.copyRect(command.image, command.source, command.destination, command.flipX, command.flipY,
+                          command.color, command.blend);
+            break;
+        case Op::Convex:
+            band.drawConvex(command.hasImage ? &command.image : nullptr, command.corners, command.cornerCount,
+                            command.blend);
+            break;
         }
-        if (shaded)
-            for (int k = 0; k < 4; ++k)
-                state.c[k] = toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy);
-        span(row(y) + left, right - left, sampler, state);
     }
+    band.flush();
+}
+
+void SoftwareRasterizer::orderBands() {
+    // Each draw costs a little to set up in every band it reaches and its area in pixels.
+    constexpr double kSetupCost = 64;
+    std::size_t bandCount = m_bands.size();
+    m_bandCosts.assign(bandCount, 0.0);
+    for (const Command& command : m_commands) {
+        for (int band = command.firstRow / kBandRows; band * kBandRows < command.endRow; ++band) {
+            int rows = std::min(command.endRow, (band + 1) * kBandRows) - std::max(command.firstRow, band * kBandRows);
+            m_bandCosts[static_cast<std::size_t>(band)] += kSetupCost + rows * static_cast<double>(command.width);
+        }
+    }
+    m_bandOrder.resize(bandCount);
+    for (std::size_t i = 0; i < bandCount; ++i)
+        m_bandOrder[i] = static_cast<int>(i);
+    std::stable_sort(m_bandOrder.begin(), m_bandOrder.end(), [this](int a, int b) {
+        return m_bandCosts[static_cast<std::size_t>(a)] > m_bandCosts[static_cast<std::size_t>(b)];
+    });
+}
+
+void SoftwareRasterizer::flush() {
+    if (m_commands.empty())
+        return;
+    int bandCount = static_cast<int>(m_bands.size());
+    if (m_threadCount > 1 && bandCount > 1 && m_commands.size() >= kMinCommandsForThreads) {
+        if (!m_workers)
+            m_workers = std::make_unique<RasterWorkers>(std::min(m_threadCount, bandCount) - 1);
+        orderBands();
+        std::function<void(int)> job = [this](int i) { paintBand(m_bandOrder[static_cast<std::size_t>(i)]); };
+        m_workers->run(bandCount, job);
+    } else {
+        for (int band = 0; band < bandCount; ++band)
+            paintBand(band);
+    }
+    m_commands.clear();
+    m_pictures.clear();
+}
+
+void SoftwareRasterizer::flushAllReading(const void* pixels) {
+    if (!pixels)
+        return;
+    std::lock_guard<std::mutex> lock(registryMutex());
+    for (SoftwareRasterizer* rasterizer : registry())
+        if (std::find(rasterizer->m_pictures.begin(), rasterizer->m_pictures.end(), pixels) !=
+            rasterizer->m_pictures.end())
+            rasterizer->flush();
 }
 
 } // namespace engine

@@ -1,10 +1,13 @@
-// Draws textured, tinted triangles and upright rectangles straight into an ARGB8888 surface:
-// the software targets' drawing path, several times cheaper than SDL's generic triangle filler.
+// Draws textured, tinted triangles and upright rectangles into an ARGB8888 surface: the software
+// targets' drawing path, several times cheaper than SDL's generic triangle filler. Draws are
+// recorded and painted at flush, band by band of rows, the bands spread over a few threads;
+// each band replays the draws in order, so the pixels do not depend on the thread count.
 #pragma once
 
 #include "engine/base/Color.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Surface;
@@ -43,11 +46,21 @@ struct RasterRect {
     float h = 0;
 };
 
+class RasterBand;
+class RasterWorkers;
+
 // Pixel rule everywhere: a pixel is drawn when its centre lies inside the shape (left and top
 // edges inclusive), so triangles sharing an edge never draw a pixel twice.
+// Used from one thread at a time; the threads it starts only ever run inside flush.
 class SoftwareRasterizer {
 public:
-    // target must be ARGB8888; it stays owned by the caller. Null draws nothing.
+    SoftwareRasterizer();
+    ~SoftwareRasterizer();
+    SoftwareRasterizer(const SoftwareRasterizer&) = delete;
+    SoftwareRasterizer& operator=(const SoftwareRasterizer&) = delete;
+
+    // target must be ARGB8888; it stays owned by the caller. Null draws nothing. Draws still
+    // pending for the previous target are dropped (flush first to keep them).
     void setTarget(SDL_Surface* target);
     SDL_Surface* getTarget() const { return m_target; }
 
@@ -59,9 +72,20 @@ public:
     // are painted only where a later draw needs what lies beneath, or at flush, and never where
     // opaque rectangles hide them (a backdrop under two opaque pictures is mostly not drawn).
     void clear(Color4B color);
-    // Paints whatever is still deferred; call before anyone else reads or writes the target,
-    // and before a picture drawn since the last flush is changed or freed.
+    // Paints every draw since the last flush; call before anyone else reads or writes the
+    // target, and before a picture drawn since the last flush is changed or freed (textures
+    // see to that through flushAllReading).
     void flush();
+    // Flushes every rasteriser with pending draws that read pixels (a picture about to change).
+    static void flushAllReading(const void* pixels);
+
+    // Threads that paint at flush, the caller included: DIFFARO_RENDER_THREADS when set (1 keeps
+    // everything on the calling thread), else up to 4. Helpers start at the first flush that
+    // has several bands to paint and are joined when the rasteriser goes away.
+    void setThreadCount(int threads);
+    int getThreadCount() const { return m_threadCount; }
+    // Rows per band; fixed, so the same draws give the same pixels with any thread count.
+    static constexpr int kBandRows = 48;
 
     void fillRect(const RasterRect& destination, Color4B color, RasterBlend blend);
     // Upright copy of source (in texels) onto destination (target pixels), each channel multiplied
@@ -76,34 +100,28 @@ public:
     void drawParallelogram(const RasterImage* image, const RasterVertex corners[4], RasterBlend blend);
 
 private:
-    struct PixelRect {
-        int left, top, right, bottom;
-    };
-    // The deferred full-target fill or copy.
-    struct Underlay {
-        bool isImage = false;
-        std::uint32_t color = 0;
+    enum class Op : std::uint8_t { Clear, Fill, Copy, Convex };
+    struct Command {
+        Op op = Op::Clear;
+        RasterBlend blend = RasterBlend::Replace;
+        bool hasImage = false;
+        bool flipX = false, flipY = false;
+        std::uint8_t cornerCount = 0;
+        int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+        int firstRow = 0, endRow = 0; // no pixel outside these rows is touched
+        float width = 0;              // pixels across, roughly: what a row of it costs
+        Color4B color{255, 255, 255, 255};
         RasterImage image;
         RasterRect source, destination;
-        bool flipX = false, flipY = false;
-        Color4B tint{255, 255, 255, 255};
+        RasterVertex corners[4];
     };
-    static constexpr std::size_t kMaxUnpaintedRects = 32;
 
-    void startUnderlay();
-    void paintUnderlay(const PixelRect& area);
-    // Before drawing over box (inside the clip): the underlay is painted beneath it, or, when
-    // the draw paints every pixel of box opaquely, dropped there.
-    void prepareDraw(const PixelRect& box, bool paintsEveryPixel);
-    PixelRect pixelsOf(const RasterRect& rect) const;
-    void drawFill(const RasterRect& destination, Color4B color, RasterBlend blend);
-    void drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
-                  bool flipY, Color4B tint, RasterBlend blend);
-    // Convex shape of count (3 or 4) corners; attributes follow the plane of the first three.
-    void drawConvex(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
-    bool coversTarget(int left, int top, int right, int bottom) const;
-    // Clears first unless this draw hides the target completely.
-    std::uint32_t* row(int y) const;
+    // Queues command, which touches nothing outside rows [top, bottom) (before clipping).
+    void record(Command& command, double top, double bottom);
+    void notePicture(const RasterImage& image);
+    void paintBand(int band);
+    void orderBands();
+    void drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
 
     SDL_Surface* m_target = nullptr;
     int m_width = 0;
@@ -112,9 +130,13 @@ private:
     int m_clipTop = 0;
     int m_clipRight = 0;
     int m_clipBottom = 0;
-    Underlay m_underlay;
-    std::vector<PixelRect> m_unpainted; // disjoint parts of the target the underlay has yet to reach
-    std::vector<PixelRect> m_scratchRects;
+    int m_threadCount = 1;
+    std::vector<Command> m_commands;
+    std::vector<const void*> m_pictures; // pixels the pending commands read
+    std::vector<std::unique_ptr<RasterBand>> m_bands;
+    std::vector<double> m_bandCosts;
+    std::vector<int> m_bandOrder; // costliest first, so no thread is left with a heavy band at the end
+    std::unique_ptr<RasterWorkers> m_workers;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -69,10 +70,15 @@ Texture* Texture::createWithSurface(SDL_Surface* surface) {
 Texture::~Texture() {
     liveTextures().erase(this);
     dropUploads();
-    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_surface) {
+        // Software renderers paint recorded draws later: those reading these pixels land now.
+        SoftwareRasterizer::flushAllReading(m_surface->pixels);
+        SDL_FreeSurface(m_surface);
+    }
 }
 
 void Texture::setSurface(SDL_Surface* surface) {
+    if (m_surface) SoftwareRasterizer::flushAllReading(m_surface->pixels);
     if (m_surface && m_surface != surface) SDL_FreeSurface(m_surface);
     m_surface = surface;
     m_width = surface ? surface->w : 0;

@@ -1,11 +1,13 @@
 // The software rasteriser on its own: blend arithmetic, the pixel-centre rule, shared edges,
-// clipping, texture mapping and the deferred backdrop.
+// clipping, texture mapping, the deferred backdrop and painting in bands on several threads.
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,85 @@ TEST_F(SoftwareRasterizerTest, DeferredBackdropIsPaintedWhereverItShows) {
     // The next frame's clear replaces the backdrop entirely.
     m_raster.clear(kBlue);
     EXPECT_EQ(pixel(12, 4), kBlue);
+}
+
+// A busy frame on a target of many bands: backdrop, clipped and soft pictures, rotated shapes
+// straddling band edges, all three blends. Returns the target's bytes after one flush.
+std::vector<std::uint8_t> paintBusyFrame(int threads) {
+    constexpr int kWidth = 150;
+    constexpr int kHeight = SoftwareRasterizer::kBandRows * 5 + 7; // a short last band
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_NE(target, nullptr);
+    if (!target)
+        return {};
+    std::vector<std::uint8_t> picture(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &picture[static_cast<std::size_t>((y * 64 + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 4), p[2] = 90;
+            p[3] = static_cast<std::uint8_t>((x + y) * 2);
+        }
+    RasterImage soft{picture.data(), 64, 64, 64 * 4, true, false};
+    RasterImage hard{picture.data(), 64, 64, 64 * 4, false, true}; // read as opaque: a plain copy
+
+    SoftwareRasterizer raster;
+    raster.setThreadCount(threads);
+    raster.setTarget(target);
+    raster.clear(Color4B{10, 20, 30, 255});
+    raster.copyRect(hard, RasterRect{0, 0, 64, 64}, RasterRect{0, 0, kWidth, kHeight}, false, true, kWhite,
+                    RasterBlend::Normal);
+    raster.copyRect(soft, RasterRect{3, 5, 40, 50}, RasterRect{10.3f, 30.6f, 97, 171}, true, false,
+                    Color4B{255, 200, 100, 220}, RasterBlend::Normal);
+    raster.setClip(20, 40, 130, 200);
+    raster.fillRect(RasterRect{0, 45, 150, 30}, Color4B{0, 0, 0, 255}, RasterBlend::Normal);
+    raster.fillRect(RasterRect{5, 90, 140, 33}, Color4B{200, 0, 90, 100}, RasterBlend::Normal);
+    raster.resetClip();
+    for (int i = 0; i < 60; ++i) {
+        float angle = static_cast<float>(i) * 0.7f;
+        float cx = 20 + static_cast<float>((i * 37) % 110), cy = 10 + static_cast<float>((i * 53) % (kHeight - 20));
+        float c = std::cos(angle) * 14, s = std::sin(angle) * 14;
+        Color4B tint{255, static_cast<std::uint8_t>(i * 4), 60, static_cast<std::uint8_t>(120 + i)};
+        RasterVertex corners[4] = {{cx - c + s, cy - s - c, 0, 0, tint},
+                                   {cx + c + s, cy + s - c, 1, 0, tint},
+                                   {cx + c - s, cy + s + c, 1, 1, tint},
+                                   {cx - c - s, cy - s + c, 0, 1, tint}};
+        RasterBlend blend = i % 3 == 0 ? RasterBlend::Additive : RasterBlend::Normal;
+        if (i % 5 == 0)
+            raster.drawTriangle(i % 2 ? &soft : nullptr, corners, blend);
+        else
+            raster.drawParallelogram(&soft, corners, blend);
+    }
+    raster.flush();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(target->pitch * kHeight));
+    std::memcpy(bytes.data(), target->pixels, bytes.size());
+    SDL_FreeSurface(target);
+    return bytes;
+}
+
+TEST(SoftwareRasterizerBandsTest, ThreadCountNeverChangesAPixel) {
+    std::vector<std::uint8_t> alone = paintBusyFrame(1);
+    ASSERT_FALSE(alone.empty());
+    for (int threads : {2, 3, 4, 8}) {
+        std::vector<std::uint8_t> shared = paintBusyFrame(threads);
+        ASSERT_EQ(shared.size(), alone.size());
+        std::size_t firstDifference = 0;
+        while (firstDifference < alone.size() && alone[firstDifference] == shared[firstDifference])
+            ++firstDifference;
+        EXPECT_EQ(firstDifference, alone.size()) << threads << " threads differ at byte " << firstDifference;
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, PendingDrawsLandBeforeTheirPictureChanges) {
+    RasterImage image = makeImage(4, 4, quadrants);
+    m_raster.clear(kBlack);
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{0, 0, 16, 16}, false, false, kWhite,
+                      RasterBlend::Normal);
+    // What a texture does before replacing its pixels: the draw above must see the old ones.
+    SoftwareRasterizer::flushAllReading(image.pixels);
+    std::fill(m_pixels.begin(), m_pixels.end(), std::uint8_t{0});
+    EXPECT_EQ(pixel(2, 2), kRed);
+    EXPECT_EQ(pixel(14, 14), kWhite);
+    EXPECT_EQ(pixel(20, 20), kBlack);
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+// Internal to the software rasteriser: draws straight into a band of rows of an ARGB8888
+// surface, never touching a pixel outside it. Bands of one target share nothing but read-only
+// pictures, so they can be drawn at the same time.
+#pragma once
+
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class RasterBand {
+public:
+    // target must be ARGB8888; rows [top, bottom) are this band's. Null draws nothing.
+    void setTarget(SDL_Surface* target, int top, int bottom);
+
+    // Restricts drawing to [left, right) x [top, bottom), always inside the band.
+    void setClip(int left, int top, int right, int bottom);
+    void resetClip();
+
+    // Fills the band with color, deferred as SoftwareRasterizer::clear describes.
+    void clear(Color4B color);
+    // Paints whatever of the deferred fill or copy is still owed.
+    void flush();
+
+    void fillRect(const RasterRect& destination, Color4B color, RasterBlend blend);
+    void copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
+                  bool flipY, Color4B tint, RasterBlend blend);
+    // Convex shape of count (3 or 4) corners; attributes follow the plane of the first three.
+    void drawConvex(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
+
+private:
+    struct PixelRect {
+        int left, top, right, bottom;
+    };
+    // The deferred fill or copy over the whole band.
+    struct Underlay {
+        bool isImage = false;
+        std::uint32_t color = 0;
+        RasterImage image;
+        RasterRect source, destination;
+        bool flipX = false, flipY = false;
+        Color4B tint{255, 255, 255, 255};
+    };
+    static constexpr std::size_t kMaxUnpaintedRects = 32;
+
+    void startUnderlay();
+    void paintUnderlay(const PixelRect& area);
+    // Before drawing over box (inside the clip): the underlay is painted beneath it, or, when
+    // the draw paints every pixel of box opaquely, dropped there.
+    void prepareDraw(const PixelRect& box, bool paintsEveryPixel);
+    PixelRect pixelsOf(const RasterRect& rect) const;
+    void drawFill(const RasterRect& destination, Color4B color, RasterBlend blend);
+    void drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
+                  bool flipY, Color4B tint, RasterBlend blend);
+    // The box covers the whole band: an opaque draw there replaces everything beneath.
+    bool coversTarget(int left, int top, int right, int bottom) const;
+    std::uint32_t* row(int y) const;
+
+    SDL_Surface* m_target = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_rowTop = 0;
+    int m_rowBottom = 0;
+    int m_clipLeft = 0;
+    int m_clipTop = 0;
+    int m_clipRight = 0;
+    int m_clipBottom = 0;
+    Underlay m_underlay;
+    std::vector<PixelRect> m_unpainted; // disjoint parts of the band the underlay has yet to reach
+    std::vector<PixelRect> m_scratchRects;
+};
+
+} // namespace engine
