@@ -85,6 +85,7 @@ public final class DesktopJavaHost implements Host, AutoCloseable {
         else if (code == 74) out.println("JAVA: leaderboard MultiPoint " + value);
         else if (code == 76) out.println("JAVA: achievement " + value + " steps " + value2);
         else out.println("JAVA: number request " + code + " " + value + " " + value2);
+        for (OpponentScript.Action action : opponent.answersTo(code)) service.execute(() -> play(action));
     }
 
     @Override
