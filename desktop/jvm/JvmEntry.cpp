@@ -21,7 +21,8 @@ namespace {
 // default content pack is found the same way.
 std::string libraryFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname) return ".";
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname)
+        return ".";
     std::error_code ignored;
     std::filesystem::path library = std::filesystem::canonical(info.dli_fname, ignored);
     return library.empty() ? "." : library.parent_path().string();
@@ -33,7 +34,8 @@ std::vector<std::string> argumentsOf(JNIEnv* env, jobjectArray args) {
     for (jsize i = 0; i < count; ++i) {
         auto arg = static_cast<jstring>(env->GetObjectArrayElement(args, i));
         result.push_back(jni::textOfJavaString(env, arg).value_or(""));
-        if (arg) env->DeleteLocalRef(arg);
+        if (arg)
+            env->DeleteLocalRef(arg);
     }
     return result;
 }
@@ -52,14 +54,16 @@ void startJavaHost(JNIEnv* env, jclass activity, const DesktopOptions& options) 
     }
     std::vector<jvalue> values(7);
     std::vector<jstring> texts;
-    for (const std::string* text : {&options.dataDir, &options.country}) texts.push_back(jni::newJavaString(env, *text));
-    for (const std::string& text : {CommandLine::languageCode(options.language), options.version, options.crossUrl,
-                                    options.moreUrl})
+    for (const std::string* text : {&options.dataDir, &options.country})
+        texts.push_back(jni::newJavaString(env, *text));
+    for (const std::string& text :
+         {CommandLine::languageCode(options.language), options.version, options.crossUrl, options.moreUrl})
         texts.push_back(jni::newJavaString(env, text));
     values[0].l = texts[0];
     values[1].l = texts[1];
     values[2].i = options.language;
-    for (std::size_t i = 2; i < texts.size(); ++i) values[i + 1].l = texts[i];
+    for (std::size_t i = 2; i < texts.size(); ++i)
+        values[i + 1].l = texts[i];
     env->CallStaticVoidMethodA(activity, start, values.data());
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
@@ -67,17 +71,17 @@ void startJavaHost(JNIEnv* env, jclass activity, const DesktopOptions& options) 
         ENGINE_LOG_ERROR("JVM: AppActivity.hostStart threw; the device may be reported in part");
     }
     for (jstring text : texts)
-        if (text) env->DeleteLocalRef(text);
+        if (text)
+            env->DeleteLocalRef(text);
 }
 
 } // namespace
 
 extern "C" JNIEXPORT jint JNICALL Java_com_quelvar_diffaro_AppActivity_runDesktop(JNIEnv* env, jclass activity,
-                                                                                   jobjectArray args) {
+                                                                                  jobjectArray args) {
     DesktopOptions options;
     std::string error;
-    if (!CommandLine::parse(argumentsOf(env, args), libraryFolder(), CommandLine::processEnvironment, options,
-                            error)) {
+    if (!CommandLine::parse(argumentsOf(env, args), libraryFolder(), CommandLine::processEnvironment, options, error)) {
         std::cerr << "diffaro-jvm: " << error << "\n" << CommandLine::usage();
         return 2;
     }
@@ -85,9 +89,11 @@ extern "C" JNIEXPORT jint JNICALL Java_com_quelvar_diffaro_AppActivity_runDeskto
         std::cout << CommandLine::usage();
         return 0;
     }
-    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty()) engine::setLogLevel(engine::LogLevel::Debug);
+    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty())
+        engine::setLogLevel(engine::LogLevel::Debug);
     JavaVM* vm = nullptr;
-    if (env->GetJavaVM(&vm) != JNI_OK) return 1;
+    if (env->GetJavaVM(&vm) != JNI_OK)
+        return 1;
     JniJavaLayer layer(vm);
     DesktopApp app(options);
     app.useJavaLayer(&layer, [env, activity, &options] { startJavaHost(env, activity, options); });

@@ -39,8 +39,10 @@ JNIEXPORT void JNICALL Java_com_quelvar_diffaro_AppActivity_doneGooPlayMessage(J
     }
     // Copied now: the Java array may change or go once this call returns.
     std::vector<std::int8_t> message(static_cast<std::size_t>(env->GetArrayLength(bytes)));
-    if (!message.empty()) env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(message.size()), message.data());
-    JniJavaLayer::runOnEngineThread([message = std::move(message)] { doneGooPlayMessage(message.data(), message.size()); });
+    if (!message.empty())
+        env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(message.size()), message.data());
+    JniJavaLayer::runOnEngineThread(
+        [message = std::move(message)] { doneGooPlayMessage(message.data(), message.size()); });
 }
 
 JNIEXPORT void JNICALL Java_com_quelvar_diffaro_AppActivity_doneCountryCode(JNIEnv*, jclass, jint code) {
@@ -70,12 +72,12 @@ JNIEXPORT void JNICALL Java_com_quelvar_diffaro_AppActivity_doneGooPlayNation(JN
 
 JNIEXPORT void JNICALL Java_com_quelvar_util_CrossManager_NativeCrossSet(JNIEnv* env, jclass, jstring os,
                                                                          jstring imageExt, jstring size, jint kind,
-                                                                         jstring appId, jstring url,
-                                                                         jint orientation) {
-    JniJavaLayer::runOnEngineThread([os = jni::textOfJavaString(env, os), imageExt = jni::textOfJavaString(env, imageExt),
-                                     size = jni::textOfJavaString(env, size), kind,
-                                     appId = jni::textOfJavaString(env, appId), url = jni::textOfJavaString(env, url),
-                                     orientation] { NativeCrossSet(os, imageExt, size, kind, appId, url, orientation); });
+                                                                         jstring appId, jstring url, jint orientation) {
+    JniJavaLayer::runOnEngineThread(
+        [os = jni::textOfJavaString(env, os), imageExt = jni::textOfJavaString(env, imageExt),
+         size = jni::textOfJavaString(env, size), kind, appId = jni::textOfJavaString(env, appId),
+         url = jni::textOfJavaString(env, url),
+         orientation] { NativeCrossSet(os, imageExt, size, kind, appId, url, orientation); });
 }
 
 JNIEXPORT void JNICALL Java_com_quelvar_util_MoreManager_NativeMoreSet(JNIEnv* env, jclass, jstring osKey,

@@ -27,13 +27,15 @@ const char* const kAppClasses[] = {JavaLayer::kNetworkClass, JavaLayer::kMethods
 std::string parameterTypes(const std::string& signature, bool& ok) {
     std::string types;
     ok = false;
-    if (signature.empty() || signature[0] != '(') return types;
+    if (signature.empty() || signature[0] != '(')
+        return types;
     std::size_t at = 1;
     while (at < signature.size() && signature[at] != ')') {
         char type = signature[at];
         if (type == 'L') {
             const std::string kString = "Ljava/lang/String;";
-            if (signature.compare(at, kString.size(), kString) != 0) return types;
+            if (signature.compare(at, kString.size(), kString) != 0)
+                return types;
             at += kString.size();
         } else if (std::string("IZFJD").find(type) != std::string::npos) {
             ++at;
@@ -48,12 +50,18 @@ std::string parameterTypes(const std::string& signature, bool& ok) {
 
 bool argumentFits(char type, const JavaArgument& argument) {
     switch (type) {
-    case 'I': return std::holds_alternative<int>(argument);
-    case 'Z': return std::holds_alternative<bool>(argument);
-    case 'F': return std::holds_alternative<float>(argument);
-    case 'J': return std::holds_alternative<long long>(argument);
-    case 'D': return std::holds_alternative<double>(argument);
-    default: return std::holds_alternative<std::string>(argument);
+    case 'I':
+        return std::holds_alternative<int>(argument);
+    case 'Z':
+        return std::holds_alternative<bool>(argument);
+    case 'F':
+        return std::holds_alternative<float>(argument);
+    case 'J':
+        return std::holds_alternative<long long>(argument);
+    case 'D':
+        return std::holds_alternative<double>(argument);
+    default:
+        return std::holds_alternative<std::string>(argument);
     }
 }
 
@@ -62,31 +70,42 @@ bool argumentFits(char type, const JavaArgument& argument) {
 void JniJavaLayer::onLoad(JavaVM* vm) {
     s_vm = vm;
     JNIEnv* env = nullptr;
-    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
+        return;
     std::lock_guard<std::mutex> lock(s_preloadedMutex);
     for (const char* name : kAppClasses) {
-        if (s_preloaded.count(name)) continue;
+        if (s_preloaded.count(name))
+            continue;
         jclass local = env->FindClass(name);
-        if (env->ExceptionCheck()) env->ExceptionClear(); // looked up again, and reported, at first use
-        if (!local) continue;
+        if (env->ExceptionCheck())
+            env->ExceptionClear(); // looked up again, and reported, at first use
+        if (!local)
+            continue;
         s_preloaded[name] = static_cast<jclass>(env->NewGlobalRef(local));
         env->DeleteLocalRef(local);
     }
 }
 
-JavaVM* JniJavaLayer::loadedVM() { return s_vm; }
+JavaVM* JniJavaLayer::loadedVM() {
+    return s_vm;
+}
 
-JniJavaLayer::JniJavaLayer(JavaVM* vm) : m_vm(vm) { s_engineThread = std::this_thread::get_id(); }
+JniJavaLayer::JniJavaLayer(JavaVM* vm) : m_vm(vm) {
+    s_engineThread = std::this_thread::get_id();
+}
 
 JniJavaLayer::~JniJavaLayer() {
-    if (JavaLayer::installed() == this) JavaLayer::install(nullptr);
+    if (JavaLayer::installed() == this)
+        JavaLayer::install(nullptr);
     s_engineThread = std::thread::id();
     JNIEnv* env = environment();
-    if (!env) return;
+    if (!env)
+        return;
     std::lock_guard<std::mutex> lock(s_preloadedMutex);
     for (auto& [name, owner] : m_classes) {
         auto preloaded = s_preloaded.find(name);
-        if (owner && (preloaded == s_preloaded.end() || preloaded->second != owner)) env->DeleteGlobalRef(owner);
+        if (owner && (preloaded == s_preloaded.end() || preloaded->second != owner))
+            env->DeleteGlobalRef(owner);
     }
 }
 
@@ -100,19 +119,22 @@ void JniJavaLayer::runOnEngineThread(std::function<void()> task) {
 JNIEnv* JniJavaLayer::environment() {
     JNIEnv* env = nullptr;
     jint status = m_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    if (status == JNI_OK) return env;
+    if (status == JNI_OK)
+        return env;
     ENGINE_LOG_WARN("JNI: the calling thread is not attached to the Java VM (status %d)", static_cast<int>(status));
     return nullptr;
 }
 
 jclass JniJavaLayer::classNamed(JNIEnv* env, const std::string& className) {
     auto known = m_classes.find(className);
-    if (known != m_classes.end()) return known->second;
+    if (known != m_classes.end())
+        return known->second;
     jclass global = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_preloadedMutex);
         auto preloaded = s_preloaded.find(className);
-        if (preloaded != s_preloaded.end()) global = preloaded->second;
+        if (preloaded != s_preloaded.end())
+            global = preloaded->second;
     }
     if (!global) {
         jclass local = env->FindClass(className.c_str());
@@ -131,7 +153,8 @@ const JniJavaLayer::Method& JniJavaLayer::lookup(JNIEnv* env, const std::string&
                                                  const std::string& signature) {
     auto key = std::make_tuple(className, method, signature);
     auto known = m_methods.find(key);
-    if (known != m_methods.end()) return known->second;
+    if (known != m_methods.end())
+        return known->second;
     Method found;
     found.owner = classNamed(env, className);
     if (found.owner) {
@@ -146,13 +169,15 @@ const JniJavaLayer::Method& JniJavaLayer::lookup(JNIEnv* env, const std::string&
 }
 
 bool JniJavaLayer::clearException(JNIEnv* env, const std::string& what) {
-    if (!env->ExceptionCheck()) return false;
+    if (!env->ExceptionCheck())
+        return false;
     jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
     std::string description = "an exception";
     jclass throwable = env->FindClass("java/lang/Throwable");
     jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
-    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (env->ExceptionCheck())
+        env->ExceptionClear();
     if (thrown && toString) {
         auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
         if (env->ExceptionCheck()) {
@@ -160,10 +185,13 @@ bool JniJavaLayer::clearException(JNIEnv* env, const std::string& what) {
         } else if (auto converted = jni::textOfJavaString(env, text)) {
             description = *converted;
         }
-        if (text) env->DeleteLocalRef(text);
+        if (text)
+            env->DeleteLocalRef(text);
     }
-    if (throwable) env->DeleteLocalRef(throwable);
-    if (thrown) env->DeleteLocalRef(thrown);
+    if (throwable)
+        env->DeleteLocalRef(throwable);
+    if (thrown)
+        env->DeleteLocalRef(thrown);
     ENGINE_LOG_WARN("JNI: %s while %s (cleared)", description.c_str(), what.c_str());
     return true;
 }
@@ -177,7 +205,8 @@ std::optional<std::string> JniJavaLayer::callStaticStringMethod(const std::strin
                                                                 const std::string& signature,
                                                                 const std::vector<JavaArgument>& arguments) {
     std::optional<std::string> text;
-    if (!call(className, method, signature, arguments, Result::Text, &text)) return std::nullopt;
+    if (!call(className, method, signature, arguments, Result::Text, &text))
+        return std::nullopt;
     return text;
 }
 
@@ -187,16 +216,19 @@ bool JniJavaLayer::call(const std::string& className, const std::string& method,
     std::string types = parameterTypes(signature, ok);
     const char* expectedReturn = result == Result::Void ? ")V" : ")Ljava/lang/String;";
     ok = ok && signature.substr(signature.find(')')) == expectedReturn && types.size() == arguments.size();
-    for (std::size_t i = 0; ok && i < arguments.size(); ++i) ok = argumentFits(types[i], arguments[i]);
+    for (std::size_t i = 0; ok && i < arguments.size(); ++i)
+        ok = argumentFits(types[i], arguments[i]);
     if (!ok) {
         ENGINE_LOG_ERROR("JNI: %s.%s %s does not fit its %zu arguments; not called", className.c_str(), method.c_str(),
                          signature.c_str(), arguments.size());
         return false;
     }
     JNIEnv* env = environment();
-    if (!env) return false;
+    if (!env)
+        return false;
     const Method& target = lookup(env, className, method, signature);
-    if (!target.id) return false;
+    if (!target.id)
+        return false;
 
     std::vector<jvalue> values(arguments.size());
     std::vector<jobject> locals;
@@ -204,16 +236,27 @@ bool JniJavaLayer::call(const std::string& className, const std::string& method,
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const JavaArgument& argument = arguments[i];
         switch (types[i]) {
-        case 'I': values[i].i = std::get<int>(argument); break;
-        case 'Z': values[i].z = std::get<bool>(argument) ? JNI_TRUE : JNI_FALSE; break;
-        case 'F': values[i].f = std::get<float>(argument); break;
-        case 'J': values[i].j = std::get<long long>(argument); break;
-        case 'D': values[i].d = std::get<double>(argument); break;
+        case 'I':
+            values[i].i = std::get<int>(argument);
+            break;
+        case 'Z':
+            values[i].z = std::get<bool>(argument) ? JNI_TRUE : JNI_FALSE;
+            break;
+        case 'F':
+            values[i].f = std::get<float>(argument);
+            break;
+        case 'J':
+            values[i].j = std::get<long long>(argument);
+            break;
+        case 'D':
+            values[i].d = std::get<double>(argument);
+            break;
         default: {
             jstring string = jni::newJavaString(env, std::get<std::string>(argument));
             made = made && string;
             values[i].l = string;
-            if (string) locals.push_back(string);
+            if (string)
+                locals.push_back(string);
         }
         }
     }
@@ -227,13 +270,16 @@ bool JniJavaLayer::call(const std::string& className, const std::string& method,
             if (!env->ExceptionCheck()) {
                 *text = jni::textOfJavaString(env, returned);
                 // A null String answers as an empty text: the method was found and ran.
-                if (!*text) *text = std::string();
+                if (!*text)
+                    *text = std::string();
             }
-            if (returned) env->DeleteLocalRef(returned);
+            if (returned)
+                env->DeleteLocalRef(returned);
         }
         --t_callDepth;
         called = !clearException(env, "calling " + className + "." + method);
     }
-    for (jobject local : locals) env->DeleteLocalRef(local);
+    for (jobject local : locals)
+        env->DeleteLocalRef(local);
     return called;
 }

@@ -8,14 +8,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // One code point from text at position, or U+FFFD for the longest invalid prefix
 // (so one bad byte costs one replacement and the next valid character survives).
 char32_t decodeOne(std::string_view text, std::size_t& position) {
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     unsigned char lead = byte(position++);
-    if (lead < 0x80) return lead;
+    if (lead < 0x80)
+        return lead;
     int extra = 0;
     char32_t value = 0;
     unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
@@ -25,21 +28,27 @@ char32_t decodeOne(std::string_view text, std::size_t& position) {
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         extra = 2;
         value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;  // overlong
-        if (lead == 0xED) high = 0x9F; // surrogates
+        if (lead == 0xE0)
+            low = 0xA0; // overlong
+        if (lead == 0xED)
+            high = 0x9F; // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         extra = 3;
         value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;  // overlong
-        if (lead == 0xF4) high = 0x8F; // beyond U+10FFFF
+        if (lead == 0xF0)
+            low = 0x90; // overlong
+        if (lead == 0xF4)
+            high = 0x8F; // beyond U+10FFFF
     } else {
         return kReplacement;
     }
     for (int i = 0; i < extra; ++i) {
-        if (position >= text.size()) return kReplacement;
+        if (position >= text.size())
+            return kReplacement;
         unsigned char next = byte(position);
         bool fits = i == 0 ? next >= low && next <= high : isContinuation(next);
-        if (!fits) return kReplacement; // the offending byte starts the next character
+        if (!fits)
+            return kReplacement; // the offending byte starts the next character
         value = (value << 6) | (next & 0x3F);
         ++position;
     }
@@ -64,8 +73,12 @@ void appendUtf8(std::string& out, char32_t value) {
     }
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 } // namespace
 
@@ -117,11 +130,13 @@ jstring newJavaString(JNIEnv* env, std::string_view text) {
 }
 
 std::optional<std::string> textOfJavaString(JNIEnv* env, jstring text) {
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     jsize length = env->GetStringLength(text);
     const jchar* units = env->GetStringChars(text, nullptr);
     if (!units) {
-        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (env->ExceptionCheck())
+            env->ExceptionClear();
         ENGINE_LOG_WARN("JNI: cannot read a Java string of %d characters", static_cast<int>(length));
         return std::string();
     }

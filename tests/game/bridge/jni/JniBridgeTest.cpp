@@ -50,7 +50,9 @@ std::string vmOutput() {
     return s_vmOutput;
 }
 
-void* asFunction(auto function) { return reinterpret_cast<void*>(function); }
+void* asFunction(auto function) {
+    return reinterpret_cast<void*>(function);
+}
 
 // The signatures the app's Java classes declare, bound to our exports.
 bool registerNatives(JNIEnv* env) {
@@ -95,8 +97,10 @@ bool registerNatives(JNIEnv* env) {
             env->ExceptionDescribe();
             env->ExceptionClear();
         }
-        if (owner) env->DeleteLocalRef(owner);
-        if (!bound) return false;
+        if (owner)
+            env->DeleteLocalRef(owner);
+        if (!bound)
+            return false;
     }
     return true;
 }
@@ -120,7 +124,8 @@ Vm& sharedVm() {
         arguments.version = JNI_VERSION_1_8;
         arguments.nOptions = 4;
         arguments.options = options;
-        if (JNI_CreateJavaVM(&vm.vm, reinterpret_cast<void**>(&vm.env), &arguments) != JNI_OK) return vm;
+        if (JNI_CreateJavaVM(&vm.vm, reinterpret_cast<void**>(&vm.env), &arguments) != JNI_OK)
+            return vm;
         JNI_OnLoad(vm.vm, nullptr);
         vm.natives = registerNatives(vm.env);
         return vm;
@@ -150,7 +155,8 @@ protected:
         }
         JavaLayer::install(&host());
         layer.reset();
-        if (hNetworkMessage* existing = hNetworkMessage::existingInstance()) existing->release();
+        if (hNetworkMessage* existing = hNetworkMessage::existingInstance())
+            existing->release();
         GameTestFixture::TearDown();
     }
 
@@ -210,7 +216,8 @@ protected:
 
     void sendBytes(const std::vector<jbyte>& bytes) {
         jbyteArray array = env->NewByteArray(static_cast<jsize>(bytes.size()));
-        if (!bytes.empty()) env->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), bytes.data());
+        if (!bytes.empty())
+            env->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), bytes.data());
         jvalue argument;
         argument.l = array;
         callStatic(JavaLayer::kActivityClass, "doneGooPlayMessage", "([B)V", &argument);
@@ -219,7 +226,8 @@ protected:
 
     int lineCount(const std::string& fragment) {
         int count = 0;
-        for (const std::string& line : logLines()) count += line.find(fragment) != std::string::npos;
+        for (const std::string& line : logLines())
+            count += line.find(fragment) != std::string::npos;
         return count;
     }
 
@@ -234,7 +242,8 @@ private:
 TEST_F(JniBridgeTest, RequestsAndTextsReachJavaWithTheirArguments) {
     network->JniMessage(40, 0);
     network->analytics_Event("MAINMENU", "SELECT", "GOOGLEGAME");
-    EXPECT_EQ(javaCalls(), (std::vector<std::string>{"doJniMessage 40 0 0", "doAnalytics_Event MAINMENU SELECT GOOGLEGAME"}));
+    EXPECT_EQ(javaCalls(),
+              (std::vector<std::string>{"doJniMessage 40 0 0", "doAnalytics_Event MAINMENU SELECT GOOGLEGAME"}));
 }
 
 // Each fault is one no-op with one log line however often it is called, leaves no
@@ -244,15 +253,20 @@ TEST_F(JniBridgeTest, MissingMismatchedAndThrowingMethodsAreNoOps) {
         std::function<void()> call;
         const char* logLine;
     } faults[] = {
-        {[this] { network->JniGooglePlayMsg(73, 12); }, "no static method com/quelvar/diffaro/NetworkJNI.doJniMessageInt"},
-        {[this] { network->moregameCall("com.quelvar.other"); }, "no static method com/quelvar/diffaro/NetworkJNI.doGameCall"},
+        {[this] { network->JniGooglePlayMsg(73, 12); },
+         "no static method com/quelvar/diffaro/NetworkJNI.doJniMessageInt"},
+        {[this] { network->moregameCall("com.quelvar.other"); },
+         "no static method com/quelvar/diffaro/NetworkJNI.doGameCall"},
         {[this] { network->analytics_ScreenName("MAINMENU"); },
          "java.lang.IllegalStateException: no analytics for MAINMENU"},
-        {[] { JavaLayer::callVoid("com/quelvar/diffaro/NoSuchClass", "doJniMessage", "(III)V", {1, 2, 3}); },
+        {[] {
+             JavaLayer::callVoid("com/quelvar/diffaro/NoSuchClass", "doJniMessage", "(III)V", {1, 2, 3});
+         },
          "no Java class com/quelvar/diffaro/NoSuchClass"},
     };
     for (const Fault& fault : faults) {
-        for (int i = 0; i < 3; ++i) fault.call();
+        for (int i = 0; i < 3; ++i)
+            fault.call();
         EXPECT_FALSE(env->ExceptionCheck()) << fault.logLine;
         EXPECT_EQ(lineCount(fault.logLine), fault.logLine[0] == 'j' ? 3 : 1) << fault.logLine;
         network->JniMessage(81, 0);
@@ -263,7 +277,8 @@ TEST_F(JniBridgeTest, MissingMismatchedAndThrowingMethodsAreNoOps) {
 TEST_F(JniBridgeTest, TenThousandCallsInARowKeepNoLocalReferences) {
     for (int i = 0; i < 10000; ++i) {
         network->setToastMsg("\xED\x86\xA0\xEC\x8A\xA4\xED\x8A\xB8 \xF0\x9F\x8E\xAE");
-        ASSERT_TRUE(JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry", "()Ljava/lang/String;", {}));
+        ASSERT_TRUE(
+            JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry", "()Ljava/lang/String;", {}));
         network->moregameCall("missing");
     }
     EXPECT_EQ(javaStaticInt("toastCount"), 10000);
@@ -336,14 +351,17 @@ TEST(JniWarningCapture, SeesJniMisuse) {
     JNIEnv* env = vm.env;
     std::size_t before = vmOutput().size();
     std::vector<jstring> leaked;
-    for (int i = 0; i < 64; ++i) leaked.push_back(env->NewStringUTF("leak"));
+    for (int i = 0; i < 64; ++i)
+        leaked.push_back(env->NewStringUTF("leak"));
     jclass owner = env->FindClass("com/quelvar/diffaro/NetworkJNI");
     env->CallStaticVoidMethod(owner, env->GetStaticMethodID(owner, "doAnalytics_ScreenName", "(Ljava/lang/String;)V"),
                               leaked[0]);
     jclass other = env->FindClass("java/lang/String"); // made with the exception still pending
     env->ExceptionClear();
-    for (jstring text : leaked) env->DeleteLocalRef(text);
-    if (other) env->DeleteLocalRef(other);
+    for (jstring text : leaked)
+        env->DeleteLocalRef(text);
+    if (other)
+        env->DeleteLocalRef(other);
     env->DeleteLocalRef(owner);
     std::string output = vmOutput().substr(before);
     EXPECT_NE(output.find("WARNING"), std::string::npos) << output;

@@ -10,10 +10,11 @@ public final class Bridge {
         host = installed;
     }
 
-    /** The installed host; fails loudly when the app forgot to install one. */
-    public static Host host() {
+    /** The installed host, told of the call first; fails loudly when the app installed none. */
+    public static Host called(String className, String method, Object... arguments) {
         Host current = host;
         if (current == null) throw new IllegalStateException("no Host installed");
+        current.called(className, method, arguments);
         return current;
     }
 }

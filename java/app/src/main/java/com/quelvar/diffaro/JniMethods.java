@@ -5,8 +5,7 @@ public final class JniMethods {
     private JniMethods() {}
 
     public static void plusBtn_pos(float x, float unused1, float unused2, float y, float scaleX, float scaleY) {
-        Host host = Bridge.host();
-        host.called("com/quelvar/diffaro/JniMethods", "plusBtn_pos", x, unused1, unused2, y, scaleX, scaleY);
-        host.plusButton(x, unused1, unused2, y, scaleX, scaleY);
+        Bridge.called("com/quelvar/diffaro/JniMethods", "plusBtn_pos", x, unused1, unused2, y, scaleX, scaleY)
+            .plusButton(x, unused1, unused2, y, scaleX, scaleY);
     }
 }

@@ -1,6 +1,5 @@
 package com.quelvar.util;
 
-import com.quelvar.diffaro.Host;
 import com.quelvar.diffaro.Bridge;
 
 /** Cross-promotion: the list's address goes in, topics, toasts and store pages come out. */
@@ -14,44 +13,30 @@ public final class CrossManager {
                                              String url, int orientation);
 
     public static String cross_getCountry() {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_getCountry");
-        return host.country();
+        return Bridge.called(NAME, "cross_getCountry").country();
     }
 
     public static String cross_getLanguage() {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_getLanguage");
-        return host.language();
+        return Bridge.called(NAME, "cross_getLanguage").language();
     }
 
     public static void cross_setSubscribeTopic(String topic) {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_setSubscribeTopic", topic);
-        host.subscribeTopic(topic);
+        Bridge.called(NAME, "cross_setSubscribeTopic", topic).subscribeTopic(topic);
     }
 
     public static void cross_setUnsubscribeTopic(String topic) {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_setUnsubscribeTopic", topic);
-        host.unsubscribeTopic(topic);
+        Bridge.called(NAME, "cross_setUnsubscribeTopic", topic).unsubscribeTopic(topic);
     }
 
     public static void cross_makeToast(String text) {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_makeToast", text);
-        host.toast(text);
+        Bridge.called(NAME, "cross_makeToast", text).toast(text);
     }
 
     public static void cross_goMarketApp(int kind, String target) {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_goMarketApp", kind, target);
-        host.openStore(kind, target);
+        Bridge.called(NAME, "cross_goMarketApp", kind, target).openStore(kind, target);
     }
 
     public static void cross_sendAnalytics(String first, String second) {
-        Host host = Bridge.host();
-        host.called(NAME, "cross_sendAnalytics", first, second);
-        host.crossAnalytics(first, second);
+        Bridge.called(NAME, "cross_sendAnalytics", first, second).crossAnalytics(first, second);
     }
 }
