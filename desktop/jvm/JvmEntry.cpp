@@ -86,7 +86,7 @@ extern "C" JNIEXPORT jint JNICALL Java_com_quelvar_diffaro_AppActivity_runDeskto
         return 2;
     }
     if (options.help) {
-        std::cout << CommandLine::usage();
+        std::cout << CommandLine::usage() << std::flush;
         return 0;
     }
     if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty())

@@ -61,7 +61,7 @@ public final class OpponentScript {
         try {
             value = Integer.parseInt(words[1]);
         } catch (NumberFormatException e) {
-            value = 1000;
+            throw new IllegalArgumentException(where + ": message value " + words[1] + " is not a number");
         }
         if (value < -128 || value > 127) throw new IllegalArgumentException(where + ": message value out of -128..127");
         return new byte[] {(byte) words[0].charAt(0), (byte) value};
