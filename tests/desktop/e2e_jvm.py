@@ -48,11 +48,17 @@ def press_when_shown(app, image, seconds=20):
 
 
 def clear_menu_popups(app):
-    """Accepts the daily bonus and closes promotion popups until the main menu is plain."""
+    """Accepts the daily bonus and the first promotion, closes the other promotions."""
+    accepted = False
     for _ in range(6):
         _, lines = app.do("buttons")
-        images = [image for _, image, _, _ in parse_buttons(lines)]
-        if "global/cross_close.webp" in images:
+        buttons = parse_buttons(lines)
+        images = [image for _, image, _, _ in buttons]
+        pictures = [image for value, image, _, _ in buttons if value == 20]
+        if pictures and not accepted:
+            app.do("press " + pictures[0], "wait 0.5")
+            accepted = True
+        elif "global/cross_close.webp" in images:
             app.do("press global/cross_close.webp", "wait 0.5")
         elif "mainmenu/mainmenu_btn_get.webp" in images:
             app.do("press mainmenu/mainmenu_btn_get.webp", "wait 0.5")
@@ -166,6 +172,7 @@ def check_calls(data, final, checks):
     checks.true(any(m == "doMsgToast" for _, m, _ in seen), "the rematch toast (doMsgToast)")
     checks.true(any(m == "doGameCall" and a[0].startswith("com.quelvar.sample") for _, m, a in seen),
                 "an icon of the more-games page (doGameCall)")
+    has("CrossManager", "cross_goMarketApp", [4, "com.quelvar.sample01"])
     has("CrossManager", "cross_getCountry", [])
     has("CrossManager", "cross_getLanguage", [])
     has("CrossManager", "cross_setSubscribeTopic", ["notion_ko"])
