@@ -1,6 +1,7 @@
 #include "game/bridge/jni/JniText.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/TextLayout.h"
 
 namespace jni {
 
@@ -12,6 +13,8 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+// The engine's text decoder draws overlong forms as their characters; text that crosses
+// into Java must not gain a '/' or a NUL that way, so this one follows Unicode strictly.
 // One code point from text at position, or U+FFFD for the longest invalid prefix
 // (so one bad byte costs one replacement and the next valid character survives).
 char32_t decodeOne(std::string_view text, std::size_t& position) {
@@ -55,24 +58,6 @@ char32_t decodeOne(std::string_view text, std::size_t& position) {
     return value;
 }
 
-void appendUtf8(std::string& out, char32_t value) {
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        out += static_cast<char>(0xE0 | (value >> 12));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (value >> 18));
-        out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    }
-}
-
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -106,12 +91,12 @@ std::string utf8FromUtf16(std::u16string_view text) {
         char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             char32_t value = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            appendUtf8(out, value);
+            engine::TextLayout::appendUtf8(out, value);
             ++i;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            appendUtf8(out, kReplacement);
+            engine::TextLayout::appendUtf8(out, kReplacement);
         } else {
-            appendUtf8(out, unit);
+            engine::TextLayout::appendUtf8(out, unit);
         }
     }
     return out;
