@@ -22,6 +22,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 
 namespace {
@@ -118,16 +119,28 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
         hostOptions.dataFolder = m_options.dataDir + "host/";
         hostOptions.country = m_options.country;
         hostOptions.language = CommandLine::languageCode(m_options.language);
-        DesktopHost host(hostOptions, &view);
-        JavaLayer::install(&host);
-        // What the phone's Java layer reports before the game's first scene is chosen.
-        host.reportDevice();
-        reportDevice();
+        std::optional<DesktopHost> host;
+        if (m_javaLayer) {
+            JavaLayer::install(m_javaLayer);
+            m_reportDevice();
+        } else {
+            host.emplace(hostOptions, &view);
+            JavaLayer::install(&*host);
+            // What the phone's Java layer reports before the game's first scene is chosen.
+            host->reportDevice();
+            reportDevice();
+        }
 
         code = m_options.headless ? runHeadless(app, script, view, out, err) : runWindow(app, script, view, out, err);
         releaseGame();
+        if (m_javaLayer) JavaLayer::install(nullptr);
     }
     return code;
+}
+
+void DesktopApp::useJavaLayer(JavaLayer* javaLayer, std::function<void()> reportDevice) {
+    m_javaLayer = javaLayer;
+    m_reportDevice = std::move(reportDevice);
 }
 
 int DesktopApp::runHeadless(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out, std::ostream& err) {

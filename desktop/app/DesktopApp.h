@@ -5,10 +5,12 @@
 
 #include "desktop/app/CommandLine.h"
 
+#include <functional>
 #include <iosfwd>
 
 class AppDelegate;
 class DrawnHostView;
+class JavaLayer;
 
 class DesktopApp {
 public:
@@ -23,6 +25,10 @@ public:
     // webp pictures); an empty URL is not reported.
     static void reportPromotions(const DesktopOptions& options);
 
+    // Runs with javaLayer (not owned) as the game's host instead of the desktop host;
+    // reportDevice stands in for the desktop's report of the device before launch.
+    void useJavaLayer(JavaLayer* javaLayer, std::function<void()> reportDevice);
+
 private:
     bool prepareFiles(std::ostream& err);
     void reportDevice();
@@ -31,4 +37,6 @@ private:
     static void releaseGame();
 
     DesktopOptions m_options;
+    JavaLayer* m_javaLayer = nullptr;
+    std::function<void()> m_reportDevice;
 };

@@ -7,7 +7,9 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/board/ImgLayer.h"
+#include "game/bridge/MultiScoreLayer.h"
 #include "game/bridge/NativeMethods.h"
+#include "engine/render/Label.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/DifferenceGame.h"
 #include "game/state/hGameControl.h"
@@ -149,6 +151,28 @@ std::string GameCommands::sceneName() {
     return layer ? demangled(typeid(*layer)) : demangled(typeid(*running));
 }
 
+namespace {
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
 std::string GameCommands::stateJson() {
     hGameControl* control = hGameControl::existingInstance();
     if (!control) return {};
@@ -164,6 +188,11 @@ std::string GameCommands::stateJson() {
     engine::Scene* running = Director::getInstance()->getRunningScene();
     auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
     if (game) json << ",\"remainTime\":" << game->m_nRemainTime;
+    // A match: the score display's texts exactly as drawn.
+    auto* score = game ? dynamic_cast<MultiScoreLayer*>(game->getChildByTag(kGameTag_MultiScore)) : nullptr;
+    if (score && score->m_pEnemyInfoLayer && score->m_pEnemyInfoLayer->m_pNameLabel)
+        json << ",\"myScore\":" << game->m_nMyScore << ",\"enemyScore\":" << game->m_nEnemyScore
+             << ",\"enemyName\":" << jsonText(score->m_pEnemyInfoLayer->m_pNameLabel->getString());
     json << "}";
     return json.str();
 }
