@@ -111,7 +111,8 @@ TEST(FairnessTest, ASwapMustStayVisibleInEveryColourVision) {
         for (int v = 0; v < kVisionCount; ++v) {
             const auto vision = static_cast<Vision>(v);
             const bool lost = std::find(c.lost.begin(), c.lost.end(), vision) != c.lost.end();
-            EXPECT_EQ(m.seenFraction[static_cast<std::size_t>(v)], lost ? 0.0 : 1.0) << c.what << ", " << visionName(vision);
+            EXPECT_EQ(m.seenFraction[static_cast<std::size_t>(v)], lost ? 0.0 : 1.0)
+                << c.what << ", " << visionName(vision);
             if (v > 0) {
                 EXPECT_EQ(problems.find(std::string("in ") + visionName(vision) + " vision") != std::string::npos, lost)
                     << c.what << ": " << problems;

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool force = false;
     std::string only;  // path prefix: make or check only those files
-    auto vision = assetgen::pictures::Vision::Normal;  // of the contact sheet
+    std::string visionArg;  // of the contact sheet
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -62,13 +62,18 @@ int main(int argc, char** argv) {
         else if (arg == "--seed" && hasValue) config.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--only" && hasValue) only = argv[++i];
-        else if (arg == "--vision" && hasValue && assetgen::pictures::parseVision(argv[i + 1], vision)) ++i;
+        else if (arg == "--vision" && hasValue) visionArg = argv[++i];
         else if (arg == "--force") force = true;
         else {
             std::fprintf(stderr, "assetgen: unknown or incomplete argument '%s'\n", arg.c_str());
             usage();
             return 2;
         }
+    }
+    auto vision = assetgen::pictures::Vision::Normal;
+    if (!visionArg.empty() && !assetgen::pictures::parseVision(visionArg, vision)) {
+        std::fprintf(stderr, "assetgen: unknown vision '%s' (protan, deutan, tritan, lightness)\n", visionArg.c_str());
+        return 2;
     }
     if (outDir.empty() == verifyDir.empty()) {
         usage();

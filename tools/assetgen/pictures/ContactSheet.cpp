@@ -82,10 +82,11 @@ bool writePictureContactSheet(const std::string& packDir, const std::string& png
             cairo_set_source_rgb(cr, 0.92, 0.92, 0.95);
             cairo_set_font_size(cr, 15);
             cairo_move_to(cr, x, y + kLabel - 7);
-            const std::string title = pictures::atlasPath(word, number) + "   (left: patch rects, right: all patched" +
-                                      (vision == pictures::Vision::Normal
-                                           ? std::string(")")
-                                           : std::string("; ") + pictures::visionName(vision) + " vision)");
+            const std::string title =
+                pictures::atlasPath(word, number) +
+                (vision == pictures::Vision::Normal ? "   (left: patch rects, right: all patched)"
+                                                    : std::string("   ") + pictures::visionName(vision) +
+                                                          " vision (left: rects, right: patched)");
             cairo_show_text(cr, title.c_str());
         }
     }

@@ -161,7 +161,8 @@ SeenChangeCounter seenChanges(cairo_surface_t* base, cairo_surface_t* variant, c
     const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(base));
     const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(variant));
     const auto rgb = [](std::uint32_t p) {
-        return Rgb8{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+        return Rgb8{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                    static_cast<std::uint8_t>(p)};
     };
     SeenChangeCounter counter(FairnessLimits{}.strongDiff);
     for (int y = inset.y; y < inset.y + inset.h; ++y)

@@ -16,7 +16,8 @@ void WeakestPatches::record(int theme, int picture, const std::vector<PatchMeasu
         for (std::size_t v = 0; v < row.size(); ++v) {
             Weakest& w = row[v];
             const double fraction = measures[i].seenFraction[v];
-            if (std::tie(fraction, picture, patch) < std::tie(w.fraction, w.picture, w.patch)) w = {fraction, picture, patch};
+            if (std::tie(fraction, picture, patch) < std::tie(w.fraction, w.picture, w.patch))
+                w = {fraction, picture, patch};
         }
     }
 }
