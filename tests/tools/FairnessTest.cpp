@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace assetgen::pictures {
 namespace {
 
@@ -21,7 +23,8 @@ RgbaImage solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 // A 40 x 40 patch at (left, top) of a grey picture: a 2-unit grey border
-// around a red block covering `redFraction` of the inset.
+// around a dark red block covering `redFraction` of the inset (darker than
+// the grey, so it shows in every colour vision too).
 PlacedPatch patchAt(int left, int top, double redFraction = 1.0, int size = 40) {
     PlacedPatch patch{solid(size, size, 128, 128, 128), left, top};
     const int inset = size - 4;
@@ -29,8 +32,9 @@ PlacedPatch patchAt(int left, int top, double redFraction = 1.0, int size = 40) 
     for (int y = 0; y < redRows; ++y)
         for (int x = 0; x < inset; ++x) {
             std::uint8_t* p = patch.pixels.at(x + 2, y + 2);
-            p[0] = 220;
-            p[1] = 40;
+            p[0] = 140;
+            p[1] = 20;
+            p[2] = 40;
         }
     return patch;
 }
@@ -74,6 +78,48 @@ TEST(FairnessTest, LossyLimitsTolerateCodingNoiseButNotAChangedBorder) {
     PlacedPatch seam = patchAt(100, 100);
     seam.pixels.at(1, 10)[0] = 200;
     EXPECT_FALSE(checkPatch(kPicture, seam, lossyLimits(), "p").empty());
+}
+
+// One colour swapped for another over the whole inset of a patch on a
+// picture of the first colour: which visions still see the difference.
+TEST(FairnessTest, ASwapMustStayVisibleInEveryColourVision) {
+    struct Case {
+        const char* what;
+        Rgb8 before, after;
+        std::vector<Vision> lost;  // visions in which the change is too faint
+    };
+    const Case cases[] = {
+        {"red to green of equal lightness", {168, 97, 67}, {18, 145, 59},
+         {Vision::Protan, Vision::Deutan, Vision::Lightness}},
+        {"the same swap with a lightness step", {168, 97, 67}, {60, 200, 90}, {}},
+        {"bright red to dark green", {240, 25, 50}, {5, 90, 40}, {Vision::Protan}},
+        {"pink to a lighter green", {250, 30, 120}, {30, 210, 140}, {Vision::Deutan}},
+        {"green to blue", {30, 145, 5}, {25, 30, 250}, {Vision::Tritan}},
+        {"grey to grey, one step", {120, 120, 120}, {150, 150, 150}, {Vision::Normal, Vision::Protan, Vision::Deutan,
+                                                                   Vision::Tritan, Vision::Lightness}},
+    };
+    for (const Case& c : cases) {
+        const RgbaImage picture = solid(60, 60, c.before[0], c.before[1], c.before[2]);
+        PlacedPatch patch{solid(40, 40, c.before[0], c.before[1], c.before[2]), 10, 10};
+        for (int y = 2; y < 38; ++y)
+            for (int x = 2; x < 38; ++x) std::copy(c.after.begin(), c.after.end(), patch.pixels.at(x, y));
+        FairnessLimits limits;
+        limits.maxArea = 1;  // the picture is only a small fixture
+        const PatchMeasure m = measurePatch(picture, patch, limits.strongDiff);
+        std::string problems;
+        for (const auto& line : checkPatch(picture, patch, limits, "p")) problems += line + "\n";
+        for (int v = 0; v < kVisionCount; ++v) {
+            const auto vision = static_cast<Vision>(v);
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), vision) != c.lost.end();
+            EXPECT_EQ(m.seenFraction[static_cast<std::size_t>(v)], lost ? 0.0 : 1.0)
+                << c.what << ", " << visionName(vision);
+            if (v > 0) {
+                EXPECT_EQ(problems.find(std::string("in ") + visionName(vision) + " vision") != std::string::npos, lost)
+                    << c.what << ": " << problems;
+            }
+        }
+        EXPECT_EQ(problems.empty(), c.lost.empty()) << c.what << ": " << problems;
+    }
 }
 
 TEST(FairnessTest, NearRuleCountsAGapOfExactlyTenAsNear) {

@@ -5,6 +5,7 @@
 #include "tools/assetgen/common/Atlas.h"
 #include "tools/assetgen/common/FileUtil.h"
 #include "tools/assetgen/pictures/PictureAtlas.h"
+#include "tools/assetgen/pictures/PictureFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,9 @@ protected:
         return config.outDir;
     }
 
-    static std::vector<OutputFile> sample(const GenConfig& config) {
+    static std::vector<OutputFile> sample(const GenConfig& config, pictures::WeakestPatches* weakest = nullptr) {
         std::vector<OutputFile> all, picked;
-        addPictureFiles(all, config);
+        addPictureFiles(all, config, weakest);
         for (auto& f : all)
             for (const char* path : kSample)
                 if (f.path == path) picked.push_back(f);
@@ -100,6 +101,30 @@ TEST_F(PictureFilesTest, VerifyReportsMissingFramesAndDamagedTextures) {
     image.resize(image.size() / 2);
     ASSERT_TRUE(writeFileAtomic(texture, image.data(), image.size()));
     EXPECT_NE(pictures::verifyPictureAtlas(dir + "/picture/traffic_40.plist", "traffic", 40), "");
+}
+
+TEST_F(PictureFilesTest, VerifyReportsTheWeakestPatchOfEachThemeInEveryVision) {
+    GenConfig config;
+    config.outDir = build("pack", 2);
+    config.seed = 7;
+    pictures::WeakestPatches one, many;
+    EXPECT_TRUE(PackRunner(config, sample(config, &one)).verify(1).empty());
+    EXPECT_TRUE(PackRunner(config, sample(config, &many)).verify(3).empty());
+    const std::vector<std::string> lines = one.lines();
+    EXPECT_EQ(lines, many.lines());
+    ASSERT_EQ(lines.size(), 3u);  // the sample's three themes, in theme order
+    EXPECT_EQ(lines[0].rfind("animal: weakest patch normal ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("masterpiece: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("traffic: ", 0), 0u) << lines[2];
+    for (const std::string& line : lines) {
+        for (const char* vision : {"protan", "deutan", "tritan", "lightness"})
+            EXPECT_NE(line.find(std::string(", ") + vision + " "), std::string::npos) << line;
+        // Every figure passes the rule (at least 15 %).
+        for (auto at = line.find(" %"); at != std::string::npos; at = line.find(" %", at + 1)) {
+            const auto start = line.rfind(' ', at - 1) + 1;
+            EXPECT_GE(std::stod(line.substr(start, at - start)), 15.0) << line;
+        }
+    }
 }
 
 TEST_F(PictureFilesTest, UnchangedFilesAreNotMadeAgain) {

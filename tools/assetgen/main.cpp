@@ -2,6 +2,7 @@
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/PackRunner.h"
 #include "tools/assetgen/pictures/ContactSheet.h"
+#include "tools/assetgen/pictures/PictureFamily.h"
 #ifdef ASSETGEN_HAS_PROMO
 #include "tools/assetgen/promo/PromoFamily.h"
 #endif
@@ -22,13 +23,15 @@ void usage() {
                  "usage: assetgen --out DIR [--seed N] [--jobs N] [--force]\n"
                  "       assetgen --verify DIR [--jobs N]\n"
                  "       --only PREFIX limits either to files whose path starts with PREFIX\n"
-                 "       assetgen --contact-sheet FILE --out DIR   (builds DIR when needed, then draws)\n"
+                 "       assetgen --contact-sheet FILE --out DIR [--vision deutan|protan|tritan|lightness]\n"
+                 "                (builds DIR when needed, then draws, as that vision sees it)\n"
                  "       assetgen --ui-sheet FILE --out DIR   (interface images, pages FILE, FILE-2, FILE-3)\n");
 }
 
-std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, const std::string& only) {
+std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, const std::string& only,
+                                          assetgen::pictures::WeakestPatches* weakest = nullptr) {
     std::vector<assetgen::OutputFile> files;
-    assetgen::addPictureFiles(files, config);
+    assetgen::addPictureFiles(files, config, weakest);
 #ifdef ASSETGEN_HAS_UI
     assetgen::addUiFiles(files, config);
 #endif
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool force = false;
     std::string only;  // path prefix: make or check only those files
+    std::string visionArg;  // of the contact sheet
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -58,12 +62,18 @@ int main(int argc, char** argv) {
         else if (arg == "--seed" && hasValue) config.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--only" && hasValue) only = argv[++i];
+        else if (arg == "--vision" && hasValue) visionArg = argv[++i];
         else if (arg == "--force") force = true;
         else {
             std::fprintf(stderr, "assetgen: unknown or incomplete argument '%s'\n", arg.c_str());
             usage();
             return 2;
         }
+    }
+    auto vision = assetgen::pictures::Vision::Normal;
+    if (!visionArg.empty() && !assetgen::pictures::parseVision(visionArg, vision)) {
+        std::fprintf(stderr, "assetgen: unknown vision '%s' (protan, deutan, tritan, lightness)\n", visionArg.c_str());
+        return 2;
     }
     if (outDir.empty() == verifyDir.empty()) {
         usage();
@@ -73,9 +83,11 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     if (!verifyDir.empty()) {
         config.outDir = verifyDir;
-        assetgen::PackRunner runner(config, collect(config, only));
+        assetgen::pictures::WeakestPatches weakest;
+        assetgen::PackRunner runner(config, collect(config, only, &weakest));
         const auto problems = runner.verify(jobs);
         for (const auto& line : problems) std::printf("%s\n", line.c_str());
+        for (const auto& line : weakest.lines()) std::printf("assetgen: %s\n", line.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("assetgen: verified %zu files in %.1f s: %zu problem(s)\n", runner.fileCount(), seconds,
                     problems.size());
@@ -92,7 +104,7 @@ int main(int argc, char** argv) {
                 runner.madeCount(), runner.fileCount(), seconds, jobs, static_cast<unsigned long long>(count),
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
     if (!built) return 1;
-    if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile)) return 1;
+    if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile, vision)) return 1;
 #ifdef ASSETGEN_HAS_UI
     if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty()) return 1;
 #endif

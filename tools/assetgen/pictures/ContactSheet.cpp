@@ -31,7 +31,7 @@ void paintImage(cairo_t* cr, const RgbaImage& image, double x, double y) {
 
 }  // namespace
 
-bool writePictureContactSheet(const std::string& packDir, const std::string& pngPath) {
+bool writePictureContactSheet(const std::string& packDir, const std::string& pngPath, pictures::Vision vision) {
     const int pairWidth = 2 * kCell + kGap;
     const int columns = 2;
     const int width = columns * pairWidth + (columns + 1) * kGap * 2;
@@ -62,8 +62,8 @@ bool writePictureContactSheet(const std::string& packDir, const std::string& png
                 for (int v = 0; v < patch.pixels.height; ++v)
                     for (int u = 0; u < patch.pixels.width; ++u)
                         std::copy_n(patch.pixels.at(u, v), 4, patched.at(patch.left + u, patch.top + v));
-            paintImage(cr, picture, x, y + kLabel);
-            paintImage(cr, patched, x + kCell + kGap, y + kLabel);
+            paintImage(cr, pictures::seenAs(vision, picture), x, y + kLabel);
+            paintImage(cr, pictures::seenAs(vision, patched), x + kCell + kGap, y + kLabel);
             cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
             cairo_set_font_size(cr, 10);
             for (std::size_t i = 0; i < patches.size(); ++i) {
@@ -82,7 +82,11 @@ bool writePictureContactSheet(const std::string& packDir, const std::string& png
             cairo_set_source_rgb(cr, 0.92, 0.92, 0.95);
             cairo_set_font_size(cr, 15);
             cairo_move_to(cr, x, y + kLabel - 7);
-            const std::string title = pictures::atlasPath(word, number) + "   (left: patch rects, right: all patched)";
+            const std::string title =
+                pictures::atlasPath(word, number) +
+                (vision == pictures::Vision::Normal ? "   (left: patch rects, right: all patched)"
+                                                    : std::string("   ") + pictures::visionName(vision) +
+                                                          " vision (left: rects, right: patched)");
             cairo_show_text(cr, title.c_str());
         }
     }

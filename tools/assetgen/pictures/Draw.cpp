@@ -26,10 +26,6 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) {
 Rgb lighter(const Rgb& c, double amount) { return mix(c, {1, 1, 1}, amount); }
 Rgb darker(const Rgb& c, double amount) { return mix(c, {0, 0, 0}, amount); }
 
-double colourDistance(const Rgb& a, const Rgb& b) {
-    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
-}
-
 void toHsv(const Rgb& c, double& hue, double& s, double& v) {
     const double mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
     v = mx;

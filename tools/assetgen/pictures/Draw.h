@@ -19,7 +19,6 @@ Rgb hsv(double hueDegrees, double saturation, double value);
 Rgb mix(const Rgb& a, const Rgb& b, double t);
 Rgb lighter(const Rgb& c, double amount);  // towards white
 Rgb darker(const Rgb& c, double amount);   // towards black
-double colourDistance(const Rgb& a, const Rgb& b);  // max channel difference, 0..1
 void toHsv(const Rgb& c, double& hueDegrees, double& saturation, double& value);
 void setColour(cairo_t* cr, const Rgb& c, double alpha = 1.0);
 

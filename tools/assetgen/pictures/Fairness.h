@@ -3,6 +3,9 @@
 #pragma once
 
 #include "tools/assetgen/common/ImageIo.h"
+#include "tools/assetgen/pictures/ColourVision.h"
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -10,8 +13,12 @@
 namespace assetgen::pictures {
 
 struct FairnessLimits {
-    int strongDiff = 40;              // a pixel differs when some channel moves this much
-    double minStrongFraction = 0.15;  // of the rect inset by 2
+    // A pixel differs when some channel moves this much, and enough of the
+    // rect inset by 2 must differ: in normal sight and equally in every
+    // other vision (see ColourVision.h), so no player is left a difference
+    // they cannot see.
+    int strongDiff = 40;
+    double minStrongFraction = 0.15;
     double minArea = 0.0015;          // of the picture, per patch rect
     double maxArea = 0.03;
     int minGap = 10;                  // rects must be more than this apart on some axis
@@ -31,8 +38,9 @@ struct PlacedPatch {
 };
 
 struct PatchMeasure {
-    int strongPixels = 0;         // inside the inset rect
+    int strongPixels = 0;         // inside the inset rect, normal sight
     double strongFraction = 0;
+    std::array<double, kVisionCount> seenFraction{};  // strongFraction in each vision
     double areaFraction = 0;
     double borderMeanDiff = 0;
     int borderMaxDiff = 0;
@@ -46,8 +54,9 @@ std::vector<std::string> checkPatch(const RgbaImage& picture, const PlacedPatch&
 // The near rule of the board: true unless separated by more than gap on an axis.
 bool rectsNear(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh, int gap);
 // Whole set in patch order 01..10: every patch, pairwise gaps, and the
-// boldness order (01-03 bolder than 08-10).
+// boldness order (01-03 bolder than 08-10). Each patch's measure goes to
+// `measures` when given.
 std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vector<PlacedPatch>& patches,
-                                       const FairnessLimits& limits);
+                                       const FairnessLimits& limits, std::vector<PatchMeasure>* measures = nullptr);
 
 }  // namespace assetgen::pictures

@@ -172,12 +172,13 @@ bool loadPictureAtlas(const std::string& plistPath, const std::string& word, int
     return ok;
 }
 
-std::string verifyPictureAtlas(const std::string& plistPath, const std::string& word, int number) {
+std::string verifyPictureAtlas(const std::string& plistPath, const std::string& word, int number,
+                               std::vector<PatchMeasure>* measures) {
     RgbaImage picture;
     std::vector<PlacedPatch> patches;
     std::vector<std::string> problems;
     if (loadPictureAtlas(plistPath, word, number, picture, patches, problems)) {
-        const auto fairness = checkPatchSet(picture, patches, lossyLimits());
+        const auto fairness = checkPatchSet(picture, patches, lossyLimits(), measures);
         problems.insert(problems.end(), fairness.begin(), fairness.end());
     }
     std::string text;

@@ -24,7 +24,9 @@ bool writePictureAtlas(const BuiltPicture& built, const std::string& word, int n
 bool loadPictureAtlas(const std::string& plistPath, const std::string& word, int number, RgbaImage& picture,
                       std::vector<PlacedPatch>& patches, std::vector<std::string>& problems);
 
-// Every check of --verify for one atlas; "" when sound, else lines.
-std::string verifyPictureAtlas(const std::string& plistPath, const std::string& word, int number);
+// Every check of --verify for one atlas; "" when sound, else lines. The
+// measures of patches 01..10 go to `measures` when given and readable.
+std::string verifyPictureAtlas(const std::string& plistPath, const std::string& word, int number,
+                               std::vector<PatchMeasure>* measures = nullptr);
 
 }  // namespace assetgen::pictures

@@ -4,6 +4,7 @@
 #include "tools/assetgen/pictures/PictureBuilder.h"
 
 #include "tools/assetgen/pictures/SceneRenderer.h"
+#include "tools/assetgen/pictures/SeenChangeCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +35,32 @@ struct Circle {
     double x, y, r;
 };
 
+// A recoloured item must stand out in every vision, not just in hue: the new
+// colour keeps this many levels from the old one in each, half as much again
+// as the strong threshold, for the shading and soft edges of the drawing.
+constexpr int kRecolourStep = 60;
+
+Rgb8 toRgb8(const Rgb& c) {
+    const auto level = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return {level(c.r), level(c.g), level(c.b)};
+}
+
+bool apartInEveryVision(const Rgb& a, const Rgb& b) {
+    for (int v = 0; v < kVisionCount; ++v) {
+        const Rgb8 x = seenAs(static_cast<Vision>(v), toRgb8(a)), y = seenAs(static_cast<Vision>(v), toRgb8(b));
+        if (std::max({std::abs(x[0] - y[0]), std::abs(x[1] - y[1]), std::abs(x[2] - y[2])}) < kRecolourStep)
+            return false;
+    }
+    return true;
+}
+
 Rgb recolour(Rng& rng, const Rgb& c) {
     double h, s, v;
     toHsv(c, h, s, v);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const Rgb n = hsv(h + rng.uniform(100, 260), std::max(s, rng.uniform(0.5, 0.85)),
-                          std::clamp(v + rng.uniform(-0.25, 0.25), 0.4, 0.95));
-        if (colourDistance(n, c) > 0.4) return n;
+                          std::clamp(v + rng.uniform(-0.45, 0.45), 0.25, 0.95));
+        if (apartInEveryVision(n, c)) return n;
     }
     return v > 0.5 ? darker(c, 0.6) : lighter(c, 0.6);
 }
@@ -115,13 +135,6 @@ bool nearAny(const PixelRect& r, const std::vector<Candidate>& accepted, int gap
     });
 }
 
-int channelDiff(std::uint32_t a, std::uint32_t b) {
-    const int dr = std::abs(static_cast<int>((a >> 16) & 0xff) - static_cast<int>((b >> 16) & 0xff));
-    const int dg = std::abs(static_cast<int>((a >> 8) & 0xff) - static_cast<int>((b >> 8) & 0xff));
-    const int db = std::abs(static_cast<int>(a & 0xff) - static_cast<int>(b & 0xff));
-    return std::max({dr, dg, db});
-}
-
 // Bounding box of every changed pixel inside region; false when none.
 bool diffBox(cairo_surface_t* base, cairo_surface_t* variant, const PixelRect& region, PixelRect& box) {
     const int stride = cairo_image_surface_get_stride(base) / 4;
@@ -142,15 +155,19 @@ bool diffBox(cairo_surface_t* base, cairo_surface_t* variant, const PixelRect& r
     return true;
 }
 
-int strongCount(cairo_surface_t* base, cairo_surface_t* variant, const PixelRect& inset) {
+// Strong changes inside the inset, in every vision.
+SeenChangeCounter seenChanges(cairo_surface_t* base, cairo_surface_t* variant, const PixelRect& inset) {
     const int stride = cairo_image_surface_get_stride(base) / 4;
     const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(base));
     const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(variant));
-    int count = 0;
+    const auto rgb = [](std::uint32_t p) {
+        return Rgb8{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                    static_cast<std::uint8_t>(p)};
+    };
+    SeenChangeCounter counter(FairnessLimits{}.strongDiff);
     for (int y = inset.y; y < inset.y + inset.h; ++y)
-        for (int x = inset.x; x < inset.x + inset.w; ++x)
-            if (channelDiff(a[y * stride + x], b[y * stride + x]) >= 40) ++count;
-    return count;
+        for (int x = inset.x; x < inset.x + inset.w; ++x) counter.add(rgb(a[y * stride + x]), rgb(b[y * stride + x]));
+    return counter;
 }
 
 RgbaImage crop(const RgbaImage& image, const PixelRect& r) {
@@ -226,8 +243,9 @@ bool PictureBuilder::tryScene(Rng& rng, BuiltPicture& out) const {
         int strong = 0;
         if (ok) {
             const PixelRect inset{rect.x + 2, rect.y + 2, rect.w - 4, rect.h - 4};
-            strong = strongCount(renderer.base(), variant, inset);
-            ok = strong >= kMinStrong * inset.w * inset.h;
+            const SeenChangeCounter seen = seenChanges(renderer.base(), variant, inset);
+            strong = seen.count(Vision::Normal);
+            ok = seen.weakestCount() >= kMinStrong * inset.w * inset.h;
         }
         if (ok) {
             accepted.push_back({rect, strong, kind});

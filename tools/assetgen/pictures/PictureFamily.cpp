@@ -1,5 +1,6 @@
 // The picture family: 320 atlases, each made and checked on its own.
-#include "tools/assetgen/Generator.h"
+#include "tools/assetgen/pictures/PictureFamily.h"
+
 #include "tools/assetgen/pictures/PictureAtlas.h"
 #include "tools/assetgen/pictures/Themes.h"
 
@@ -8,13 +9,17 @@
 namespace assetgen {
 
 void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config) {
+    addPictureFiles(files, config, nullptr);
+}
+
+void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pictures::WeakestPatches* weakest) {
     for (int theme = 0; theme < pictures::kThemeCount; ++theme) {
         const std::string word = pictures::themeWord(theme);
         for (int n = 1; n <= pictures::kPicturesPerTheme; ++n) {
             OutputFile file;
             file.path = pictures::atlasPath(word, n);
             file.companions = {pictures::texturePath(word, n)};
-            file.version = 2;
+            file.version = 3;  // 3: every patch also stands out in the colour-vision views
             const std::uint64_t seed = config.seed;
             const std::string key = file.path;
             file.make = [seed, theme, word, n, key](const std::string& fullPath) {
@@ -33,8 +38,11 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config) {
                              problems.c_str());
                 return false;
             };
-            file.verify = [word, n](const std::string& fullPath) {
-                return pictures::verifyPictureAtlas(fullPath, word, n);
+            file.verify = [word, n, theme, weakest](const std::string& fullPath) {
+                std::vector<pictures::PatchMeasure> measures;
+                std::string problems = pictures::verifyPictureAtlas(fullPath, word, n, &measures);
+                if (weakest && measures.size() == 10) weakest->record(theme, n, measures);
+                return problems;
             };
             files.push_back(std::move(file));
         }

@@ -6,6 +6,18 @@
 #include <cstring>
 
 namespace assetgen::pictures {
+namespace {
+
+// An item draws nothing outside its extent circle; with a pixel of slack for
+// anti-aliasing that reaches into a neighbouring pixel.
+bool circleMeetsRect(double x, double y, double radius, const PixelRect& rect) {
+    const double nearX = std::clamp(x, static_cast<double>(rect.x), static_cast<double>(rect.x + rect.w));
+    const double nearY = std::clamp(y, static_cast<double>(rect.y), static_cast<double>(rect.y + rect.h));
+    const double r = radius + 1;
+    return (x - nearX) * (x - nearX) + (y - nearY) * (y - nearY) <= r * r;
+}
+
+}  // namespace
 
 void insertByDepth(std::vector<Item>& items, const Item& item) {
     const auto at = std::upper_bound(items.begin(), items.end(), item.y,
@@ -32,8 +44,9 @@ SceneRenderer::~SceneRenderer() {
     cairo_surface_destroy(m_base);
 }
 
-void SceneRenderer::drawScene(cairo_t* cr, const Scene& scene) const {
+void SceneRenderer::drawScene(cairo_t* cr, const Scene& scene, const PixelRect* clip) const {
     for (const Item& item : scene.items) {
+        if (clip && !circleMeetsRect(item.x, item.y, m_art.extent(item), *clip)) continue;
         cairo_save(cr);
         cairo_translate(cr, item.x, item.y);
         cairo_rotate(cr, item.angle);
@@ -50,7 +63,7 @@ void SceneRenderer::renderRegion(const Scene& variant, cairo_surface_t* target, 
     cairo_clip(cr);
     cairo_set_source_surface(cr, m_background, 0, 0);
     cairo_paint(cr);
-    drawScene(cr, variant);
+    drawScene(cr, variant, &rect);
     cairo_destroy(cr);
     cairo_surface_flush(target);
 }

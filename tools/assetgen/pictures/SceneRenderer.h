@@ -26,7 +26,8 @@ public:
     cairo_surface_t* copyBase() const;
 
 private:
-    void drawScene(cairo_t* cr, const Scene& scene) const;
+    // Draws every item, or with a clip only those whose extent meets it.
+    void drawScene(cairo_t* cr, const Scene& scene, const PixelRect* clip = nullptr) const;
 
     const ThemeArt& m_art;
     cairo_surface_t* m_background = nullptr;
