@@ -47,7 +47,7 @@ std::string localeName(const std::string& locale) {
 
 std::string CommandLine::usage() {
     return "usage: diffaro [options]\n"
-           "  --assets DIR      the content pack (default: the built pack next to the program)\n"
+           "  --assets DIR      the content pack (default: the installed pack, else the built one)\n"
            "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/diffaro/)\n"
            "  --lang N          language index 0..15 reported at start (default: from the system locale)\n"
            "  --country CC      country code reported at start (default: from the system locale)\n"
@@ -193,7 +193,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
     if (!countryGiven) options.country = countryOfLocale(locale);
     if (options.country.empty()) options.country = "us";
 
-    if (options.assets.empty()) options.assets = withSlash(exeDir) + "../assets";
+    if (options.assets.empty()) {
+        // An installed program finds its pack under the data folder; a built one beside the build's.
+        options.assets = withSlash(exeDir) + DIFFARO_INSTALLED_ASSETS;
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(options.assets, ignored)) options.assets = withSlash(exeDir) + "../assets";
+    }
     // Search paths and the writable path must not depend on the working directory.
     options.assets = withSlash(absolute(options.assets));
     if (options.dataDir.empty()) {
