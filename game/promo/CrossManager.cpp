@@ -177,7 +177,8 @@ void CrossManager::setNotiHost(const std::string& value) { putText("CDN_CROSS_NO
 
 std::string CrossManager::getCrossPicturePath(int index) {
     std::string path = promo::picturePath(getCrossUrl(index));
-    if (!promo::isReadableFile(path) || !promo::keepsAsShownPicture(path, "CROSS")) return {};
+    // The main menu shows the file when it is there: one that does not decode must not be.
+    if (promo::isReadableFile(path)) promo::keepsAsShownPicture(path, "CROSS");
     return path;
 }
 

@@ -71,8 +71,8 @@ public:
     std::string getNotiHost();
     void setNotiHost(const std::string& value);
 
-    // The local picture of entry index when it is on disk and decodes (a file
-    // that does not is deleted); "" otherwise, and the entry is not shown.
+    // The local picture of entry index, or "" when its URL has no plain file name.
+    // A file there that does not decode is deleted first, so no entry is shown without its picture.
     std::string getCrossPicturePath(int index);
 
     // --- lists ---------------------------------------------------------------

@@ -11,14 +11,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
+from e2e_checks import Checks
 
 
 def clean_environment(work, **extra):

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from e2e_checks import Checks
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -22,15 +24,6 @@ def run(exe, assets, data, script, *extra):
 def plist(path):
     with open(path, "rb") as f:
         return plistlib.load(f)
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
 
 
 def new_player(exe, assets, work, checks):

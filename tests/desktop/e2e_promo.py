@@ -22,6 +22,8 @@ import threading
 import time
 import zlib
 
+from e2e_checks import Checks
+
 SAMPLE_ORIGIN = "http://127.0.0.1:8765"
 APP_ID = "com.quelvar.diffaro"
 # The sample catalogue for country "us": game 02 is offered in KR and JP only,
@@ -256,19 +258,6 @@ def parse_buttons(lines):
         if words[0] == "button" and len(words) == 5:
             result.append((int(words[1]), words[2], float(words[3]), float(words[4])))
     return result
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
-
-    def true(self, condition, what):
-        if not condition:
-            self.failures.append(what)
 
 
 def strays(data):

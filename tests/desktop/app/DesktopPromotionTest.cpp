@@ -116,7 +116,7 @@ TEST_F(DesktopPromotionTest, NotificationHostAsksForTheNotificationList) {
               "POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col");
     EXPECT_FALSE(cross->m_bCrossPush);
     ASSERT_EQ(cross->getCrossCnt(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(cross->getCrossPicturePath(i).empty()) << cross->getCrossUrl(i);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(cross->getCrossPicturePath(i))) << cross->getCrossUrl(i);
 }
 
 } // namespace
