@@ -2,7 +2,8 @@
 // from the list's text to the last picture settled, per entry; it should stay
 // flat as the list grows. Two cases: every picture already cached (each is
 // decoded once to be kept), and none cached with the server refusing at once
-// (the download queue's bookkeeping). Also the longest single frame.
+// (the download queue's bookkeeping). Also the time of reading the list itself
+// and the longest frame after it.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -48,8 +49,9 @@ std::string pictureBytes() {
     return bytes;
 }
 
-// origin serves the pictures; 127.0.0.1:1 refuses every connection at once.
-std::string listText(int entries, const std::string& origin) {
+// Pictures at 127.0.0.1:1, which refuses every connection at once.
+std::string listText(int entries) {
+    const std::string origin = "http://127.0.0.1:1";
     std::string text = R"({"DENY_APPID":"empty","PACKAGE":[)";
     for (int i = 0; i < entries; ++i) {
         text += std::string(i ? "," : "") + R"({"ALLOW_CONTRY_CODE":"all","DENY_CONTRY_CODE":"empty","IMG_URL_COL":")" +
@@ -70,10 +72,10 @@ void handleList(benchmark::State& state, bool cached) {
     }
     const std::string dir = std::string(pattern) + "/";
     engine::FileUtils::getInstance()->setWritablePath(dir);
-    const std::string text = listText(entries, "http://127.0.0.1:1");
+    const std::string text = listText(entries);
     const std::string bytes = pictureBytes();
 
-    double total = 0, longestFrame = 0;
+    double total = 0, longestFrame = 0, listRead = 0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -92,7 +94,7 @@ void handleList(benchmark::State& state, bool cached) {
 
         double start = threadSeconds();
         cross->setCrossJson(text);
-        longestFrame = std::max(longestFrame, threadSeconds() - start);
+        listRead = std::max(listRead, threadSeconds() - start);
         while (cross->pendingRequests() > 0) {
             double frameStart = threadSeconds();
             director->runFrame();
@@ -103,6 +105,8 @@ void handleList(benchmark::State& state, bool cached) {
         benchmark::DoNotOptimize(cross->getCrossCnt());
     }
     state.counters["main_us_per_entry"] = total / static_cast<double>(state.iterations()) / entries * 1e6;
+    // The list itself is read, filtered and stored at once; the pictures follow frame by frame.
+    state.counters["list_read_ms"] = listRead * 1e3;
     state.counters["longest_frame_ms"] = longestFrame * 1e3;
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 
