@@ -434,6 +434,8 @@ TEST_F(CrossManagerTest, PicturesThatDoNotDecodeAreNeverKeptNorShown) {
 
 TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicturesAtATime) {
     CrossManager* cross = start();
+    // Long enough that none of the hanging downloads gives up while the test looks.
+    engine::HttpClient::getInstance()->setTimeout(60);
     std::vector<std::string> entries;
     for (int i = 0; i < 3000; ++i)
         entries.push_back(R"({"IMG_URL_L":")" + m_server->url("/hang/p" + std::to_string(i)) +
@@ -461,7 +463,7 @@ TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicture
     EXPECT_EQ(cross->getCrossCnt(), 3000) << "the one write holds the whole list";
     EXPECT_EQ(cross->getCrossUrl(2999), m_server->url("/hang/p2999.png"));
 
-    // The pictures hang: four are asked for, and no more while they run (the client gives up after 1 s).
+    // The pictures hang: four are asked for, and no more while they run.
     ASSERT_TRUE(pumpUntil([&] { return m_server->requestCount() >= 4; }));
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     while (std::chrono::steady_clock::now() < until) {
