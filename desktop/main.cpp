@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::usage();
         return 0;
     }
+    if (options.printVersion) {
+        std::cout << CommandLine::versionLine() << "\n";
+        return 0;
+    }
     if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty()) engine::setLogLevel(engine::LogLevel::Debug);
     return DesktopApp(options).run(std::cout, std::cerr);
 }

@@ -47,18 +47,25 @@ std::string localeName(const std::string& locale) {
 
 std::string CommandLine::usage() {
     return "usage: diffaro [options]\n"
-           "  --assets DIR      the content pack (default: the built pack next to the program)\n"
+           "  --assets DIR      the content pack (default: the installed pack, else the built one)\n"
            "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/diffaro/)\n"
            "  --lang N          language index 0..15 reported at start (default: from the system locale)\n"
            "  --country CC      country code reported at start (default: from the system locale)\n"
-           "  --version TEXT    version text reported at start (default 1.0)\n"
+           "  --app-version TEXT  version text the game reports at start (default 1.0)\n"
            "  --seed N          seed of the shared random generator\n"
            "  --headless        no window and no audio device; the virtual clock (needs --script)\n"
            "  --script FILE     run automation commands from FILE ('-' reads standard input), then exit\n"
            "  --cross-url URL   the cross-promotion list to fetch at start\n"
            "  --more-url URL    the more-games catalogue to fetch at start\n"
-           "  --help            this text\n";
+           "  --noti-host URL   ask this notification server (http://host[:port]) for the promotion list\n"
+           "                    instead of --cross-url\n"
+           "  --version         print the program's version and exit\n"
+           "  --help            this text\n"
+           "Without --headless the game needs a display (DISPLAY or WAYLAND_DISPLAY, or an explicit\n"
+           "SDL_VIDEODRIVER).\n";
 }
+
+std::string CommandLine::versionLine() { return std::string("diffaro ") + DIFFARO_VERSION; }
 
 std::string CommandLine::languageCode(int index) {
     if (index < 0 || index >= 16) return "en";
@@ -120,7 +127,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         } else if (arg == "--script") {
             if (!value(options.script)) return false;
         } else if (arg == "--version") {
+            options.printVersion = true;
+        } else if (arg == "--app-version") {
             if (!value(options.version)) return false;
+        } else if (arg == "--noti-host") {
+            if (!value(options.notiHost)) return false;
         } else if (arg == "--cross-url") {
             if (!value(options.crossUrl)) return false;
         } else if (arg == "--more-url") {
@@ -161,9 +172,19 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
             return false;
         }
     }
-    if (options.help) return true;
+    if (options.help || options.printVersion) return true;
     if (options.headless && options.script.empty()) {
         error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!options.crossUrl.empty() && !options.notiHost.empty()) {
+        error = "--cross-url and --noti-host are two sources of the same promotion list: give one";
+        return false;
+    }
+    // SDL would fall back to an invisible window and the game would run unseen.
+    if (!options.headless && environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty() &&
+        environment("SDL_VIDEODRIVER").empty()) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run with --headless --script FILE)";
         return false;
     }
 
@@ -172,7 +193,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
     if (!countryGiven) options.country = countryOfLocale(locale);
     if (options.country.empty()) options.country = "us";
 
-    if (options.assets.empty()) options.assets = withSlash(exeDir) + "../assets";
+    if (options.assets.empty()) {
+        // An installed program finds its pack under the data folder; a built one beside the build's.
+        options.assets = withSlash(exeDir) + DIFFARO_INSTALLED_ASSETS;
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(options.assets, ignored)) options.assets = withSlash(exeDir) + "../assets";
+    }
     // Search paths and the writable path must not depend on the working directory.
     options.assets = withSlash(absolute(options.assets));
     if (options.dataDir.empty()) {

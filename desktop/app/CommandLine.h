@@ -12,13 +12,15 @@ struct DesktopOptions {
     std::string dataDir; // the writable folder (ends in "/")
     int language = 0;    // index 0..15 of the game's tables
     std::string country; // two lower-case letters
-    std::string version = "1.0";
+    std::string version = "1.0"; // the version text the game reports at start (--app-version)
     std::optional<std::uint64_t> seed;
     bool headless = false;
     std::string script; // empty: none; "-": standard input
     std::string crossUrl;
     std::string moreUrl;
+    std::string notiHost; // the notification server: the promotion list is asked of it (kind 1)
     bool help = false;
+    bool printVersion = false; // --version: print the program's version and exit
 };
 
 class CommandLine {
@@ -31,6 +33,8 @@ public:
     static bool parse(const std::vector<std::string>& args, const std::string& exeDir, const Environment& environment,
                       DesktopOptions& options, std::string& error);
     static std::string usage();
+    // "diffaro <version of this build>".
+    static std::string versionLine();
 
     // The language code a language index stands for ("ko" for 1); "en" outside 0..15.
     static std::string languageCode(int index);

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "game/bridge/NativeMethods.h"
 #include "game/bridge/hNetworkMessage.h"
+#include "game/promo/CrossManager.h"
 #include "game/promo/PromoNativeMethods.h"
 #include "game/scenes/AppDelegate.h"
 #include "game/sound/hSound.h"
@@ -89,6 +90,11 @@ void DesktopApp::reportPromotions(const DesktopOptions& options) {
     if (!options.crossUrl.empty())
         NativeCrossSet(std::string("AOS_PACKAGE"), std::string("webp"), std::string("IMG_URL_COL"), 0,
                        std::string(kPackage), options.crossUrl, 1);
+    if (!options.notiHost.empty()) {
+        CrossManager::getInstance()->setNotiHost(options.notiHost);
+        NativeCrossSet(std::string("AOS_PACKAGE"), std::string("webp"), std::string("IMG_URL_COL"), 1,
+                       std::string(kPackage), std::string(), 1);
+    }
     if (!options.moreUrl.empty())
         NativeMoreSet(std::string("AOS_PACKAGE"), std::string("webp"), options.country, std::string(kPackage),
                       options.moreUrl, 1, 0);

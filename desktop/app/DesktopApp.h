@@ -21,8 +21,9 @@ public:
     int run(std::ostream& out, std::ostream& err);
 
     // Hands the promotion list and the more-games catalogue URLs of options to the
-    // game, as the phone's host does at start (cross list kind 0, column layout,
-    // webp pictures); an empty URL is not reported.
+    // game, as the phone's host does at start (cross list kind 0, or the notification
+    // list kind 1 of the notification server, column layout, webp pictures); an empty
+    // URL is not reported.
     static void reportPromotions(const DesktopOptions& options);
 
     // Runs with javaLayer (not owned) as the game's host instead of the desktop host;

@@ -1,6 +1,7 @@
 #include "desktop/app/GameCommands.h"
 
 #include "desktop/app/DrawnHostView.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -229,7 +230,25 @@ bool GameCommands::press(const std::vector<std::string>& args, std::string& erro
     std::vector<Button> all = buttons(Director::getInstance()->getRunningScene());
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->image != args[0]) continue;
-        tapAt(it->centre);
+        engine::RefPtr<engine::MenuItem> item(it->item);
+        engine::RefPtr<engine::Menu> menu(dynamic_cast<engine::Menu*>(item->getParent()));
+        Vec2 centre = it->centre;
+        queueTouch(true, centre);
+        Director::getInstance()->runFrame();
+        if (Director::getInstance()->isEnding()) return true;
+        // Whatever claimed the touch instead (a popup over the button) gets it
+        // cancelled, so the failed press changes nothing.
+        if (!menu || menu->getTrackedItem() != item.get()) {
+            Director::getInstance()->queueInput([centre] {
+                Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kScriptTouchId, centre);
+            });
+            Director::getInstance()->runFrame();
+            error = "press " + args[0] + ": another node takes the touch at the button's centre " + number(centre.x) +
+                    " " + number(centre.y) + " in " + sceneName();
+            return false;
+        }
+        queueTouch(false, centre);
+        Director::getInstance()->runFrame();
         return true;
     }
     error = "no visible, enabled button made from " + args[0] + " in " + sceneName();

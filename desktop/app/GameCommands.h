@@ -1,6 +1,7 @@
 // The automation commands the desktop app adds to the engine's: press,
 // buttons, solve, miss, message, scene, state and quit. Output lines go to
-// the given stream; a command that cannot act fails with a reason.
+// the given stream; a command that cannot act fails with a reason (press
+// fails when something over the button would take the touch).
 #pragma once
 
 #include "engine/base/Geometry.h"

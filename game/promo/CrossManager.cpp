@@ -29,20 +29,8 @@ engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 std::string text(const char* key, const std::string& fallback = {}) {
     return store()->getStringForKey(key, fallback);
 }
-void setText(const char* key, const std::string& value) {
-    store()->setStringForKey(key, value);
-    store()->flush();
-}
 int number(const char* key, int fallback = 0) { return store()->getIntegerForKey(key, fallback); }
-void setNumber(const char* key, int value) {
-    store()->setIntegerForKey(key, value);
-    store()->flush();
-}
 bool flag(const char* key, bool fallback = false) { return store()->getBoolForKey(key, fallback); }
-void setFlag(const char* key, bool value) {
-    store()->setBoolForKey(key, value);
-    store()->flush();
-}
 std::string indexedKey(const char* base, int index) { return base + std::to_string(index); }
 
 bool isNullCountry(const std::string& country) {
@@ -116,6 +104,8 @@ CrossManager::~CrossManager() {
 }
 
 bool CrossManager::init() {
+    promo::removeLeftoverTemporaries();
+    BatchedWrites batch(*this);
     setCrossCDNEnable(true);
     setPlayCnt(getPlayCnt() + 1);
     if (auto country = JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry",
@@ -131,63 +121,82 @@ bool CrossManager::init() {
 // --- settings-store values ----------------------------------------------------
 
 std::string CrossManager::getCountry() { return text("CDN_CROSS_COUNTRY"); }
-void CrossManager::setCountry(const std::string& value) { setText("CDN_CROSS_COUNTRY", value); }
+void CrossManager::setCountry(const std::string& value) { putText("CDN_CROSS_COUNTRY", value); }
 std::string CrossManager::getLanguage() { return text("CDN_CROSS_LANG"); }
-void CrossManager::setLanguage(const std::string& value) { setText("CDN_CROSS_LANG", value); }
+void CrossManager::setLanguage(const std::string& value) { putText("CDN_CROSS_LANG", value); }
 std::string CrossManager::getAID() { return text("CDN_CROSS_APPID"); }
-void CrossManager::setAID(const std::string& value) { setText("CDN_CROSS_APPID", value); }
+void CrossManager::setAID(const std::string& value) { putText("CDN_CROSS_APPID", value); }
 int CrossManager::getPlayCnt() { return number("CDN_CROSS_PLCNT"); }
-void CrossManager::setPlayCnt(int value) { setNumber("CDN_CROSS_PLCNT", value); }
+void CrossManager::setPlayCnt(int value) { putNumber("CDN_CROSS_PLCNT", value); }
 std::string CrossManager::getCrossUrl(int index) {
     return store()->getStringForKey(indexedKey("CDN_CROSS_URL", index), "empty");
 }
 void CrossManager::setCrossUrl(int index, const std::string& value) {
-    store()->setStringForKey(indexedKey("CDN_CROSS_URL", index), value);
-    store()->flush();
+    putText(indexedKey("CDN_CROSS_URL", index), value);
 }
 std::string CrossManager::getCrossPackage(int index) {
     return store()->getStringForKey(indexedKey("CDN_CROSS_PACKAGE", index), "empty");
 }
 void CrossManager::setCrossPackage(int index, const std::string& value) {
-    store()->setStringForKey(indexedKey("CDN_CROSS_PACKAGE", index), value);
-    store()->flush();
+    putText(indexedKey("CDN_CROSS_PACKAGE", index), value);
 }
 bool CrossManager::getCrossOn() { return flag("CDN_CROSS_ON"); }
-void CrossManager::setCrossOn(bool value) { setFlag("CDN_CROSS_ON", value); }
+void CrossManager::setCrossOn(bool value) { putFlag("CDN_CROSS_ON", value); }
 int CrossManager::getCrossCnt() { return number("CDN_CROSS_CNT"); }
-void CrossManager::setCrossCnt(int value) { setNumber("CDN_CROSS_CNT", value); }
+void CrossManager::setCrossCnt(int value) { putNumber("CDN_CROSS_CNT", value); }
 int CrossManager::getCrossIndex() { return number("CDN_CROSS_IDX"); }
-void CrossManager::setCrossIndex(int value) { setNumber("CDN_CROSS_IDX", value); }
+void CrossManager::setCrossIndex(int value) { putNumber("CDN_CROSS_IDX", value); }
 bool CrossManager::getNotiOn() { return flag("CDN_CROSS_NOTION", true); }
-void CrossManager::setNotiOn(bool value) { setFlag("CDN_CROSS_NOTION", value); }
+void CrossManager::setNotiOn(bool value) { putFlag("CDN_CROSS_NOTION", value); }
 std::string CrossManager::getCrossOs() { return text("CDN_CROSS_OS"); }
-void CrossManager::setCrossOs(const std::string& value) { setText("CDN_CROSS_OS", value); }
+void CrossManager::setCrossOs(const std::string& value) { putText("CDN_CROSS_OS", value); }
 std::string CrossManager::getCrossSize() { return text("CDN_CROSS_SIZE"); }
-void CrossManager::setCrossSize(const std::string& value) { setText("CDN_CROSS_SIZE", value); }
+void CrossManager::setCrossSize(const std::string& value) { putText("CDN_CROSS_SIZE", value); }
 std::string CrossManager::getCrossImgExt() { return text("CDN_CROSS_IMGEXT"); }
-void CrossManager::setCrossImgExt(const std::string& value) { setText("CDN_CROSS_IMGEXT", value); }
+void CrossManager::setCrossImgExt(const std::string& value) { putText("CDN_CROSS_IMGEXT", value); }
 std::string CrossManager::getNotiOnLang() { return text("CDN_CROSS_NOTION_LANG"); }
-void CrossManager::setNotiOnLang(const std::string& value) { setText("CDN_CROSS_NOTION_LANG", value); }
+void CrossManager::setNotiOnLang(const std::string& value) { putText("CDN_CROSS_NOTION_LANG", value); }
 bool CrossManager::getNotiRegEnd() { return flag("CDN_CROSS_NOTIREGEND"); }
-void CrossManager::setNotiRegEnd(bool value) { setFlag("CDN_CROSS_NOTIREGEND", value); }
+void CrossManager::setNotiRegEnd(bool value) { putFlag("CDN_CROSS_NOTIREGEND", value); }
 int CrossManager::getCDNCrossStartPlayCnt() { return number("CDN_CROSS_START_CNT"); }
-void CrossManager::setCDNCrossStartPlayCnt(int value) { setNumber("CDN_CROSS_START_CNT", value); }
+void CrossManager::setCDNCrossStartPlayCnt(int value) { putNumber("CDN_CROSS_START_CNT", value); }
 bool CrossManager::getCDNCrossStartOn() { return flag("CDN_CROSS_START_ON"); }
-void CrossManager::setCDNCrossStartOn(bool value) { setFlag("CDN_CROSS_START_ON", value); }
+void CrossManager::setCDNCrossStartOn(bool value) { putFlag("CDN_CROSS_START_ON", value); }
 int CrossManager::getCDNCrossDelayPlayCnt() { return number("CDN_CROSS_DELAY_CNT"); }
-void CrossManager::setCDNCrossDelayPlayCnt(int value) { setNumber("CDN_CROSS_DELAY_CNT", value); }
+void CrossManager::setCDNCrossDelayPlayCnt(int value) { putNumber("CDN_CROSS_DELAY_CNT", value); }
 int CrossManager::getCDNCrossSkipPlayCnt() { return number("CDN_CROSS_SKIP_CNT"); }
-void CrossManager::setCDNCrossSkipPlayCnt(int value) { setNumber("CDN_CROSS_SKIP_CNT", value); }
+void CrossManager::setCDNCrossSkipPlayCnt(int value) { putNumber("CDN_CROSS_SKIP_CNT", value); }
 std::string CrossManager::getNotiOnKoreanAppname() { return text("CDN_CROSS_NOTION_KOAPPNAME"); }
-void CrossManager::setNotiOnKoreanAppname(const std::string& value) { setText("CDN_CROSS_NOTION_KOAPPNAME", value); }
+void CrossManager::setNotiOnKoreanAppname(const std::string& value) { putText("CDN_CROSS_NOTION_KOAPPNAME", value); }
 std::string CrossManager::getCrossCDNOrientation() {
     return number("CDN_CROSS_SCREEN_ORIENTAL", eOriental_Col) == eOriental_Col ? "col" : "row";
 }
-void CrossManager::setCrossCDNOrientation(int value) { setNumber("CDN_CROSS_SCREEN_ORIENTAL", value); }
+void CrossManager::setCrossCDNOrientation(int value) { putNumber("CDN_CROSS_SCREEN_ORIENTAL", value); }
 std::string CrossManager::getNotiHost() { return text("CDN_CROSS_NOTIHOST"); }
-void CrossManager::setNotiHost(const std::string& value) { setText("CDN_CROSS_NOTIHOST", value); }
+void CrossManager::setNotiHost(const std::string& value) { putText("CDN_CROSS_NOTIHOST", value); }
 
-std::string CrossManager::getCrossPicturePath(int index) { return promo::picturePath(getCrossUrl(index)); }
+std::string CrossManager::getCrossPicturePath(int index) {
+    std::string path = promo::picturePath(getCrossUrl(index));
+    // The main menu shows the file when it is there: one that does not decode must not be.
+    if (promo::isReadableFile(path)) promo::keepsAsShownPicture(path, "CROSS");
+    return path;
+}
+
+void CrossManager::putText(const std::string& key, const std::string& value) {
+    store()->setStringForKey(key, value);
+    written();
+}
+void CrossManager::putNumber(const std::string& key, int value) {
+    store()->setIntegerForKey(key, value);
+    written();
+}
+void CrossManager::putFlag(const std::string& key, bool value) {
+    store()->setBoolForKey(key, value);
+    written();
+}
+void CrossManager::written() {
+    if (m_nBatchDepth == 0) store()->flush();
+}
 
 // --- lists ----------------------------------------------------------------------
 
@@ -201,11 +210,14 @@ void CrossManager::setCrossCDNEnable(bool enable) {
 
 void CrossManager::setCrossKind(const std::string& os, const std::string& imageExt, const std::string& size, int kind,
                                 const std::string& appId, const std::string& url, int orientation) {
-    setCrossOs(os);
-    setCrossImgExt(imageExt);
-    setCrossSize(size);
-    setAID(appId);
-    setCrossCDNOrientation(orientation);
+    {
+        BatchedWrites batch(*this);
+        setCrossOs(os);
+        setCrossImgExt(imageExt);
+        setCrossSize(size);
+        setAID(appId);
+        setCrossCDNOrientation(orientation);
+    }
 
     std::string requestUrl;
     bool post = false;
@@ -254,19 +266,8 @@ void CrossManager::setCrossJson(const std::string& text) {
     if (!promo::parseObject(text, root, "CROSS")) return;
     const std::string sizeKey = getCrossSize();
     const std::string osKey = getCrossOs();
-    bool shapeOk = promo::membersAreText(root, {"DENY_APPID"}) &&
-                   promo::membersAreInt(root, {"START_PLAY_COUNT", "EXEC_PLAY_COUNT"}) &&
-                   promo::memberIsArrayOf(root, "PACKAGE", [&](const Json::Value& entry) {
-                       return promo::membersAreText(entry, {"ALLOW_CONTRY_CODE", "DENY_CONTRY_CODE"}) &&
-                              promo::membersAreText(entry, {sizeKey.c_str(), osKey.c_str()});
-                   });
-    if (!shapeOk) {
-        ENGINE_LOG_WARN("CROSS: cross list has members of the wrong kind, ignored");
-        return;
-    }
-
     const std::string ownId = getAID();
-    std::string denied = promo::textMember(root, "DENY_APPID", "empty");
+    std::string denied = promo::textMember(root, "DENY_APPID", "empty", "CROSS");
     if (!denied.empty() && denied != "empty") {
         std::vector<std::string> ids;
         parse(ids, denied, '|');
@@ -278,9 +279,11 @@ void CrossManager::setCrossJson(const std::string& text) {
         }
     }
 
+    // Everything the list changes reaches the settings file in one write.
+    BatchedWrites batch(*this);
     if (!m_bCrossPush) {
-        int start = promo::intMember(root, "START_PLAY_COUNT", 0);
-        int exec = promo::intMember(root, "EXEC_PLAY_COUNT", 0);
+        int start = promo::intMember(root, "START_PLAY_COUNT", 0, "CROSS");
+        int exec = promo::intMember(root, "EXEC_PLAY_COUNT", 0, "CROSS");
         setCDNCrossStartPlayCnt(start);
         setCDNCrossDelayPlayCnt(exec);
         if (getPlayCnt() < start) return;
@@ -293,18 +296,23 @@ void CrossManager::setCrossJson(const std::string& text) {
     }
 
     const std::string country = getCountry();
+    const std::string extension = getCrossImgExt();
     std::vector<Entry> accepted;
-    const Json::Value& entries = root["PACKAGE"];
-    for (Json::ArrayIndex i = 0; entries.isArray() && i < entries.size(); ++i) {
+    const Json::Value& entries = promo::arrayMember(root, "PACKAGE", "CROSS");
+    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
         const Json::Value& entry = entries[i];
-        std::string allow = promo::textMember(entry, "ALLOW_CONTRY_CODE", "empty");
-        std::string deny = promo::textMember(entry, "DENY_CONTRY_CODE", "empty");
-        std::string url = promo::textMember(entry, sizeKey.c_str(), "empty");
-        std::string package = promo::textMember(entry, osKey.c_str(), "empty");
+        if (!entry.isObject()) {
+            ENGINE_LOG_WARN("CROSS: entry %u of the cross list is not an object, skipped", i);
+            continue;
+        }
+        std::string allow = promo::textMember(entry, "ALLOW_CONTRY_CODE", "empty", "CROSS");
+        std::string deny = promo::textMember(entry, "DENY_CONTRY_CODE", "empty", "CROSS");
+        std::string url = promo::textMember(entry, sizeKey.c_str(), "empty", "CROSS");
+        std::string package = promo::textMember(entry, osKey.c_str(), "empty", "CROSS");
         if (iequals(package, ownId)) continue;
         if (!passesCountryLists(allow, deny, country)) continue;
         if (!m_bCrossCDNEnable || iequals(url, "empty") || iequals(package, "empty")) continue;
-        accepted.push_back({url + "." + getCrossImgExt(), package});
+        accepted.push_back({url + "." + extension, package});
     }
     storeEntries(accepted);
     if (getCrossOn() && !m_bCrossPush) setCDNCrossSkipPlayCnt(0);
@@ -313,23 +321,26 @@ void CrossManager::setCrossJson(const std::string& text) {
 void CrossManager::setCrossCDNJson(const std::string& text) {
     Json::Value root;
     if (!promo::parseObject(text, root, "CROSS")) return;
-    if (!promo::memberIsArrayOf(root, "notilist",
-                                [](const Json::Value& entry) { return promo::membersAreText(entry, {"url", "id"}); })) {
-        ENGINE_LOG_WARN("CROSS: notification list has members of the wrong kind, ignored");
-        return;
-    }
+    const std::string extension = getCrossImgExt();
     std::vector<Entry> accepted;
-    const Json::Value& entries = root["notilist"];
-    for (Json::ArrayIndex i = 0; entries.isArray() && i < entries.size(); ++i) {
-        std::string url = promo::textMember(entries[i], "url", "empty");
-        std::string id = promo::textMember(entries[i], "id", "empty");
+    const Json::Value& entries = promo::arrayMember(root, "notilist", "CROSS");
+    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
+        if (!entries[i].isObject()) {
+            ENGINE_LOG_WARN("CROSS: entry %u of the notification list is not an object, skipped", i);
+            continue;
+        }
+        std::string url = promo::textMember(entries[i], "url", "empty", "CROSS");
+        std::string id = promo::textMember(entries[i], "id", "empty", "CROSS");
         if (!m_bCrossCDNEnable || url == "empty" || id == "empty") continue;
-        accepted.push_back({url + "." + getCrossImgExt(), id});
+        accepted.push_back({url + "." + extension, id});
     }
+    BatchedWrites batch(*this);
     storeEntries(accepted);
 }
 
 int CrossManager::storeEntries(const std::vector<Entry>& entries) {
+    // The pictures of the list before are of no use any more.
+    m_pictures.clear();
     int n = 0;
     for (const Entry& entry : entries) {
         // A picture that could never be cached under a plain name is never shown.
@@ -340,7 +351,7 @@ int CrossManager::storeEntries(const std::vector<Entry>& entries) {
         setCrossOn(true);
         setCrossUrl(n, entry.url);
         setCrossPackage(n, entry.package);
-        cachePicture(entry.url);
+        m_pictures.request(entry.url, nullptr);
         ++n;
     }
     setCrossCnt(n);
@@ -348,14 +359,10 @@ int CrossManager::storeEntries(const std::vector<Entry>& entries) {
     return n;
 }
 
-void CrossManager::cachePicture(const std::string& url) {
-    std::string path = promo::picturePath(url);
-    if (path.empty() || promo::isReadableFile(path)) return;
-    unsigned serial = s_instanceSerial;
-    ++m_nPending;
-    promo::downloadPicture(url, path, "CROSS", [serial](bool) {
-        if (s_instance && serial == s_instanceSerial) --s_instance->m_nPending;
-    });
+CrossManager::BatchedWrites::BatchedWrites(CrossManager& manager) : m_manager(manager) { ++m_manager.m_nBatchDepth; }
+
+CrossManager::BatchedWrites::~BatchedWrites() {
+    if (--m_manager.m_nBatchDepth == 0) store()->flush();
 }
 
 void CrossManager::parse(std::vector<std::string>& out, const std::string& text, char separator) {

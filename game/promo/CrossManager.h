@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "game/promo/PromoPicture.h"
 
 #include <ctime>
 #include <functional>
@@ -71,6 +72,7 @@ public:
     void setNotiHost(const std::string& value);
 
     // The local picture of entry index, or "" when its URL has no plain file name.
+    // A file there that does not decode is deleted first, so no entry is shown without its picture.
     std::string getCrossPicturePath(int index);
 
     // --- lists ---------------------------------------------------------------
@@ -80,8 +82,8 @@ public:
                       const std::string& appId, const std::string& url, int orientation);
     void setCrossJson(const std::string& text);
     void setCrossCDNJson(const std::string& text);
-    // List and picture requests still on their way (tests wait on it).
-    int pendingRequests() const { return m_nPending; }
+    // List requests on their way and pictures still to check or fetch (tests wait on it).
+    int pendingRequests() const { return m_nPending + m_pictures.pending(); }
 
     static void parse(std::vector<std::string>& out, const std::string& text, char separator);
     static bool iequals(const std::string& a, const std::string& b);
@@ -98,16 +100,33 @@ public:
 
 private:
     CrossManager() = default;
+    // Setters made while one is alive reach the settings file in one write, at its end.
+    class BatchedWrites {
+    public:
+        explicit BatchedWrites(CrossManager& manager);
+        ~BatchedWrites();
+        BatchedWrites(const BatchedWrites&) = delete;
+        BatchedWrites& operator=(const BatchedWrites&) = delete;
+
+    private:
+        CrossManager& m_manager;
+    };
     struct Entry {
         std::string url;
         std::string package;
     };
     // Stores the accepted entries and starts their picture downloads.
     int storeEntries(const std::vector<Entry>& entries);
-    void cachePicture(const std::string& url);
+    void putText(const std::string& key, const std::string& value);
+    void putNumber(const std::string& key, int value);
+    void putFlag(const std::string& key, bool value);
+    // Flushes the store unless writes are batched.
+    void written();
     void showConsentNotice(bool on);
     static void subscribe(const std::string& topic);
     static void unsubscribe(const std::string& topic);
 
     int m_nPending = 0;
+    int m_nBatchDepth = 0;
+    promo::PictureQueue m_pictures{"CROSS"};
 };

@@ -42,7 +42,10 @@ OsKeys osKeys(QUEL_OS os) {
 } // namespace
 
 MoreManager* MoreManager::getInstance() {
-    if (!m_Instance) m_Instance = new MoreManager();
+    if (!m_Instance) {
+        promo::removeLeftoverTemporaries();
+        m_Instance = new MoreManager();
+    }
     return m_Instance;
 }
 
@@ -57,6 +60,7 @@ void MoreManager::connect_cdn(QUEL_OS os, QUEL_IMGTYPE imageType, QUEL_SCREEN sc
                               const std::string& country, const std::string& url, bool noAutoShow) {
     m_nLoad = ++s_loadSerial;
     m_nPending = 0;
+    m_pictures.clear();
     m_bReady = false;
     m_bNoAutoShow = noAutoShow;
     m_nIconReadyNum = 0;
@@ -93,18 +97,7 @@ void MoreManager::setMoreJson(const std::string& text) {
     Json::Value root;
     if (!promo::parseObject(text, root, "MORE")) return;
     const OsKeys keys = osKeys(m_tOS);
-    bool shapeOk = promo::membersAreText(root, {"DENY_APPID", "BG_IMG_URL_ROW", "BG_IMG_URL_COL", "GOTIT_IMG_URL",
-                                                "ICONBACK_IMG_URL", "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"}) &&
-                   promo::membersAreInt(root, {"RATE"}) &&
-                   promo::memberIsArrayOf(root, "PACKAGE", [&](const Json::Value& entry) {
-                       return promo::membersAreText(entry, {keys.allow, keys.deny, keys.id, "IMG_URL"});
-                   });
-    if (!shapeOk) {
-        ENGINE_LOG_WARN("MORE: catalogue has members of the wrong kind, ignored");
-        return;
-    }
-
-    std::string denied = promo::textMember(root, "DENY_APPID", "empty");
+    std::string denied = promo::textMember(root, "DENY_APPID", "empty", "MORE");
     if (!denied.empty() && !iequals(denied, "empty")) {
         std::vector<std::string> ids;
         parse(ids, denied, '|');
@@ -117,11 +110,11 @@ void MoreManager::setMoreJson(const std::string& text) {
     }
 
     // Any rate outside 0..100 draws the same as its nearest end.
-    int rate = promo::intMember(root, "RATE", 10);
+    int rate = promo::intMember(root, "RATE", 10, "MORE");
     m_nRate = static_cast<std::int16_t>(rate < 0 ? 0 : rate > 100 ? 100 : rate);
 
     for (int index = 0; index < 6; ++index) {
-        std::string url = promo::textMember(root, etcKey(index, m_tScreen), "empty");
+        std::string url = promo::textMember(root, etcKey(index, m_tScreen), "empty", "MORE");
         g_etcInfo[static_cast<std::size_t>(index)].m_sImgPath = url;
         if (iequals(url, "empty")) {
             ENGINE_LOG_INFO("MORE: page picture %s missing, catalogue not used", etcKey(index, m_tScreen));
@@ -130,13 +123,17 @@ void MoreManager::setMoreJson(const std::string& text) {
         setEtcProc(static_cast<char>(index));
     }
 
-    const Json::Value& entries = root["PACKAGE"];
-    for (Json::ArrayIndex i = 0; entries.isArray() && i < entries.size(); ++i) {
+    const Json::Value& entries = promo::arrayMember(root, "PACKAGE", "MORE");
+    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
         const Json::Value& entry = entries[i];
-        std::string allow = promo::textMember(entry, keys.allow, "empty");
-        std::string deny = promo::textMember(entry, keys.deny, "empty");
-        std::string id = promo::textMember(entry, keys.id, "empty");
-        std::string image = promo::textMember(entry, "IMG_URL", "empty");
+        if (!entry.isObject()) {
+            ENGINE_LOG_WARN("MORE: entry %u of the catalogue is not an object, skipped", i);
+            continue;
+        }
+        std::string allow = promo::textMember(entry, keys.allow, "empty", "MORE");
+        std::string deny = promo::textMember(entry, keys.deny, "empty", "MORE");
+        std::string id = promo::textMember(entry, keys.id, "empty", "MORE");
+        std::string image = promo::textMember(entry, "IMG_URL", "empty", "MORE");
         if (iequals(id, "empty") || iequals(image, "empty")) continue;
         if (!acceptsEntry(allow, deny, id)) continue;
         std::string url = image + m_sImgExt;
@@ -145,12 +142,11 @@ void MoreManager::setMoreJson(const std::string& text) {
             ENGINE_LOG_WARN("MORE: icon URL %s has no plain file name, entry skipped", url.c_str());
             continue;
         }
-        if (is_exist_file(path)) m_aIconInfo.push_back({1, path, id});
+        if (isKeptPicture(path)) m_aIconInfo.push_back({1, path, id});
         else m_aIconInfo.push_back({0, url, id});
     }
 
     std::set<std::string> requested;
-    unsigned load = m_nLoad;
     for (const _IconInfo& info : m_aIconInfo) {
         if (info.m_nState == 1) {
             ++m_nIconReadyNum;
@@ -159,13 +155,7 @@ void MoreManager::setMoreJson(const std::string& text) {
         // One request per picture: the reply updates every entry showing it.
         if (!requested.insert(info.m_sImgPath).second) continue;
         std::string url = info.m_sImgPath;
-        ++m_nPending;
-        promo::downloadPicture(url, promo::picturePath(url), "MORE", [load, url](bool written) {
-            MoreManager* self = m_Instance;
-            if (!self || self->m_nLoad != load) return;
-            --self->m_nPending;
-            self->onIconPicture(url, written);
-        });
+        m_pictures.request(url, [this, url](bool written) { onIconPicture(url, written); }, true);
     }
     if (m_nIconReadyNum == static_cast<int>(m_aIconInfo.size()) && m_aIconInfo.size() >= 12)
         package_install_check();
@@ -201,20 +191,13 @@ void MoreManager::setEtcProc(char index) {
         ENGINE_LOG_WARN("MORE: page picture URL %s has no plain file name, skipped", url.c_str());
         return;
     }
-    if (is_exist_file(path)) {
+    if (isKeptPicture(path)) {
         ++m_nEtcReadyNum;
         info.m_sImgPath = path;
         info.m_nState = 1;
         return;
     }
-    unsigned load = m_nLoad;
-    ++m_nPending;
-    promo::downloadPicture(url, path, "MORE", [load, url](bool written) {
-        MoreManager* self = m_Instance;
-        if (!self || self->m_nLoad != load) return;
-        --self->m_nPending;
-        self->onPagePicture(url, written);
-    });
+    m_pictures.request(url, [this, url](bool written) { onPagePicture(url, written); }, true);
 }
 
 void MoreManager::onIconPicture(const std::string& url, bool written) {
@@ -246,6 +229,12 @@ bool MoreManager::loadsAsSprite(const std::string& path) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
     return cache->addImage(path) != nullptr;
+}
+
+bool MoreManager::isKeptPicture(const std::string& path) {
+    // A cached file that does not decode (a portal's page saved by an older
+    // version) is deleted here and fetched again in this load.
+    return is_exist_file(path) && promo::keepsAsPicture(path, "MORE");
 }
 
 void MoreManager::package_install_check() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "game/promo/PromoPicture.h"
 #include "game/promo/PromoTypes.h"
 
 #include <array>
@@ -31,7 +32,7 @@ public:
     void getIconlist(std::array<_IconInfo, 12>& entries, _MoreEtcImgInfo& pictures);
     void setPackagename(const std::string& name);
     // Picture and list requests of the current load still on their way (tests wait on it).
-    int pendingRequests() const { return m_nPending; }
+    int pendingRequests() const { return m_nPending + m_pictures.pending(); }
 
     static bool is_exist_file(const std::string& path);
     static void parse(std::vector<std::string>& out, const std::string& text, char separator);
@@ -60,8 +61,11 @@ private:
     void onPagePicture(const std::string& url, bool written);
     // Drops a picture from the texture cache and loads it again from disk.
     static bool loadsAsSprite(const std::string& path);
+    // Present on disk and decodes; a file that does not decode is deleted.
+    static bool isKeptPicture(const std::string& path);
 
     // Counts loads, so replies of an earlier load never touch this one.
     unsigned m_nLoad = 0;
     int m_nPending = 0;
+    promo::PictureQueue m_pictures{"MORE"};
 };

@@ -4,6 +4,9 @@
 
 #include <json/reader.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace promo {
@@ -43,41 +46,56 @@ bool parseObject(const std::string& text, Json::Value& root, const char* tag) {
     return true;
 }
 
-bool isTextValue(const Json::Value& value) {
-    return value.isString() || value.isBool() || value.isIntegral() || value.isDouble();
+namespace {
+
+// The member itself, or null when it is missing, null or object is no object.
+const Json::Value& memberOf(const Json::Value& object, const char* key) {
+    static const Json::Value missing;
+    if (!object.isObject()) return missing;
+    const Json::Value* member = object.find(key, key + std::strlen(key));
+    return member ? *member : missing;
 }
 
-std::string textMember(const Json::Value& object, const char* key, const std::string& fallback) {
-    if (!object.isObject()) return fallback;
-    const Json::Value& member = object[key];
-    if (member.isNull() || !isTextValue(member)) return fallback;
+void logWrongKind(const char* tag, const char* key, const char* wanted) {
+    ENGINE_LOG_WARN("%s: member \"%s\" is not %s, read as missing", tag, key, wanted);
+}
+
+} // namespace
+
+std::string textMember(const Json::Value& object, const char* key, const std::string& fallback, const char* tag) {
+    const Json::Value& member = memberOf(object, key);
+    if (member.isNull()) return fallback;
     if (member.isString()) return member.asString();
     if (member.isBool()) return member.asBool() ? "true" : "false";
     if (member.isInt64()) return std::to_string(member.asInt64());
     if (member.isUInt64()) return std::to_string(member.asUInt64());
-    return member.asString();
+    if (member.isDouble()) return member.asString();
+    logWrongKind(tag, key, "a text");
+    return fallback;
 }
 
-int intMember(const Json::Value& object, const char* key, int fallback) {
-    if (!object.isObject()) return fallback;
-    const Json::Value& member = object[key];
-    return member.isInt() ? member.asInt() : fallback;
-}
-
-bool membersAreText(const Json::Value& object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const Json::Value& member = object[key];
-        if (!member.isNull() && !isTextValue(member)) return false;
+int intMember(const Json::Value& object, const char* key, int fallback, const char* tag) {
+    const Json::Value& member = memberOf(object, key);
+    if (member.isNull()) return fallback;
+    if (!member.isNumeric() || member.isBool()) {
+        logWrongKind(tag, key, "a number");
+        return fallback;
     }
-    return true;
+    if (member.isInt()) return member.asInt();
+    double value = std::trunc(member.asDouble());
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) {
+        logWrongKind(tag, key, "a count in range");
+        return fallback;
+    }
+    return static_cast<int>(value);
 }
 
-bool membersAreInt(const Json::Value& object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const Json::Value& member = object[key];
-        if (!member.isNull() && !member.isInt()) return false;
-    }
-    return true;
+const Json::Value& arrayMember(const Json::Value& object, const char* key, const char* tag) {
+    static const Json::Value none;
+    const Json::Value& member = memberOf(object, key);
+    if (member.isNull() || member.isArray()) return member;
+    logWrongKind(tag, key, "an array");
+    return none;
 }
 
 } // namespace promo

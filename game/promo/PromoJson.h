@@ -16,26 +16,16 @@ constexpr std::size_t kMaxListBytes = 1024 * 1024;
 // value). False, with one "tag: ..." log line, when it is not a JSON object.
 bool parseObject(const std::string& text, Json::Value& root, const char* tag);
 
-// Text of object[key]: strings as they are, numbers and booleans as text,
-// fallback when missing or null (or object is not an object).
-std::string textMember(const Json::Value& object, const char* key, const std::string& fallback);
-// Int of object[key], fallback when missing or null.
-int intMember(const Json::Value& object, const char* key, int fallback);
+// Members are read leniently: a member of the wrong kind reads as missing,
+// with one "tag: ..." log line, so one mistyped value never costs the rest.
 
-// Shape checks: each named member is missing, null, or of the kind.
-bool membersAreText(const Json::Value& object, std::initializer_list<const char*> keys);
-bool membersAreInt(const Json::Value& object, std::initializer_list<const char*> keys);
-// object[key] is missing, null, or an array of objects each passing check.
-template <typename Check>
-bool memberIsArrayOf(const Json::Value& object, const char* key, Check check) {
-    const Json::Value& member = object[key];
-    if (member.isNull()) return true;
-    if (!member.isArray()) return false;
-    for (Json::ArrayIndex i = 0; i < member.size(); ++i)
-        if (!member[i].isObject() || !check(member[i])) return false;
-    return true;
-}
-// A member text (string, number or boolean), usable with textMember.
-bool isTextValue(const Json::Value& value);
+// Text of object[key]: strings as they are, numbers and booleans as text;
+// fallback when missing or null (or object is not an object).
+std::string textMember(const Json::Value& object, const char* key, const std::string& fallback, const char* tag);
+// Count of object[key]: a number with a fraction is truncated toward zero;
+// fallback when missing, null, not a number or outside the int range.
+int intMember(const Json::Value& object, const char* key, int fallback, const char* tag);
+// object[key] when it is an array; null (no elements) when missing or of another kind.
+const Json::Value& arrayMember(const Json::Value& object, const char* key, const char* tag);
 
 } // namespace promo

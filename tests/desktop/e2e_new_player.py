@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from e2e_checks import Checks
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -22,15 +24,6 @@ def run(exe, assets, data, script, *extra):
 def plist(path):
     with open(path, "rb") as f:
         return plistlib.load(f)
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
 
 
 def new_player(exe, assets, work, checks):
@@ -118,6 +111,13 @@ def failures_exit(exe, assets, work, checks):
         code, out, err = run(exe, assets, data, script, "--lang", "0")
         checks.equal(code != 0, True, "non-zero exit for " + script.strip())
         checks.equal(reason in err, True, f"reason {reason!r} on stderr (got {err[-300:]!r})")
+    # The first start's daily bonus popup covers the main menu: pressing a button under it must fail.
+    code, out, err = run(exe, assets, os.path.join(work, "covered"),
+                         "wait 3.5\npress mainmenu/mainmenu_btn_classic.webp\nscene\n", "--lang", "0")
+    checks.equal(code, 1, "press of a covered button exits 1")
+    checks.equal("press mainmenu/mainmenu_btn_classic.webp: another node takes the touch at the button's centre"
+                 in err, True, f"covered press explained (got {err[-300:]!r})")
+    checks.equal(out, [], "the script stops at the covered press")
     code, out, _ = run(exe, assets, data, "scene\nquit\nscene\n", "--lang", "0")
     checks.equal((code, out), (0, ["scene IntroScene"]), "quit ends the run")
     done = subprocess.run([exe, "--help"], capture_output=True, text=True, timeout=60)

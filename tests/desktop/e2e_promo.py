@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """End-to-end: the built diffaro, headless, fetching the sample promotion
-list and more-games catalogue from a loopback server started here.
+list and more-games catalogue from scripts/promo-server on a free loopback port.
 
 First start (fresh data directory, catalogue RATE 100): the pictures are
 downloaded while the terms are shown, the more-games page follows the intro,
 its back key leads to the main menu. Second start (RATE 0, everything cached):
 the main menu shows the promotions one by one and nothing is downloaded again.
+Third start: the notification list by POST (--noti-host), and a cached picture
+that a captive portal spoiled is fetched again.
 The app is driven line by line over standard input, so real time can pass
 between frames while the downloads arrive."""
 import argparse
-import http.server
 import json
 import os
 import queue
@@ -20,6 +21,8 @@ import tempfile
 import threading
 import time
 import zlib
+
+from e2e_checks import Checks
 
 SAMPLE_ORIGIN = "http://127.0.0.1:8765"
 APP_ID = "com.quelvar.diffaro"
@@ -109,58 +112,74 @@ def is_sky(colour):
 
 # ------------------------------------------------------------- loopback server
 class PromoServer:
-    """Serves a folder on 127.0.0.1, on a port of the system's choice, and keeps
-    the paths it answered."""
+    """scripts/promo-server on 127.0.0.1, on a port of the system's choice,
+    serving a folder; keeps the request lines it reports ("GET /path 200")."""
 
-    def __init__(self, folder):
-        self.paths = []
-        lock = threading.Lock()
-        paths = self.paths
+    def __init__(self, script, folder):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.proc = subprocess.Popen([sys.executable, script, "--port", "0", "--dir", folder],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+        first = self.proc.stdout.readline().split()
+        if len(first) != 2 or first[0] != "serving":
+            self.proc.kill()
+            raise RuntimeError(f"promo-server did not start: {first!r}")
+        self.origin = first[1]
+        threading.Thread(target=self._read, daemon=True).start()
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=folder, **kwargs)
+    def _read(self):
+        for line in self.proc.stdout:
+            words = line.split()
+            if len(words) == 3 and words[0] in ("GET", "POST", "HEAD"):
+                with self.lock:
+                    self.lines.append((words[0], words[1], int(words[2])))
 
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                super().do_GET()
-                with lock:
-                    paths.append(self.path)
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
-        self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
+    def settle(self, quiet=0.2, limit=5):
+        """Waits until the server has reported nothing new for quiet seconds: a
+        request's line follows its reply."""
+        deadline = time.monotonic() + limit
+        count = -1
+        while time.monotonic() < deadline:
+            with self.lock:
+                now = len(self.lines)
+            if now == count:
+                return
+            count = now
+            time.sleep(quiet)
 
     def served(self):
-        return list(self.paths)
+        """Paths answered to GET."""
+        with self.lock:
+            return [path for method, path, _ in self.lines if method == "GET"]
+
+    def posted(self):
+        with self.lock:
+            return [(path, status) for method, path, status in self.lines if method == "POST"]
 
     def forget(self):
-        del self.paths[:]
+        with self.lock:
+            del self.lines[:]
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        self.proc.terminate()
+        self.proc.wait(timeout=30)
 
 
-def prepare_content(pack, folder, origin, rate):
-    """Copies the pack's sample promotion folder, points its URLs at origin and
-    sets the catalogue's RATE. The cross list gains one entry whose picture has
-    no plain file name: it must be neither fetched nor written."""
+def prepare_content(pack, folder, rate):
+    """Copies the pack's sample promotion folder and sets the catalogue's RATE
+    (the server points the lists' URLs at itself). The cross list gains one
+    entry whose picture has no plain file name: it must be neither fetched nor written."""
     if os.path.exists(folder):
         shutil.rmtree(folder)
     shutil.copytree(os.path.join(pack, "promo"), folder)
     for name in ("cross.json", "more.json"):
         with open(os.path.join(folder, name), encoding="utf-8") as f:
-            content = json.loads(f.read().replace(SAMPLE_ORIGIN, origin))
+            content = json.load(f)
         if name == "more.json":
             content["RATE"] = rate
         else:
             content["PACKAGE"].append({"ALLOW_CONTRY_CODE": "all", "DENY_CONTRY_CODE": "empty",
-                                       "IMG_URL_COL": origin + "/img/cross_\u0001hostile",
+                                       "IMG_URL_COL": SAMPLE_ORIGIN + "/img/cross_\u0001hostile",
                                        "AOS_PACKAGE": "com.quelvar.hostile"})
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             json.dump(content, f)
@@ -241,17 +260,16 @@ def parse_buttons(lines):
     return result
 
 
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
-
-    def true(self, condition, what):
-        if not condition:
-            self.failures.append(what)
+def strays(data):
+    """Pictures below the top level, the hostile entry's name, and temporary files:
+    the engine's "<name>.tmp-XXXXXX" and the downloads' ".promo-..."."""
+    found = []
+    for root, _, files in os.walk(data):
+        for name in files:
+            if ((root != data and name.endswith(".webp")) or "hostile" in name or ".tmp-" in name
+                    or name.startswith(".")):
+                found.append(os.path.relpath(os.path.join(root, name), data))
+    return found
 
 
 def pictures_in(data):
@@ -327,6 +345,7 @@ def first_start(exe, assets, work, served, server, checks):
     finally:
         code = app.finish()
     checks.equal(code, 0, "first start's exit code (stderr: " + app.stderr()[-2000:] + ")")
+    server.settle()
 
     fetched = sorted(os.path.basename(path) for path in server.served() if path.startswith("/img/"))
     checks.equal(fetched, sorted(PAGE_PICTURES + ICONS + CROSS), "pictures fetched once each")
@@ -336,12 +355,7 @@ def first_start(exe, assets, work, served, server, checks):
     for name in pictures_in(data):
         with open(os.path.join(data, name), "rb") as a, open(os.path.join(served, "img", name), "rb") as b:
             checks.true(a.read() == b.read(), f"{name} in the data directory equals the served file")
-    strays = []
-    for root, _, files in os.walk(data):
-        for name in files:
-            if (root != data and name.endswith(".webp")) or "hostile" in name or name.startswith("."):
-                strays.append(os.path.relpath(os.path.join(root, name), data))
-    checks.equal(strays, [], "no picture outside the data directory's top level, no temporary file left")
+    checks.equal(strays(data), [], "no picture outside the data directory's top level, no temporary file left")
     checks.equal(os.listdir(cwd), [], "nothing written to the working directory")
     return True
 
@@ -403,13 +417,53 @@ def second_start(exe, assets, work, server, checks):
     finally:
         code = app.finish()
     checks.equal(code, 0, "second start's exit code (stderr: " + app.stderr()[-2000:] + ")")
+    server.settle()
     checks.equal(sorted(server.served()), ["/cross.json", "/more.json"], "only the lists fetched when all is cached")
+
+
+def third_start(exe, assets, work, served, server, checks):
+    """The notification list (kind 1, a POST to --noti-host) instead of the cross
+    list, and a cached picture spoiled by a captive portal: it is fetched again
+    and every promotion still shows its picture."""
+    data, cwd = (os.path.join(work, name) for name in ("data", "cwd"))
+    spoiled = os.path.join(data, CROSS[1])
+    with open(spoiled, "w", encoding="utf-8") as f:
+        f.write("<html><body>Sign in to continue</body></html>")
+    server.forget()
+    app = App(exe, assets, data, cwd, os.path.join(work, "third.log"),
+              "--noti-host", server.origin, "--more-url", server.origin + "/more.json")
+    try:
+        app.do()
+        arrived = app.pump_until(lambda: "/img/" + CROSS[1] in server.served() and server.posted())
+        checks.true(arrived, f"notification list posted and the spoiled picture fetched again: {server.served()}")
+        checks.equal(server.posted(), [("/QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us"
+                                        "&screen=col", 200)], "the notification endpoint's request")
+        scene, _ = app.do("wait 3.2")
+        checks.equal(scene, "MainMenuScene", "third start reaches the main menu")
+        for banner in (1, 2, 3):
+            _, lines = app.do("buttons")
+            pictures = [image for value, image, _, _ in parse_buttons(lines) if value == 20]
+            checks.equal(pictures, [os.path.join(data, CROSS[banner - 1])], f"notification promotion {banner}")
+            app.do("press global/cross_close.webp", "wait 0.1")
+        _, lines = app.do("buttons")
+        checks.equal([v for v, _, _, _ in parse_buttons(lines) if v in (20, 21)], [], "three notification promotions")
+    finally:
+        code = app.finish()
+    checks.equal(code, 0, "third start's exit code (stderr: " + app.stderr()[-2000:] + ")")
+    with open(spoiled, "rb") as a, open(os.path.join(served, "img", CROSS[1]), "rb") as b:
+        checks.true(a.read() == b.read(), "the spoiled picture replaced by the served one")
+    with open(os.path.join(data, "host", "analytics.jsonl"), encoding="utf-8") as f:
+        labels = [json.loads(line).get("label") for line in f]
+    checks.true("MAIN_CROSSNOTI" in labels, "shown as notification promotions")
+    checks.equal(strays(data), [], "no temporary file left after the third start")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--assets", required=True)
+    parser.add_argument("--promo-server", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                             "scripts", "promo-server"))
     args = parser.parse_args()
     # The app runs in a folder of its own: paths must not depend on ours.
     args.exe, args.assets = os.path.abspath(args.exe), os.path.abspath(args.assets)
@@ -420,12 +474,13 @@ def main():
     with tempfile.TemporaryDirectory(prefix="diffaro-e2e-promo-") as work:
         served = os.path.join(work, "served")
         os.makedirs(served)
-        server = PromoServer(served)
+        prepare_content(args.assets, served, 100)
+        server = PromoServer(args.promo_server, served)
         try:
-            prepare_content(args.assets, served, server.origin, 100)
             if first_start(args.exe, args.assets, work, served, server, checks):
-                prepare_content(args.assets, served, server.origin, 0)
+                prepare_content(args.assets, served, 0)
                 second_start(args.exe, args.assets, work, server, checks)
+                third_start(args.exe, args.assets, work, served, server, checks)
         finally:
             server.close()
     for failure in checks.failures:

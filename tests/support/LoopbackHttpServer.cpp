@@ -150,13 +150,20 @@ void LoopbackHttpServer::waitUntilStopped() {
     m_changed.wait(lock, [this] { return m_stopping; });
 }
 
-std::string LoopbackHttpServer::fileReply(const std::string& path) const {
-    if (m_folder.empty() || path.find("..") != std::string::npos) return reply(404, "Not Found", "not found");
+bool LoopbackHttpServer::fileBytes(const std::string& path, std::string& out) const {
+    if (m_folder.empty() || path.find("..") != std::string::npos) return false;
     std::ifstream file(m_folder + path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(m_folder + path) || !file) return reply(404, "Not Found", "not found");
+    if (!std::filesystem::is_regular_file(m_folder + path) || !file) return false;
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    return reply(200, "OK", bytes.str());
+    out = bytes.str();
+    return true;
+}
+
+std::string LoopbackHttpServer::fileReply(const std::string& path) const {
+    std::string bytes;
+    if (!fileBytes(path, bytes)) return reply(404, "Not Found", "not found");
+    return reply(200, "OK", bytes);
 }
 
 void LoopbackHttpServer::serve(int client) {
@@ -203,6 +210,14 @@ void LoopbackHttpServer::serve(int client) {
             sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(bytesParameter(target), 's'));
         } else if (isRoute(path, "/truncated")) {
             sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+        } else if (isRoute(path, "/cut")) {
+            std::string bytes;
+            if (!fileBytes(path.substr(4), bytes)) {
+                sendAll(client, reply(404, "Not Found", "not found"));
+            } else {
+                bytes.resize(std::min(bytes.size(), bytesParameter(target)));
+                sendAll(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + bytes);
+            }
         } else if (isRoute(path, "/redirect-file")) {
             sendAll(client, "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n");
         } else {

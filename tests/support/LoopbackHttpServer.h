@@ -6,6 +6,7 @@
 //   /big?bytes=N              200 with Content-Length N
 //   /stream?bytes=N           200 with N bytes and no length, ends by closing
 //   /truncated                Content-Length 100, sends 10 bytes, closes
+//   /cut/<file>?bytes=N       200, the first N bytes of the served file, no length, ends by closing
 //   /redirect-file            302 to file:///etc/hostname
 //   anything else             200 with the bytes of <folder><path> when a folder
 //                             is served and the file is there, else 404 "not found"
@@ -48,6 +49,8 @@ private:
     void acceptLoop();
     void serve(int client);
     std::string fileReply(const std::string& path) const;
+    // The bytes of the served file at path; false when there is none.
+    bool fileBytes(const std::string& path, std::string& out) const;
     void waitUntilStopped(); // for /hang
 
     std::string m_folder; // empty: no files served

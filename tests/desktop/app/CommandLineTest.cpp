@@ -20,7 +20,7 @@ CommandLine::Environment environmentOf(std::map<std::string, std::string> values
 TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
     DesktopOptions options;
     std::string error;
-    ASSERT_TRUE(CommandLine::parse({}, "/opt/diffaro/bin", environmentOf({{"LANG", "ko_KR.UTF-8"}, {"HOME", "/home/p"}}),
+    ASSERT_TRUE(CommandLine::parse({}, "/opt/diffaro/bin", environmentOf({{"LANG", "ko_KR.UTF-8"}, {"HOME", "/home/p"}, {"DISPLAY", ":0"}}),
                                    options, error))
         << error;
     EXPECT_EQ(options.language, 1);
@@ -30,7 +30,7 @@ TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.headless);
 
-    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"XDG_DATA_HOME", "/data"}, {"LC_ALL", "C"}}), options,
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"XDG_DATA_HOME", "/data"}, {"LC_ALL", "C"}, {"DISPLAY", ":0"}}), options,
                                    error));
     EXPECT_EQ(options.dataDir, "/data/diffaro/");
     EXPECT_EQ(options.language, 0) << "the C locale reads as English";
@@ -42,7 +42,7 @@ TEST(CommandLineTest, RelativeFoldersBecomeAbsolute) {
     DesktopOptions options;
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--assets", "build/assets", "--data-dir", "./data/../d"}, "/x",
-                                   environmentOf({{"HOME", "/h"}}), options, error))
+                                   environmentOf({{"HOME", "/h"}, {"DISPLAY", ":0"}}), options, error))
         << error;
     std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(options.assets, cwd + "/build/assets/");
@@ -65,7 +65,7 @@ TEST(CommandLineTest, GivenOptionsOverrideTheDefaults) {
     DesktopOptions options;
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--assets", "/pack", "--data-dir", "/tmp/d", "--lang", "15", "--country", "DE",
-                                    "--version", "2.3", "--seed", "42", "--headless", "--script", "-",
+                                    "--app-version", "2.3", "--seed", "42", "--headless", "--script", "-",
                                     "--cross-url", "http://c/list", "--more-url", "http://m/more"},
                                    "/x", environmentOf({{"LANG", "ko_KR"}, {"HOME", "/h"}}), options, error))
         << error;
@@ -93,6 +93,10 @@ TEST(CommandLineTest, RefusesBadInputWithAReason) {
         {{"--script"}, "needs a value"},
         {{"--headless"}, "--headless needs --script"},
         {{"--fullscreen"}, "unknown option"},
+        {{"--app-version"}, "needs a value"},
+        {{"--noti-host"}, "needs a value"},
+        {{"--cross-url", "http://c/l", "--noti-host", "http://n"}, "two sources"},
+        {{}, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
     };
     for (const auto& [args, reason] : cases) {
         DesktopOptions options;
@@ -105,6 +109,26 @@ TEST(CommandLineTest, RefusesBadInputWithAReason) {
     EXPECT_FALSE(CommandLine::parse({}, "/x", environmentOf({}), options, error)) << "no data directory at all";
     EXPECT_TRUE(CommandLine::parse({"--help"}, "/x", environmentOf({}), options, error));
     EXPECT_TRUE(options.help);
+}
+
+TEST(CommandLineTest, VersionNotificationHostAndDisplay) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--version"}, "/x", environmentOf({}), options, error)) << error;
+    EXPECT_TRUE(options.printVersion);
+    EXPECT_EQ(options.version, "1.0") << "the reported version text keeps its default";
+    EXPECT_EQ(CommandLine::versionLine().rfind("diffaro ", 0), 0u);
+
+    ASSERT_TRUE(CommandLine::parse({"--headless", "--script", "s", "--noti-host", "http://127.0.0.1:9"}, "/x",
+                                   environmentOf({{"HOME", "/h"}}), options, error))
+        << error;
+    EXPECT_EQ(options.notiHost, "http://127.0.0.1:9");
+    EXPECT_FALSE(options.printVersion);
+    // A window needs a display of either kind, or a video driver asked for by name.
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        EXPECT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"HOME", "/h"}, {variable, "x"}}), options, error))
+            << variable << ": " << error;
+    }
 }
 
 } // namespace

@@ -49,7 +49,8 @@ protected:
         fs::path promo = fs::path(assetsDir()) / "promo";
         if (!fs::exists(promo / "cross.json")) return false;
         fs::copy(promo / "img", fs::path(m_served) / "img");
-        for (const char* name : {"cross.json", "more.json"}) {
+        fs::create_directories(fs::path(m_served) / "QuelExtNotify");
+        for (const char* name : {"cross.json", "more.json", "QuelExtNotify/ExtNotify.aspx"}) {
             std::ifstream in(promo / name, std::ios::binary);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const std::string sampleOrigin = "http://127.0.0.1:8765";
@@ -98,6 +99,24 @@ TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {
     EXPECT_TRUE(more->m_bReady) << "all twelve games for the US and the column page's pictures";
     EXPECT_EQ(more->m_tScreen, eScreen_Col);
     EXPECT_EQ(more->m_aIconInfo.size(), 12u);
+}
+
+TEST_F(DesktopPromotionTest, NotificationHostAsksForTheNotificationList) {
+    if (!requireAssets()) return;
+    ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
+    host().setStringResult("cross_getCountry", "us");
+
+    DesktopOptions options;
+    options.country = "us";
+    options.notiHost = m_server->origin();
+    CrossManager* cross = CrossManager::getInstance();
+    DesktopApp::reportPromotions(options);
+    ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0; }));
+    EXPECT_EQ(m_server->requests().at(0),
+              "POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col");
+    EXPECT_FALSE(cross->m_bCrossPush);
+    ASSERT_EQ(cross->getCrossCnt(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(cross->getCrossPicturePath(i))) << cross->getCrossUrl(i);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <json/writer.h>
 
+#include <sys/inotify.h>
+
 namespace {
 
 class CrossManagerTest : public PromoFixture {
@@ -308,20 +310,6 @@ TEST_F(CrossManagerTest, InvalidOrHostileListsLeaveTheStoredState) {
         "{\"PACKAGE\":[" + good + "]} trailing",
         std::string("{\"PACKAGE\":[") + good + "]}" + std::string(2 * 1024 * 1024, ' '),
     };
-    const std::string misshapen[] = {
-        "{\"PACKAGE\":\"everything\"}",
-        "{\"PACKAGE\":[1,2]}",
-        "{\"PACKAGE\":[" + good + ",[]]}",
-        "{\"START_PLAY_COUNT\":\"3\",\"PACKAGE\":[" + good + "]}",
-        "{\"START_PLAY_COUNT\":1e300,\"PACKAGE\":[" + good + "]}",
-        "{\"DENY_APPID\":{\"x\":1},\"PACKAGE\":[" + good + "]}",
-        "{\"PACKAGE\":[{\"IMG_URL_L\":[\"a\"],\"AOS_PACKAGE\":\"com.x\"}]}",
-    };
-    const std::string misshapenNotifications[] = {
-        R"({"notilist":{"url":"x"}})",
-        R"({"notilist":[{"url":{"a":1},"id":"x"}]})",
-        R"({"notilist":["x"]})",
-    };
     CrossManager* cross = start();
     auto expectUnchanged = [&](const std::string& text, const std::function<void()>& handle) {
         cross->setCrossCnt(2);
@@ -339,16 +327,170 @@ TEST_F(CrossManagerTest, InvalidOrHostileListsLeaveTheStoredState) {
         expectUnchanged(text, [&] { cross->setCrossJson(text); });
         expectUnchanged(text, [&] { cross->setCrossCDNJson(text); });
     }
-    for (const std::string& text : misshapen) expectUnchanged(text, [&] { cross->setCrossJson(text); });
-    for (const std::string& text : misshapenNotifications) expectUnchanged(text, [&] { cross->setCrossCDNJson(text); });
     EXPECT_EQ(cross->pendingRequests(), 0);
     EXPECT_TRUE(m_server->requests().empty());
     EXPECT_TRUE(logged("CROSS: list is not valid JSON"));
-    EXPECT_TRUE(logged("members of the wrong kind"));
     // Comments are allowed.
     servePicture("a.png");
     cross->setCrossJson("// list\n{\"PACKAGE\":[" + good + "] /* one */}");
     EXPECT_EQ(cross->getCrossCnt(), 1);
+}
+
+TEST_F(CrossManagerTest, WronglyTypedMembersReadAsMissingAndTheRestIsKept) {
+    servePicture("a.png");
+    servePicture("n.png");
+    const std::string good = entry("com.other", "a.png");
+    const std::string goodNotification = R"({"url":")" + m_server->url("/files/n") + R"(","id":"com.n"})";
+    struct Case {
+        bool notification;
+        std::string text;
+        std::vector<std::string> stored;
+        int start; // "CDN_CROSS_START_CNT" afterwards
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {false, R"({"START_PLAY_COUNT":"3","PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+         R"(CROSS: member "START_PLAY_COUNT" is not a number, read as missing)"},
+        // Truncated, not rounded: 1.9 lets the first start through.
+        {false, R"({"START_PLAY_COUNT":1.9,"EXEC_PLAY_COUNT":0.5,"PACKAGE":[)" + good + "]}", {"com.other"}, 1, ""},
+        {false, R"({"START_PLAY_COUNT":2.5,"PACKAGE":[)" + good + "]}", {"kept", "empty"}, 2, ""},
+        {false, R"({"START_PLAY_COUNT":1e300,"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+         R"(member "START_PLAY_COUNT" is not a count in range)"},
+        {false, R"({"START_PLAY_COUNT":true,"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+         R"(member "START_PLAY_COUNT" is not a number)"},
+        {false, R"({"DENY_APPID":{"x":1},"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+         R"(CROSS: member "DENY_APPID" is not a text, read as missing)"},
+        {false, R"({"PACKAGE":"everything"})", {}, 0, R"(CROSS: member "PACKAGE" is not an array)"},
+        {false, R"({"PACKAGE":[1,)" + good + ",[]]}", {"com.other"}, 0, "CROSS: entry 0 of the cross list is not an object"},
+        {false, R"({"PACKAGE":[{"IMG_URL_L":["a"],"AOS_PACKAGE":"com.x"},)" + good + "]}", {"com.other"}, 0,
+         R"(member "IMG_URL_L" is not a text)"},
+        {true, R"({"notilist":{"url":"x"}})", {}, 0, R"(member "notilist" is not an array)"},
+        {true, R"({"notilist":[{"url":{"a":1},"id":"x"},)" + goodNotification + "]}", {"com.n"}, 0,
+         R"(member "url" is not a text)"},
+        {true, R"({"notilist":["x",)" + goodNotification + "]}", {"com.n"}, 0,
+         "entry 0 of the notification list is not an object"},
+    };
+    for (const Case& c : cases) {
+        CrossManager* cross = start();
+        cross->setCrossCnt(2);
+        cross->setCrossPackage(0, "kept");
+        if (c.notification) {
+            cross->setCrossCDNJson(c.text);
+        } else {
+            cross->setCrossJson(c.text);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return settled(); }));
+        EXPECT_EQ(storedPackages(cross), c.stored) << c.text;
+        if (!c.notification) {
+            EXPECT_EQ(cross->getCDNCrossStartPlayCnt(), c.start) << c.text;
+        }
+        if (!c.logLine.empty()) {
+            EXPECT_TRUE(logged(c.logLine)) << c.text;
+        }
+        CrossManager::purgeCrossManager();
+        engine::UserDefault::getInstance()->setIntegerForKey("CDN_CROSS_PLCNT", 0);
+        engine::UserDefault::getInstance()->setBoolForKey("CDN_CROSS_START_ON", false);
+    }
+}
+
+TEST_F(CrossManagerTest, PicturesThatDoNotDecodeAreNeverKeptNorShown) {
+    const std::string png = pngBytes(40, 40);
+    serve("files/good.png", png);
+    serve("files/portal.png", "<html><body>Sign in to the hotel Wi-Fi</body></html>");
+    serve("files/cut.png", png);
+    // Cached by an older version from a portal, and the server now has the real picture.
+    writeBytes(local("healed.png"), "<html>portal</html>");
+    serve("files/healed.png", png);
+    // Cached bad, and the server still answers with the portal page.
+    writeBytes(local("stale.png"), "<html>portal</html>");
+    serve("files/stale.png", "<html>portal</html>");
+    auto item = [&](const std::string& path, const std::string& id) {
+        return R"({"IMG_URL_L":")" + m_server->url(path) + R"(","AOS_PACKAGE":")" + id + "\"}";
+    };
+    CrossManager* cross = start();
+    // The cut-short body has no length: the transfer itself looks complete.
+    cross->setCrossJson(list({item("/files/good", "com.good"), item("/files/portal", "com.portal"),
+                              item("/cut/files/cut.png?bytes=" + std::to_string(png.size() / 2) + "&x=", "com.cut"),
+                              item("/files/healed", "com.healed"), item("/files/stale", "com.stale")}));
+    ASSERT_TRUE(pumpUntil([&] { return settled(); }));
+    EXPECT_EQ(cross->getCrossCnt(), 5);
+    EXPECT_EQ(localFiles(), (std::set<std::string>{"good.png", "healed.png"}));
+    std::ifstream healed(local("healed.png"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(healed)), std::istreambuf_iterator<char>()), png);
+    EXPECT_EQ(requestsWith("healed.png").size(), 1u);
+    EXPECT_EQ(requestsWith("good.png").size(), 1u);
+    EXPECT_TRUE(logged("CROSS: picture " + m_server->url("/files/portal.png") + " does not decode, not written"));
+    EXPECT_TRUE(logged("CROSS: cached picture " + local("stale.png") + " does not decode, deleted"));
+    // Only entries whose picture decodes have one to show.
+    std::vector<bool> shown;
+    for (int i = 0; i < 5; ++i) shown.push_back(std::filesystem::exists(cross->getCrossPicturePath(i)));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, false}));
+
+    // A picture spoiled after it was cached is deleted when it is about to be shown.
+    writeBytes(local("good.png"), "spoiled");
+    EXPECT_EQ(cross->getCrossPicturePath(0), local("good.png"));
+    EXPECT_FALSE(existsLocally("good.png"));
+}
+
+TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicturesAtATime) {
+    CrossManager* cross = start();
+    // Long enough that none of the hanging downloads gives up while the test looks.
+    engine::HttpClient::getInstance()->setTimeout(60);
+    std::vector<std::string> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back(R"({"IMG_URL_L":")" + m_server->url("/hang/p" + std::to_string(i)) +
+                          R"(","AOS_PACKAGE":"com.game)" + std::to_string(i) + "\"}");
+    const std::string text = list(entries);
+    // Every settings write renames a fresh file over the store's file.
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_dir.c_str(), IN_MOVED_TO), 0);
+    cross->setCrossJson(text);
+    int storeWrites = 0;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t length; (length = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            if (event->len > 0 && std::string(event->name) == "UserDefault.xml") ++storeWrites;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(storeWrites, 1);
+    EXPECT_EQ(cross->getCrossCnt(), 3000);
+    EXPECT_EQ(cross->getCrossPackage(2999), "com.game2999");
+    engine::UserDefault::destroyInstance();
+    EXPECT_EQ(cross->getCrossCnt(), 3000) << "the one write holds the whole list";
+    EXPECT_EQ(cross->getCrossUrl(2999), m_server->url("/hang/p2999.png"));
+
+    // The pictures hang: four are asked for, and no more while they run.
+    ASSERT_TRUE(pumpUntil([&] { return m_server->requestCount() >= 4; }));
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+        engine::Director::getInstance()->runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(m_server->requestCount(), 4);
+    EXPECT_GT(cross->pendingRequests(), 2990);
+}
+
+TEST_F(CrossManagerTest, LongPictureNamesAreCachedAndLeftoversOfACrashRemoved) {
+    const std::string longest(251, 'p'); // 255 bytes with ".png"
+    servePicture(longest + ".png");
+    const std::string leftovers[] = {".promo-download", ".promo-download.tmp-Ab12Cd", "x.webp.tmp-Zz09Yy",
+                                     "y.png.tmp-000000"};
+    for (const std::string& name : leftovers) writeBytes(local(name), "half a picture");
+    writeBytes(local("SavedGameData.txt"), "records");
+    CrossManager* cross = start();
+    EXPECT_EQ(localFiles(), std::set<std::string>{"SavedGameData.txt"});
+    EXPECT_TRUE(logged("PROMO: removed .promo-download left by an interrupted download"));
+
+    cross->setCrossJson(list({entry("com.long", longest + ".png"), entry("com.toolong", longest + "p.png")}));
+    ASSERT_TRUE(pumpUntil([&] { return settled(); }));
+    EXPECT_EQ(storedPackages(cross), std::vector<std::string>{"com.long"});
+    EXPECT_EQ(localFiles(), (std::set<std::string>{"SavedGameData.txt", longest + ".png"}));
+    EXPECT_EQ(cross->getCrossPicturePath(0), local(longest + ".png"));
+    EXPECT_TRUE(logged("has no plain file name"));
 }
 
 TEST_F(CrossManagerTest, PictureFileNameIsThePlainLastSegmentOnly) {
@@ -366,7 +508,7 @@ TEST_F(CrossManagerTest, PictureFileNameIsThePlainLastSegmentOnly) {
 
 TEST_F(CrossManagerTest, PicturesAreCachedOnceAndBadNamesAreSkipped) {
     servePicture("fresh.png");
-    writeBytes(local("ondisk.png"), "already here");
+    writeBytes(local("ondisk.png"), pngBytes(8, 8));
     CrossManager* cross = start();
     auto item = [&](const std::string& url, const std::string& id) {
         return R"({"IMG_URL_L":)" + Json::valueToQuotedString(url.c_str()) + R"(,"AOS_PACKAGE":")" + id + "\"}";
@@ -525,11 +667,14 @@ TEST_F(CrossManagerTest, PurgedManagerIgnoresLateReplies) {
     serve("cross.json", list({entry("com.other", "a.png")}));
     CrossManager* cross = start();
     cross->setCrossKind("AOS_PACKAGE", "png", "IMG_URL_L", 0, "com.quelvar.me", m_server->url("/cross.json"), 1);
+    // The next start's manager is there before the reply of the old one arrives.
     CrossManager::purgeCrossManager();
+    cross = CrossManager::getInstance();
     ASSERT_TRUE(pumpUntil([&] { return !m_server->requests().empty(); }));
     for (int frame = 0; frame < 50; ++frame) engine::Director::getInstance()->runFrame();
-    cross = CrossManager::getInstance();
     EXPECT_EQ(cross->getCrossCnt(), 0);
+    EXPECT_EQ(cross->pendingRequests(), 0);
+    EXPECT_TRUE(requestsWith("a.png").empty());
 }
 
 } // namespace

@@ -241,24 +241,87 @@ TEST_F(MoreManagerTest, IconListIsUntouchedWhileNotReady) {
     EXPECT_EQ(pictures.m_sBgImg, "kept");
 }
 
-TEST_F(MoreManagerTest, CorruptPictureIsDeletedAtTheFinalCheckAndFetchedNextLoad) {
+TEST_F(MoreManagerTest, CorruptCachedPictureIsDeletedAndFetchedAgainInTheSameLoad) {
     auto list = games(12);
     servePictures(list);
-    writeBytes(local("game5.png"), "not a picture");
+    writeBytes(local("game5.png"), "<html>portal</html>");
+    writeBytes(local("iconback.png"), "broken too");
+    load(catalogue(list));
+    EXPECT_TRUE(more()->m_bReady);
+    EXPECT_EQ(requestsWith("game5.png").size(), 1u);
+    EXPECT_EQ(requestsWith("iconback.png").size(), 1u);
+    EXPECT_TRUE(logged("MORE: cached picture " + local("game5.png") + " does not decode, deleted"));
+
+    // The server answers with a portal page too: nothing is kept and the catalogue is not ready.
+    writeBytes(local("game5.png"), "<html>portal</html>");
+    serve("files/game5.png", "<html>portal</html>");
     load(catalogue(list));
     EXPECT_FALSE(more()->m_bReady);
     EXPECT_FALSE(existsLocally("game5.png"));
-    EXPECT_TRUE(requestsWith("game5.png").empty());
-    EXPECT_TRUE(logged("MORE: icon " + local("game5.png") + " cannot be loaded, deleted"));
+    EXPECT_TRUE(logged("MORE: picture " + m_server->url("/files/game5.png") + " does not decode, not written"));
+}
 
-    writeBytes(local("iconback.png"), "broken too");
+TEST_F(MoreManagerTest, PictureSpoiledBeforeTheFinalCheckIsDeletedThere) {
+    auto list = games(12);
+    servePictures(list);
     load(catalogue(list));
+    ASSERT_TRUE(more()->m_bReady);
+    writeBytes(local("game5.png"), "spoiled");
+    more()->m_bReady = false;
+    for (_IconInfo& info : more()->m_aIconInfo) info.m_nState = 1;
+    more()->package_install_check();
     EXPECT_FALSE(more()->m_bReady);
-    EXPECT_FALSE(existsLocally("iconback.png"));
-    EXPECT_EQ(requestsWith("game5.png").size(), 1u);
+    EXPECT_FALSE(existsLocally("game5.png"));
+    EXPECT_TRUE(logged("MORE: icon " + local("game5.png") + " cannot be loaded, deleted"));
+}
 
-    load(catalogue(list));
+TEST_F(MoreManagerTest, WronglyTypedMembersReadAsMissingAndTheRestIsKept) {
+    auto list = games(12);
+    servePictures(list);
+    struct Case {
+        std::string head; // members put before the catalogue's own
+        int rate;
+        bool ready;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {R"("RATE":12.5)", 12, true, ""},
+        {R"("RATE":-3.7)", 0, true, ""},
+        {R"("RATE":"50")", 10, true, R"(MORE: member "RATE" is not a number, read as missing)"},
+        {R"("RATE":[50])", 10, true, R"(member "RATE" is not a number)"},
+        {R"("DENY_APPID":{"id":"com.quelvar.me"})", 10, true, R"(member "DENY_APPID" is not a text)"},
+    };
+    for (const Case& c : cases) {
+        load(catalogue(list, c.head));
+        EXPECT_EQ(more()->m_nRate, c.rate) << c.head;
+        EXPECT_EQ(more()->m_bReady, c.ready) << c.head;
+        if (!c.logLine.empty()) {
+            EXPECT_TRUE(logged(c.logLine)) << c.head;
+        }
+    }
+    // A page picture of the wrong kind reads as "empty" and stops the catalogue.
+    Json::Value root = catalogueRoot(list);
+    root["X_IMG_URL"] = Json::Value(Json::arrayValue);
+    load(write(root));
+    EXPECT_FALSE(more()->m_bReady);
+    EXPECT_TRUE(logged(R"(member "X_IMG_URL" is not a text)"));
+    // Entries that are not objects, or whose id is not a text, are skipped; the rest count.
+    root = catalogueRoot(list);
+    root["PACKAGE"].append("x");
+    Json::Value odd;
+    odd["AOS_PACKAGE"]["a"] = 1;
+    odd["IMG_URL"] = m_server->url("/files/game0");
+    root["PACKAGE"].append(odd);
+    load(write(root));
     EXPECT_TRUE(more()->m_bReady);
+    EXPECT_EQ(more()->m_aIconInfo.size(), 12u);
+    EXPECT_TRUE(logged("MORE: entry 12 of the catalogue is not an object, skipped"));
+    // PACKAGE of the wrong kind: no entries.
+    root = catalogueRoot(list);
+    root["PACKAGE"] = "everything";
+    load(write(root));
+    EXPECT_TRUE(more()->m_aIconInfo.empty());
+    EXPECT_TRUE(logged(R"(member "PACKAGE" is not an array)"));
 }
 
 TEST_F(MoreManagerTest, InstalledGamesAreMarkedAfterTheCheck) {
@@ -361,12 +424,6 @@ TEST_F(MoreManagerTest, InvalidOrHostileCataloguesChangeNothing) {
         "[{\"PACKAGE\":[]}]",
         deep,
         "{\"PACKAGE\":" + deep + "}",
-        "{\"RATE\":\"100\",\"PACKAGE\":[]}",
-        "{\"RATE\":1.5,\"PACKAGE\":[]}",
-        "{\"X_IMG_URL\":[],\"PACKAGE\":[]}",
-        "{\"PACKAGE\":{\"AOS_PACKAGE\":\"x\"}}",
-        "{\"PACKAGE\":[\"x\"]}",
-        "{\"PACKAGE\":[{\"AOS_PACKAGE\":{\"a\":1},\"IMG_URL\":\"x\"}]}",
         "{\"PACKAGE\":[]}" + std::string(2 * 1024 * 1024, '\n'),
     };
     for (const std::string& text : texts) {

@@ -263,11 +263,20 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
     ASSERT_EQ(cross->getCrossCnt(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::filesystem::exists(cross->getCrossPicturePath(i))) << i;
 
+    // Both lists promote the same games: only the notification list can fill a cleared queue.
+    cross->setCrossCDNEnable(false);
+    cross->setCrossCDNEnable(true);
+    for (int i = 0; i < 3; ++i) cross->setCrossPackage(i, "cleared");
+    m_server->clearRequests();
     cross->setNotiHost(m_server->origin());
     NativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL_COL", 1, "com.quelvar.diffaro", "", 1);
     ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0; }));
+    EXPECT_EQ(m_server->requests(),
+              std::vector<std::string>{"POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col"});
+    EXPECT_FALSE(cross->m_bCrossPush);
+    EXPECT_TRUE(cross->getCrossOn());
     EXPECT_EQ(cross->getCrossCnt(), 3);
-    EXPECT_EQ(cross->getCrossPackage(2), "com.quelvar.sample03");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cross->getCrossPackage(i), "com.quelvar.sample0" + std::to_string(i + 1));
 #endif
 }
 

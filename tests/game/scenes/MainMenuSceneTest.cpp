@@ -13,6 +13,7 @@
 #include "game/state/SaveGameDataKey.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -446,6 +447,18 @@ TEST_F(MainMenuSceneTest, AMissingPromotionPictureIsSkipped) {
     enterMenu();
     EXPECT_EQ(shownPromotion(), CrossManager::getInstance()->getCrossPicturePath(1));
     EXPECT_FALSE(CrossManager::getInstance()->getCrossOn());
+}
+
+TEST_F(MainMenuSceneTest, APromotionPictureThatDoesNotDecodeIsSkippedAndDeleted) {
+    bonusTakenToday();
+    addPromotion(0, "portal.png", false);
+    addPromotion(1, "second.png", true);
+    const std::string portal = CrossManager::getInstance()->getCrossPicturePath(0);
+    std::ofstream(portal) << "<html>Sign in to the Wi-Fi</html>";
+    startPromotions(2);
+    enterMenu();
+    EXPECT_EQ(shownPromotion(), CrossManager::getInstance()->getCrossPicturePath(1));
+    EXPECT_FALSE(std::filesystem::exists(portal));
 }
 
 TEST_F(MainMenuSceneTest, TouchingThePromotionOpensItsStorePage) {
