@@ -16,6 +16,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from e2e_promo import App, Checks, PromoServer, parse_buttons, pictures_in, prepare_content  # noqa: E402
 
+PROMO_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "promo-server")
+
 # The sample content for country kr: three cross banners, six page pictures, all fourteen icons.
 PICTURES = 3 + 6 + 14
 ENEMY = "김민준 สมชาย 🎮"
@@ -197,9 +199,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="diffaro-e2e-jvm-") as work:
         served = os.path.join(work, "served")
         os.makedirs(served)
-        server = PromoServer(served)
+        prepare_content(args.assets, served, 0)
+        server = PromoServer(PROMO_SERVER, served)
         try:
-            prepare_content(args.assets, served, server.origin, 0)
             data, final = session(args.exe, args.assets, work, server, checks)
             check_calls(data, final, checks)
         finally:
