@@ -40,9 +40,11 @@ protected:
     // Runs scene as the first (or next) scene and one frame so it is entered.
     void runScene(engine::Scene* scene);
     engine::Scene* runningScene() const;
-    // Advances the virtual clock in whole frames.
+    // Advances the virtual time in whole frames; the monotonic clock moves with them.
     void advance(float seconds);
     void frames(int count);
+    // Only the monotonic clock moves: frames stand still (a phone in the background, a stall).
+    void advanceClock(double seconds);
 
     // Input in design space; each phase gets a frame of its own.
     void tap(float x, float y);

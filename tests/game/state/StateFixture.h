@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MonotonicClock.h"
 #include "engine/platform/RecordingAudio.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/sound/hSound.h"
@@ -41,6 +42,7 @@ protected:
         });
         m_previousLevel = engine::logLevel();
         engine::setLogLevel(engine::LogLevel::Debug);
+        engine::MonotonicClock::shared().useVirtualTime();
     }
 
     void TearDown() override {
