@@ -85,6 +85,11 @@ protected:
         return false;
     }
 
+    void clearLog() {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log.clear();
+    }
+
     std::vector<std::string> logLines() {
         std::lock_guard<std::mutex> lock(m_logMutex);
         return m_log;
