@@ -121,6 +121,8 @@ void GameTestFixture::runScene(engine::Scene* scene) {
 
 engine::Scene* GameTestFixture::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
 
+double GameTestFixture::totalTime() { return engine::Director::getInstance()->getTotalTime(); }
+
 void GameTestFixture::advance(float seconds) {
     // Frame by frame, so the clock's workers run between the frames as they would.
     auto* director = engine::Director::getInstance();

@@ -1,0 +1,320 @@
+// The pause popup over every moment of a single-device game: the app sent to
+// the background (or the back key) while a picture runs, in the 0.6 s after
+// the last find, during a between panel and during the time-over banner, left
+// by each way out of the popup. Nothing of the game may move while the popup
+// is up, and the order must always say what the screen shows.
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "game/board/ImgLayer.h"
+#include "game/result/ResultLayer.h"
+#include "game/scenes/AppDelegate.h"
+#include "game/scenes/PauseLayer.h"
+#include "tests/game/scenes/InGamePopupFixture.h"
+
+#include <sstream>
+
+namespace {
+
+enum class Moment { Play, FindAllDelay, BetweenPanel, TimeOverBanner };
+enum class WayIn { Background, BackKey };
+enum class WayOut { Continue, Retry, MainMenu, BackKey };
+
+const char* name(Moment m) {
+    switch (m) {
+    case Moment::Play: return "play";
+    case Moment::FindAllDelay: return "find-all delay";
+    case Moment::BetweenPanel: return "between panel";
+    case Moment::TimeOverBanner: return "time-over banner";
+    }
+    return "?";
+}
+const char* name(WayOut w) {
+    switch (w) {
+    case WayOut::Continue: return "continue";
+    case WayOut::Retry: return "retry";
+    case WayOut::MainMenu: return "main menu";
+    case WayOut::BackKey: return "back key";
+    }
+    return "?";
+}
+
+// What the player sees of the game under and after the popup.
+struct View {
+    _gameOrder order;
+    bool result;
+    int stage;
+    int remain;
+    float gauge;
+    std::string panels; // opacity and position of every panel and banner node
+    std::string covers;
+
+    bool operator==(const View& o) const {
+        return order == o.order && result == o.result && stage == o.stage && remain == o.remain && gauge == o.gauge &&
+               panels == o.panels && covers == o.covers;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const View& v) {
+    return out << "order " << v.order << " result " << v.result << " stage " << v.stage << " remain " << v.remain
+               << " gauge " << v.gauge << " panels [" << v.panels << "] covers [" << v.covers << "]";
+}
+
+struct Scenario {
+    _gameKind kind;
+    Moment moment;
+    WayIn in;
+};
+
+class PauseScenarioTest : public InGamePopupFixture {
+protected:
+    void pauseAndLeave(const Scenario& s, WayOut out);
+    void leaveGame() {
+        if (DifferenceGame::existingInstance()) {
+            control()->setGameExitInfo();
+            runScene(engine::Scene::create());
+            frames(2);
+        }
+        // The background hook may have stopped frames for good if a check failed half way.
+        engine::Director::getInstance()->startAnimation();
+        game = nullptr;
+    }
+
+    View look() {
+        View v{control()->m_tGameOrder, game->getChildByTag(kGameTag_Result) != nullptr, control()->m_nNowStage,
+               game->m_nRemainTime, game->m_pTimeGauge ? game->m_pTimeGauge->getPercentage() : -1, "", ""};
+        std::ostringstream panels;
+        for (engine::Node* child : game->getChildren()) {
+            int tag = child->getTag();
+            if (tag == kGameTag_Panel || tag == kGameTag_TimeOver || tag >= kGameTag_BoardBase)
+                panels << tag << ":" << int(child->getOpacity()) << "@" << child->getPositionX() << ","
+                       << child->getPositionY() << " ";
+        }
+        v.panels = panels.str();
+        std::ostringstream covers;
+        covers << game->m_pLeftBlind->getPositionX() << " " << game->m_pRightBlind->getPositionX();
+        v.covers = covers.str();
+        return v;
+    }
+    hGameControl* control() { return hGameControl::sharedInstance(); }
+    ImgLayer* board() { return game->getNowPlayImg(); }
+
+    void findAll() {
+        for (int i = 0; i < ImgLayer::kSlotCount; ++i) {
+            std::vector<engine::Rect> rects = board()->getUnfoundWorldRects(eImgPos_Left);
+            ASSERT_FALSE(rects.empty());
+            tap(rects.front().getMidX(), rects.front().getMidY());
+        }
+    }
+    // A tap on the left copy: a finished board has nothing to find there.
+    void tapTheBoard() { tap(centreOf(board()->m_pLeftImg)); }
+
+    // Brings a fresh game of kind to the moment; false when the kind has no such moment.
+    bool reach(_gameKind kind, Moment moment) {
+        if (moment == Moment::BetweenPanel && kind == eGameKind_Classic) return false;
+        game = startPlaying(kind);
+        EXPECT_NE(game, nullptr);
+        switch (moment) {
+        case Moment::Play:
+            advance(1.5f);
+            break;
+        case Moment::FindAllDelay:
+            findAll();
+            triggeredAt = totalTime() - kFrame; // the last find was in the frame before the touch's end
+            advance(0.3f); // of 0.6 s
+            EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Between);
+            break;
+        case Moment::BetweenPanel:
+            findAll();
+            advance(0.6f + 0.2f);
+            EXPECT_GT(countTag(kGameTag_Panel), 0);
+            break;
+        case Moment::TimeOverBanner:
+            game->m_nRemainTime = 0;
+            for (int i = 0; i < 600 && !countTag(kGameTag_TimeOver); ++i) frames(1);
+            EXPECT_GT(countTag(kGameTag_TimeOver), 0);
+            triggeredAt = totalTime();
+            advance(0.3f); // of 0.7 s
+            break;
+        }
+        return true;
+    }
+
+    void goAway(WayIn way) {
+        if (way == WayIn::BackKey) {
+            pressBack();
+            return;
+        }
+        app.applicationDidEnterBackground();
+        frames(120); // a phone shows nothing; the desktop keeps empty frames
+        app.applicationWillEnterForeground();
+    }
+
+    int countTag(int tag) {
+        int n = 0;
+        for (engine::Node* child : game->getChildren())
+            if (child->getTag() == tag) ++n;
+        return n;
+    }
+
+    DifferenceGame* game = nullptr;
+    double triggeredAt = 0; // when the moment's delay began
+    AppDelegate app;
+};
+
+std::vector<Scenario> allScenarios() {
+    std::vector<Scenario> out;
+    for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
+        for (Moment moment : {Moment::Play, Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner})
+            out.push_back({kind, moment, WayIn::Background});
+        // The back key pauses only a picture in play.
+        out.push_back({kind, Moment::Play, WayIn::BackKey});
+    }
+    return out;
+}
+
+// One pause of a game brought to its moment, left by one way out.
+void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
+    int fails = control()->m_aThemeFail[eThemeKind_Animal];
+    _gameOrder before = control()->m_tGameOrder;
+    int stage = control()->m_nNowStage; // Classic retries its stage; the others picture 1
+    double heldAt = totalTime();
+    goAway(s.in);
+    ASSERT_EQ(control()->m_tGameOrder, eGameOrder_Pause);
+    PauseLayer* pause = game->m_pPauseLayer;
+    advance(0.3f); // the popup slides in and the covers close
+    ASSERT_TRUE(pause->isLayerVisible());
+    ASSERT_TRUE(coversClosed(game));
+    // Three seconds of frames under the popup: nothing changes.
+    View held = look();
+    for (int frame = 0; frame < 180; ++frame) {
+        frames(1);
+        ASSERT_EQ(look(), held) << "frame " << frame;
+    }
+
+    switch (out) {
+    case WayOut::Continue:
+    case WayOut::BackKey: {
+        // The back key lets the game go in the frame it is pressed, before that frame's timers.
+        double pressedAt = totalTime();
+        if (out == WayOut::Continue)
+            tapItem(button(pause, ePauseMenu_Continue));
+        else
+            pressBack();
+        // Continue keeps the order Resume while the covers open; the back key goes on at once.
+        double releasedAt = game->isGameHeld() ? -1 : pressedAt;
+        int opening = 0;
+        while (!coversOpen(game) && opening < 30) {
+            if (releasedAt < 0 && !game->isGameHeld()) releasedAt = totalTime();
+            ASSERT_EQ(control()->m_tGameOrder, out == WayOut::Continue ? eGameOrder_Resume : before)
+                << "frame " << opening;
+            ASSERT_EQ(countTag(kGameTag_Result), 0);
+            frames(1);
+            ++opening;
+        }
+        ASSERT_TRUE(coversOpen(game));
+        if (releasedAt < 0 && !game->isGameHeld()) releasedAt = totalTime();
+        ASSERT_GE(releasedAt, 0) << "the game is still held";
+        EXPECT_EQ(control()->m_tGameOrder, before);
+        EXPECT_FALSE(pause->isLayerVisible());
+        if (before == eGameOrder_Between) {
+            // A finished board: a tap is no miss and costs nothing.
+            int remain = game->m_nRemainTime;
+            if (s.moment == Moment::FindAllDelay) tapTheBoard();
+            EXPECT_EQ(game->m_nRemainTime, remain);
+        }
+        switch (s.moment) {
+        case Moment::Play: {
+            int remain = game->m_nRemainTime;
+            advance(2.0f);
+            EXPECT_EQ(game->m_nRemainTime, remain - 2);
+            break;
+        }
+        case Moment::FindAllDelay:
+        case Moment::TimeOverBanner: {
+            bool ends = s.kind == eGameKind_Classic || s.moment == Moment::TimeOverBanner;
+            ASSERT_GE(secondsUntil([&] { return countTag(ends ? kGameTag_Result : kGameTag_Panel) > 0; }, 2.0f),
+                      0);
+            // The delay ran for its own length, not counting the time it was held.
+            double ran = (totalTime() - triggeredAt) - (releasedAt - heldAt);
+            EXPECT_NEAR(ran, s.moment == Moment::FindAllDelay ? 0.6 : 0.7, 2.5 * kFrame);
+            if (ends) {
+                EXPECT_TRUE(waitForOrder(eGameOrder_Result, 1.0f));
+                advance(0.3f);
+                EXPECT_TRUE(coversClosed(game));
+                advance(1.0f); // the result saves once its panel is in
+                break;
+            }
+            [[fallthrough]];
+        }
+        case Moment::BetweenPanel:
+            EXPECT_TRUE(waitForOrder(eGameOrder_Play, 2.5f));
+            EXPECT_EQ(countTag(kGameTag_Panel), 0);
+            EXPECT_EQ(board()->getRestImg(), 0) << "the next picture is not in play";
+            if (s.kind == eGameKind_TwoPlay) {
+                EXPECT_EQ(control()->m_nNowStage, 2);
+            }
+            break;
+        }
+        break;
+    }
+    case WayOut::Retry: {
+        tapItem(button(pause, ePauseMenu_Retry));
+        EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Retry);
+        EXPECT_EQ(countTag(kGameTag_TimeOver), 0);
+        // The new ready panel runs behind shut covers; nothing of the old game comes back.
+        int frame = 0;
+        for (; frame < 300 && control()->m_tGameOrder != eGameOrder_Play; ++frame) {
+            if (countTag(kGameTag_Panel) > 0) {
+                ASSERT_TRUE(coversClosed(game)) << "frame " << frame;
+            }
+            ASSERT_EQ(countTag(kGameTag_Result), 0) << "frame " << frame;
+            ASSERT_EQ(control()->m_nNowStage, stage) << "frame " << frame;
+            frames(1);
+        }
+        ASSERT_EQ(control()->m_tGameOrder, eGameOrder_Play);
+        EXPECT_EQ(game->m_nRemainTime, game->getMaxGameTime());
+        EXPECT_FLOAT_EQ(game->m_pTimeGauge->getPercentage(), 100);
+        EXPECT_EQ(board()->getRestImg(), 0);
+        if (s.kind == eGameKind_TwoPlay) {
+            EXPECT_EQ(game->m_n1pScore, 0);
+            EXPECT_EQ(dynamic_cast<engine::Label*>(game->getChildByTag(kGameTag_Score1p))->getString(), "0");
+        }
+        if (s.kind == eGameKind_Time) {
+            EXPECT_EQ(game->m_nTimeModeRightNum, 0);
+        }
+        advance(0.3f);
+        EXPECT_TRUE(coversOpen(game));
+        advance(3.0f);
+        EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Play);
+        EXPECT_EQ(control()->m_nNowStage, stage);
+        EXPECT_EQ(countTag(kGameTag_Result), 0);
+        EXPECT_EQ(game->m_nRemainTime, game->getMaxGameTime() - 3);
+        break;
+    }
+    case WayOut::MainMenu:
+        tapItem(button(pause, ePauseMenu_MainMenu));
+        frames(2);
+        EXPECT_EQ(sceneName(), "MainMenuScene");
+        EXPECT_EQ(DifferenceGame::existingInstance(), nullptr);
+        EXPECT_EQ(control()->m_tGameOrder, eGameOrder_None);
+        break;
+    }
+    // No fail is ever saved for a result the player did not see.
+    bool sawFail = s.kind == eGameKind_Classic && s.moment == Moment::TimeOverBanner &&
+                   (out == WayOut::Continue || out == WayOut::BackKey);
+    EXPECT_EQ(control()->m_aThemeFail[eThemeKind_Animal], fails + (sawFail ? 1 : 0));
+}
+
+TEST_F(PauseScenarioTest, NothingMovesUnderThePopupAndEachWayOutGoesOnFromThere) {
+    for (const Scenario& s : allScenarios()) {
+        for (WayOut out : {WayOut::Continue, WayOut::Retry, WayOut::MainMenu, WayOut::BackKey}) {
+            SCOPED_TRACE(std::string("kind ") + std::to_string(s.kind) + ", " + name(s.moment) +
+                         (s.in == WayIn::Background ? ", background, " : ", back key, ") + name(out));
+            if (!reach(s.kind, s.moment)) break;
+            pauseAndLeave(s, out);
+            leaveGame();
+        }
+    }
+}
+
+} // namespace
