@@ -8,9 +8,11 @@
 #include "game/board/ImgLayer.h"
 #include "game/result/ResultLayer.h"
 #include "game/scenes/AppDelegate.h"
+#include "game/scenes/NoticeLayer.h"
 #include "game/scenes/PauseLayer.h"
 #include "tests/game/scenes/InGamePopupFixture.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -314,6 +316,147 @@ TEST_F(PauseScenarioTest, NothingMovesUnderThePopupAndEachWayOutGoesOnFromThere)
             pauseAndLeave(s, out);
             leaveGame();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Between pictures the back key does nothing: the transition ends as it would.
+TEST_F(PauseScenarioTest, BackKeyBetweenPicturesChangesNothing) {
+    for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
+        for (Moment moment : {Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner}) {
+            SCOPED_TRACE(std::string("kind ") + std::to_string(kind) + ", " + name(moment));
+            if (!reach(kind, moment)) continue;
+            pressBack();
+            EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Between);
+            EXPECT_FALSE(game->m_pPauseLayer->isLayerVisible());
+            EXPECT_FALSE(game->isGameHeld());
+            bool ends = moment == Moment::TimeOverBanner || (kind == eGameKind_Classic && moment == Moment::FindAllDelay);
+            EXPECT_TRUE(waitForOrder(ends ? eGameOrder_Result : eGameOrder_Play, 3.0f));
+            leaveGame();
+        }
+    }
+}
+
+// Two presses within the popup's slide: the second is dropped, so the popup
+// and the order agree; once the popup is in, the back key resumes.
+TEST_F(PauseScenarioTest, BackKeyTwiceWhileThePopupSlidesInKeepsThePause) {
+    for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
+        SCOPED_TRACE(kind);
+        reach(kind, Moment::Play);
+        pressBack();
+        pressBack(); // 2 frames later: the panel is still sliding
+        for (int frame = 0; frame < 30; ++frame) {
+            ASSERT_EQ(control()->m_tGameOrder, eGameOrder_Pause) << "frame " << frame;
+            ASSERT_TRUE(game->m_pPauseLayer->isLayerVisible()) << "frame " << frame;
+            ASSERT_TRUE(game->isGameHeld()) << "frame " << frame;
+            frames(1);
+        }
+        pressBack();
+        EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Play);
+        EXPECT_FALSE(game->m_pPauseLayer->isLayerVisible());
+        EXPECT_FALSE(game->isGameHeld());
+        // And again at once, while the popup slides out: no pause without a popup.
+        pressBack();
+        EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Play);
+        EXPECT_FALSE(game->isGameHeld());
+        leaveGame();
+    }
+}
+
+// The main menu's wait for the advertisement: the back key can no longer resume.
+TEST_F(PauseScenarioTest, BackKeyAfterMainMenuWasChosenDoesNothing) {
+    reach(eGameKind_Time, Moment::BetweenPanel);
+    control()->m_nReviewState = 5;
+    goAway(WayIn::Background);
+    advance(0.3f);
+    tapItem(button(game->m_pPauseLayer, ePauseMenu_MainMenu));
+    pressBack();
+    EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Pause);
+    EXPECT_TRUE(game->m_pPauseLayer->isLayerVisible());
+    EXPECT_EQ(countTag(kGameTag_Panel), 0) << "the held panel was not dropped";
+    advance(0.5f);
+    EXPECT_EQ(sceneName(), "MainMenuScene");
+}
+
+// The pause and hint buttons act only on a picture in play.
+TEST_F(PauseScenarioTest, PauseAndHintButtonsActOnlyInPlay) {
+    struct Case {
+        _gameKind kind;
+        Moment moment;
+        bool ready; // while the ready panel runs
+        bool acts;
+    };
+    const std::vector<Case> cases = {
+        {eGameKind_Classic, Moment::Play, true, false},        {eGameKind_Classic, Moment::Play, false, true},
+        {eGameKind_Classic, Moment::FindAllDelay, false, false}, {eGameKind_Time, Moment::BetweenPanel, false, false},
+        {eGameKind_Time, Moment::TimeOverBanner, false, false},  {eGameKind_Time, Moment::Play, false, true},
+    };
+    for (const Case& c : cases) {
+        for (int kindOfButton : {kMenuKind_Pause, kMenuKind_Hint}) {
+            SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + ", " + name(c.moment) +
+                         (c.ready ? " (ready)" : "") + ", button " + std::to_string(kindOfButton));
+            control()->m_nItemNum = 3;
+            if (c.ready) {
+                control()->m_tNowPlayGameKind = c.kind;
+                control()->m_tThemeKind = eThemeKind_Animal;
+                runScene(DifferenceGame::Scene());
+                game = DifferenceGame::existingInstance();
+                advance(0.5f);
+            } else {
+                reach(c.kind, c.moment);
+            }
+            _gameOrder before = control()->m_tGameOrder;
+            engine::RefPtr<engine::Node> sender(engine::Node::create());
+            sender->setUserData(kindOfButton);
+            game->menuCallback(sender.get());
+            frames(1);
+            bool acted = kindOfButton == kMenuKind_Pause ? game->m_pPauseLayer->isLayerVisible()
+                                                         : control()->m_nItemNum == 2;
+            EXPECT_EQ(acted, c.acts);
+            if (!c.acts) {
+                EXPECT_EQ(control()->m_tGameOrder, before);
+                EXPECT_FALSE(game->isGameHeld());
+            }
+            leaveGame();
+        }
+    }
+}
+
+// The invitation holds the game like the pause popup: a between panel and a
+// ready panel wait under it and go on when it is closed.
+TEST_F(PauseScenarioTest, AnInvitationHoldsPanelsUntilItIsClosed) {
+    NoticeLayer::installInviteHook();
+    for (Moment moment : {Moment::BetweenPanel, Moment::TimeOverBanner, Moment::Play}) {
+        SCOPED_TRACE(name(moment));
+        bool readyPanel = moment == Moment::Play; // stands for "under the ready panel" here
+        if (readyPanel) {
+            control()->m_tNowPlayGameKind = eGameKind_TwoPlay;
+            control()->m_tThemeKind = eThemeKind_Animal;
+            runScene(DifferenceGame::Scene());
+            game = DifferenceGame::existingInstance();
+            advance(0.5f);
+        } else {
+            reach(eGameKind_TwoPlay, moment);
+        }
+        _gameOrder before = control()->m_tGameOrder;
+        std::int8_t invitation[2] = {'i', 0};
+        hNetworkMessage::SharedInstance()->RiceiveGooglePlayMsg(invitation, 2);
+        advance(0.2f);
+        auto* invite = dynamic_cast<NoticeLayer*>(game->getChildByTag(kInvitePopupTag));
+        ASSERT_NE(invite, nullptr);
+        View held = look();
+        for (int frame = 0; frame < 120; ++frame) {
+            frames(1);
+            ASSERT_EQ(look(), held) << "frame " << frame;
+        }
+        tapItem(button(invite, eNoticeButton_Close));
+        EXPECT_FALSE(game->isGameHeld());
+        EXPECT_EQ(control()->m_tGameOrder, before);
+        EXPECT_TRUE(waitForOrder(moment == Moment::TimeOverBanner ? eGameOrder_Result : eGameOrder_Play, 3.0f));
+        leaveGame();
     }
 }
 
