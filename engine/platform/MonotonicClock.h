@@ -28,7 +28,9 @@ public:
     // Wakes every sleeper, so it sees a stop flag that was just set.
     void wakeAll();
 
-    // A worker thread that sleeps on the clock; made and dropped on that thread.
+    // A worker thread's registration with the clock. Made before the worker
+    // starts sleeping (on any thread), a virtual step waits for the worker
+    // until it sleeps or the registration is dropped.
     class Sleeper {
     public:
         explicit Sleeper(MonotonicClock& clock);
