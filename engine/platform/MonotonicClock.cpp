@@ -23,7 +23,9 @@ MonotonicClock::Nanoseconds MonotonicClock::systemNow() {
         .count();
 }
 
-MonotonicClock::Nanoseconds MonotonicClock::fromSeconds(double seconds) { return std::llround(seconds * 1e9); }
+MonotonicClock::Nanoseconds MonotonicClock::fromSeconds(double seconds) {
+    return std::llround(seconds * 1e9);
+}
 
 MonotonicClock::Nanoseconds MonotonicClock::nowLocked() const {
     return m_virtual ? m_virtualNow : systemNow() + m_systemOffset;
@@ -41,7 +43,8 @@ bool MonotonicClock::isVirtual() const {
 
 void MonotonicClock::useVirtualTime() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_virtual) return;
+    if (m_virtual)
+        return;
     m_virtualNow = nowLocked();
     m_virtual = true;
     m_tick.notify_all();
@@ -49,7 +52,8 @@ void MonotonicClock::useVirtualTime() {
 
 void MonotonicClock::useSystemTime() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_virtual) return;
+    if (!m_virtual)
+        return;
     m_systemOffset = m_virtualNow - systemNow();
     m_virtual = false;
     m_tick.notify_all();
@@ -94,7 +98,8 @@ bool MonotonicClock::Sleeper::sleepUntil(double deadline, const std::atomic<bool
     m_clock.m_settled.notify_all();
     bool reached = false;
     for (;;) {
-        if (stop.load()) break;
+        if (stop.load())
+            break;
         if (m_clock.nowLocked() + kDeadlineToleranceNs >= due) {
             reached = true;
             break;

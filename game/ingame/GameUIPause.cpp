@@ -21,25 +21,29 @@ static bool outsideTheGame(GameUI* game, Node* child) {
 }
 
 void GameUI::pauseTimeGauge() {
-    if (m_nHoldCount++ == 0) holdNodesUnder(this);
+    if (m_nHoldCount++ == 0)
+        holdNodesUnder(this);
     updateLayerHold();
 }
 
 void GameUI::resumeTimeGauge() {
-    if (m_nHoldCount == 0) return;
+    if (m_nHoldCount == 0)
+        return;
     if (--m_nHoldCount == 0) {
         RefVector<Node> held;
         held.swap(m_aHeldNodes);
         // Nodes removed meanwhile were paused by their exit and stay so.
         for (Node* node : held)
-            if (node->isRunning() && node->isPaused()) node->resume();
+            if (node->isRunning() && node->isPaused())
+                node->resume();
     }
     updateLayerHold();
 }
 
 void GameUI::holdNodesUnder(Node* parent) {
     for (Node* child : parent->getChildren()) {
-        if (parent == this && outsideTheGame(this, child)) continue;
+        if (parent == this && outsideTheGame(this, child))
+            continue;
         // A node paused by someone else is theirs to resume.
         if (!child->isPaused()) {
             child->pause();
@@ -74,7 +78,8 @@ void GameUI::resume() {
 bool GameUI::pauseGame() {
     // Shown while its panel slides out, the popup would ignore the call and
     // leave a paused game with nothing on screen to resume it.
-    if (!m_pPauseLayer || m_pPauseLayer->isPanelMoving()) return false;
+    if (!m_pPauseLayer || m_pPauseLayer->isPanelMoving())
+        return false;
     hGameControl* control = hGameControl::sharedInstance();
     // Only the background pauses between pictures; the pause button, the back
     // key and the item-help popup pause a picture in play.

@@ -6,7 +6,9 @@
 #include "engine/core/Director.h"
 #include "engine/platform/MonotonicClock.h"
 
-ItemRefillTimer::~ItemRefillTimer() { stop(); }
+ItemRefillTimer::~ItemRefillTimer() {
+    stop();
+}
 
 void ItemRefillTimer::start(std::function<void()> onZero) {
     stop();
@@ -30,7 +32,8 @@ void ItemRefillTimer::stop() {
 }
 
 void ItemRefillTimer::join() {
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool ItemRefillTimer::isCounting() const {
@@ -50,14 +53,19 @@ void ItemRefillTimer::run(std::function<void()> onZero, double startTime) {
         // A countdown that was already 0 or less (a damaged file) ends too
         // instead of counting down forever.
         bool done = left <= 0;
-        if (done) m_director->runOnMainThread(onZero);
+        if (done)
+            m_director->runOnMainThread(onZero);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (first) m_started = true;
-            if (done) m_finished = true;
+            if (first)
+                m_started = true;
+            if (done)
+                m_finished = true;
         }
-        if (first || done) m_changed.notify_all();
-        if (done) return;
+        if (first || done)
+            m_changed.notify_all();
+        if (done)
+            return;
         if (!sleeper.sleepUntil(startTime + second + 1, m_stopRequested)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_finished = true;

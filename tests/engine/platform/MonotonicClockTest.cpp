@@ -23,9 +23,11 @@ protected:
 // A worker that wakes once per clock second and counts. Registered before it
 // starts, so that no step can go by before it sleeps.
 struct Counter {
-    explicit Counter(double start) : thread([this, start] {
-        for (int n = 1; sleeper.sleepUntil(start + n, stop); ++n) ++seconds;
-    }) {}
+    explicit Counter(double start)
+        : thread([this, start] {
+              for (int n = 1; sleeper.sleepUntil(start + n, stop); ++n)
+                  ++seconds;
+          }) {}
     ~Counter() {
         stop = true;
         MonotonicClock::shared().wakeAll();
@@ -45,7 +47,8 @@ TEST_F(MonotonicClockTest, AVirtualStepReturnsOnceTheWorkersItWokeHaveRun) {
     };
     // Steps of a frame add up exactly; one long step wakes the worker for every second in it.
     std::vector<Step> steps;
-    for (int i = 0; i < 60; ++i) steps.push_back({1.0 / 60, i == 59 ? 1 : 0});
+    for (int i = 0; i < 60; ++i)
+        steps.push_back({1.0 / 60, i == 59 ? 1 : 0});
     steps.push_back({0.5, 1});
     steps.push_back({0.5, 2});
     steps.push_back({400, 402});

@@ -23,19 +23,27 @@ enum class WayOut { Continue, Retry, MainMenu, BackKey };
 
 const char* name(Moment m) {
     switch (m) {
-    case Moment::Play: return "play";
-    case Moment::FindAllDelay: return "find-all delay";
-    case Moment::BetweenPanel: return "between panel";
-    case Moment::TimeOverBanner: return "time-over banner";
+    case Moment::Play:
+        return "play";
+    case Moment::FindAllDelay:
+        return "find-all delay";
+    case Moment::BetweenPanel:
+        return "between panel";
+    case Moment::TimeOverBanner:
+        return "time-over banner";
     }
     return "?";
 }
 const char* name(WayOut w) {
     switch (w) {
-    case WayOut::Continue: return "continue";
-    case WayOut::Retry: return "retry";
-    case WayOut::MainMenu: return "main menu";
-    case WayOut::BackKey: return "back key";
+    case WayOut::Continue:
+        return "continue";
+    case WayOut::Retry:
+        return "retry";
+    case WayOut::MainMenu:
+        return "main menu";
+    case WayOut::BackKey:
+        return "back key";
     }
     return "?";
 }
@@ -82,8 +90,13 @@ protected:
     }
 
     View look() {
-        View v{control()->m_tGameOrder, game->getChildByTag(kGameTag_Result) != nullptr, control()->m_nNowStage,
-               game->m_nRemainTime, game->m_pTimeGauge ? game->m_pTimeGauge->getPercentage() : -1, "", ""};
+        View v{control()->m_tGameOrder,
+               game->getChildByTag(kGameTag_Result) != nullptr,
+               control()->m_nNowStage,
+               game->m_nRemainTime,
+               game->m_pTimeGauge ? game->m_pTimeGauge->getPercentage() : -1,
+               "",
+               ""};
         std::ostringstream panels;
         for (engine::Node* child : game->getChildren()) {
             int tag = child->getTag();
@@ -112,7 +125,8 @@ protected:
 
     // Brings a fresh game of kind to the moment; false when the kind has no such moment.
     bool reach(_gameKind kind, Moment moment) {
-        if (moment == Moment::BetweenPanel && kind == eGameKind_Classic) return false;
+        if (moment == Moment::BetweenPanel && kind == eGameKind_Classic)
+            return false;
         game = startPlaying(kind);
         EXPECT_NE(game, nullptr);
         switch (moment) {
@@ -122,7 +136,7 @@ protected:
         case Moment::FindAllDelay:
             findAll();
             triggeredAt = totalTime() - kFrame; // the last find was in the frame before the touch's end
-            advance(0.3f); // of 0.6 s
+            advance(0.3f);                      // of 0.6 s
             EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Between);
             break;
         case Moment::BetweenPanel:
@@ -132,7 +146,8 @@ protected:
             break;
         case Moment::TimeOverBanner:
             game->m_nRemainTime = 0;
-            for (int i = 0; i < 600 && !countTag(kGameTag_TimeOver); ++i) frames(1);
+            for (int i = 0; i < 600 && !countTag(kGameTag_TimeOver); ++i)
+                frames(1);
             EXPECT_GT(countTag(kGameTag_TimeOver), 0);
             triggeredAt = totalTime();
             advance(0.3f); // of 0.7 s
@@ -154,7 +169,8 @@ protected:
     int countTag(int tag) {
         int n = 0;
         for (engine::Node* child : game->getChildren())
-            if (child->getTag() == tag) ++n;
+            if (child->getTag() == tag)
+                ++n;
         return n;
     }
 
@@ -206,7 +222,8 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
         double releasedAt = game->isGameHeld() ? -1 : pressedAt;
         int opening = 0;
         while (!coversOpen(game) && opening < 30) {
-            if (releasedAt < 0 && !game->isGameHeld()) releasedAt = totalTime();
+            if (releasedAt < 0 && !game->isGameHeld())
+                releasedAt = totalTime();
             ASSERT_EQ(control()->m_tGameOrder, out == WayOut::Continue ? eGameOrder_Resume : before)
                 << "frame " << opening;
             ASSERT_EQ(countTag(kGameTag_Result), 0);
@@ -214,14 +231,16 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
             ++opening;
         }
         ASSERT_TRUE(coversOpen(game));
-        if (releasedAt < 0 && !game->isGameHeld()) releasedAt = totalTime();
+        if (releasedAt < 0 && !game->isGameHeld())
+            releasedAt = totalTime();
         ASSERT_GE(releasedAt, 0) << "the game is still held";
         EXPECT_EQ(control()->m_tGameOrder, before);
         EXPECT_FALSE(pause->isLayerVisible());
         if (before == eGameOrder_Between) {
             // A finished board: a tap is no miss and costs nothing.
             int remain = game->m_nRemainTime;
-            if (s.moment == Moment::FindAllDelay) tapTheBoard();
+            if (s.moment == Moment::FindAllDelay)
+                tapTheBoard();
             EXPECT_EQ(game->m_nRemainTime, remain);
         }
         switch (s.moment) {
@@ -234,8 +253,7 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
         case Moment::FindAllDelay:
         case Moment::TimeOverBanner: {
             bool ends = s.kind == eGameKind_Classic || s.moment == Moment::TimeOverBanner;
-            ASSERT_GE(secondsUntil([&] { return countTag(ends ? kGameTag_Result : kGameTag_Panel) > 0; }, 2.0f),
-                      0);
+            ASSERT_GE(secondsUntil([&] { return countTag(ends ? kGameTag_Result : kGameTag_Panel) > 0; }, 2.0f), 0);
             // The delay ran for its own length, not counting the time it was held.
             double ran = (totalTime() - triggeredAt) - (releasedAt - heldAt);
             EXPECT_NEAR(ran, s.moment == Moment::FindAllDelay ? 0.6 : 0.7, 2.5 * kFrame);
@@ -312,7 +330,8 @@ TEST_F(PauseScenarioTest, NothingMovesUnderThePopupAndEachWayOutGoesOnFromThere)
         for (WayOut out : {WayOut::Continue, WayOut::Retry, WayOut::MainMenu, WayOut::BackKey}) {
             SCOPED_TRACE(std::string("kind ") + std::to_string(s.kind) + ", " + name(s.moment) +
                          (s.in == WayIn::Background ? ", background, " : ", back key, ") + name(out));
-            if (!reach(s.kind, s.moment)) break;
+            if (!reach(s.kind, s.moment))
+                break;
             pauseAndLeave(s, out);
             leaveGame();
         }
@@ -328,12 +347,14 @@ TEST_F(PauseScenarioTest, BackKeyBetweenPicturesChangesNothing) {
     for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
         for (Moment moment : {Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner}) {
             SCOPED_TRACE(std::string("kind ") + std::to_string(kind) + ", " + name(moment));
-            if (!reach(kind, moment)) continue;
+            if (!reach(kind, moment))
+                continue;
             pressBack();
             EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Between);
             EXPECT_FALSE(game->m_pPauseLayer->isLayerVisible());
             EXPECT_FALSE(game->isGameHeld());
-            bool ends = moment == Moment::TimeOverBanner || (kind == eGameKind_Classic && moment == Moment::FindAllDelay);
+            bool ends =
+                moment == Moment::TimeOverBanner || (kind == eGameKind_Classic && moment == Moment::FindAllDelay);
             EXPECT_TRUE(waitForOrder(ends ? eGameOrder_Result : eGameOrder_Play, 3.0f));
             leaveGame();
         }
@@ -390,7 +411,7 @@ TEST_F(PauseScenarioTest, PauseAndHintButtonsActOnlyInPlay) {
         bool acts;
     };
     const std::vector<Case> cases = {
-        {eGameKind_Classic, Moment::Play, true, false},        {eGameKind_Classic, Moment::Play, false, true},
+        {eGameKind_Classic, Moment::Play, true, false},          {eGameKind_Classic, Moment::Play, false, true},
         {eGameKind_Classic, Moment::FindAllDelay, false, false}, {eGameKind_Time, Moment::BetweenPanel, false, false},
         {eGameKind_Time, Moment::TimeOverBanner, false, false},  {eGameKind_Time, Moment::Play, false, true},
     };
@@ -413,8 +434,8 @@ TEST_F(PauseScenarioTest, PauseAndHintButtonsActOnlyInPlay) {
             sender->setUserData(kindOfButton);
             game->menuCallback(sender.get());
             frames(1);
-            bool acted = kindOfButton == kMenuKind_Pause ? game->m_pPauseLayer->isLayerVisible()
-                                                         : control()->m_nItemNum == 2;
+            bool acted =
+                kindOfButton == kMenuKind_Pause ? game->m_pPauseLayer->isLayerVisible() : control()->m_nItemNum == 2;
             EXPECT_EQ(acted, c.acts);
             if (!c.acts) {
                 EXPECT_EQ(control()->m_tGameOrder, before);

@@ -134,7 +134,8 @@ TEST_F(ItemRefillTest, ASecondStartWhileCountingIsRefused) {
 TEST_F(ItemRefillTest, MainThreadSavesWhileTheClockRunsOnAnotherThread) {
     hGameControl* control = startCountdown(0, 30);
     std::thread driver([this] {
-        for (int second = 0; second < 40; ++second) clock().advance(1.0);
+        for (int second = 0; second < 40; ++second)
+            clock().advance(1.0);
     });
     std::vector<int> readings;
     int saves = 0;
