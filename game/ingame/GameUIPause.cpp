@@ -65,14 +65,22 @@ void GameUI::updateLayerHold() {
     }
 }
 
+// A node is paused or not: a second invitation's pause adds no second hold,
+// or the one resume its close brings would leave the game frozen.
 void GameUI::pause() {
+    bool wasPaused = isPaused();
     Layer::pause();
-    pauseTimeGauge();
+    if (!wasPaused)
+        pauseTimeGauge();
 }
 
 void GameUI::resume() {
+    bool wasPaused = isPaused();
     Layer::resume();
-    resumeTimeGauge();
+    if (wasPaused)
+        resumeTimeGauge();
+    else
+        updateLayerHold(); // Node::resume let the layer's own timers go; a hold keeps them
 }
 
 bool GameUI::pauseGame() {

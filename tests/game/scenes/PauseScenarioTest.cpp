@@ -482,3 +482,30 @@ TEST_F(PauseScenarioTest, AnInvitationHoldsPanelsUntilItIsClosed) {
 }
 
 } // namespace
+
+namespace {
+
+// Two invitations in a row: closing them lets the game go on, not frozen by a
+// pause counted twice.
+TEST_F(PauseScenarioTest, TwoInvitationsClosedLeaveTheGameRunning) {
+    NoticeLayer::installInviteHook();
+    reach(eGameKind_Classic, Moment::Play);
+    std::int8_t invitation[2] = {'i', 0};
+    for (int i = 0; i < 2; ++i) {
+        hNetworkMessage::SharedInstance()->RiceiveGooglePlayMsg(invitation, 2);
+        advance(0.2f);
+    }
+    int closed = 0;
+    while (auto* invite = dynamic_cast<NoticeLayer*>(game->getChildByTag(kInvitePopupTag))) {
+        ASSERT_LT(closed, 3);
+        tapItem(button(invite, eNoticeButton_Close));
+        ++closed;
+    }
+    EXPECT_GE(closed, 1);
+    EXPECT_FALSE(game->isGameHeld());
+    int remain = game->m_nRemainTime;
+    advance(2.0f);
+    EXPECT_EQ(game->m_nRemainTime, remain - 2);
+}
+
+} // namespace
