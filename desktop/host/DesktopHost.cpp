@@ -136,8 +136,8 @@ bool DesktopHost::handleNetwork(const std::string& method, const std::vector<Jav
         if (!m_store.saveToCloud(name, textArgument(arguments, 2)))
             ENGINE_LOG_WARN("HOST: cannot upload %s", textArgument(arguments, 2).c_str());
     } else if (method == "doSaveGame_LoadInfo") {
-        bool loaded = m_store.loadFromCloud(textArgument(arguments, 1), textArgument(arguments, 2));
-        answerLater('v', loaded ? 0 : 1);
+        HostStore::CloudLoad result = m_store.loadFromCloud(textArgument(arguments, 1), textArgument(arguments, 2));
+        answerLater('v', static_cast<int>(result));
     } else if (method == "doMsgToast") {
         toast(textArgument(arguments, 0));
     } else if (method == "doGameCall") {

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -109,10 +110,22 @@ bool HostStore::saveToCloud(const std::string& name, const std::string& localPat
     return copyFile(localPath, cloudPath(name));
 }
 
-bool HostStore::loadFromCloud(const std::string& name, const std::string& localPath) {
+HostStore::CloudLoad HostStore::loadFromCloud(const std::string& name, const std::string& localPath) {
+    // A cloud folder that cannot be listed is a failed load, not an empty cloud:
+    // the game must not take over and then overwrite a copy it could not see.
+    std::error_code error;
+    std::filesystem::directory_iterator folder(m_folder + "cloud", error);
+    if (error) {
+        ENGINE_LOG_WARN("HOST: cannot read the cloud folder %scloud: %s", m_folder.c_str(), error.message().c_str());
+        return CloudLoad::Failed;
+    }
     std::string from = cloudPath(name);
-    if (!engine::FileUtils::getInstance()->isFileExist(from)) return false;
-    return copyFile(from, localPath);
+    if (!engine::FileUtils::getInstance()->isFileExist(from)) return CloudLoad::NoCopy;
+    if (!copyFile(from, localPath)) {
+        ENGINE_LOG_WARN("HOST: cannot load the cloud copy %s", from.c_str());
+        return CloudLoad::Failed;
+    }
+    return CloudLoad::Loaded;
 }
 
 void HostStore::appendAnalytics(const std::map<std::string, std::string>& fields) {

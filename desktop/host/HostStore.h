@@ -35,8 +35,10 @@ public:
     // The cloud copy of a saved game.
     std::string cloudPath(const std::string& name) const;
     bool saveToCloud(const std::string& name, const std::string& localPath);
-    // False when there is no cloud copy (or it cannot be copied).
-    bool loadFromCloud(const std::string& name, const std::string& localPath);
+    // What a load of the cloud copy found: its value is the load result the
+    // game gets in message 'v' (0 loaded, 1 no copy, 2 the copy could not be read).
+    enum class CloudLoad { Loaded = 0, NoCopy = 1, Failed = 2 };
+    CloudLoad loadFromCloud(const std::string& name, const std::string& localPath);
 
     // Appends one JSON object per line to "analytics.jsonl".
     void appendAnalytics(const std::map<std::string, std::string>& fields);

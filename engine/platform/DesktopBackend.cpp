@@ -5,6 +5,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/MonotonicClock.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -69,7 +70,10 @@ void queueTouch(int phase, Vec2 point) {
 }
 } // namespace
 
-DesktopBackend::DesktopBackend(Options options) : m_options(std::move(options)) {}
+DesktopBackend::DesktopBackend(Options options) : m_options(std::move(options)) {
+    // What runs whether or not frames do (the refill countdown) follows real time.
+    MonotonicClock::shared().useSystemTime();
+}
 
 DesktopBackend::~DesktopBackend() {
     if (Director* director = Director::peekInstance())

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/MonotonicClock.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ HeadlessBackend::HeadlessBackend(const Size& designSize) : m_designSize(designSi
     director->setDesignResolutionSize(designSize);
     // Nothing is drawn per frame: only captures draw.
     director->setDrawHook({});
+    MonotonicClock::shared().useVirtualTime();
 }
 
 HeadlessBackend::~HeadlessBackend() = default;
@@ -50,13 +52,20 @@ void HeadlessBackend::advance(float seconds) {
     double exact = total / interval;
     auto frames = static_cast<long>(std::floor(exact + std::max(1e-4, exact * 1e-6)));
     m_carry = std::max(0.0, total - static_cast<double>(frames) * interval);
+    // The monotonic clock moves with the frames and by the whole wait.
+    MonotonicClock& clock = MonotonicClock::shared();
+    double clockLeft = seconds;
     for (long i = 0; i < frames; ++i) {
         if (director->isEnding()) {
             m_carry = 0;
             return;
         }
+        double step = std::min(interval, clockLeft);
+        clock.advance(step);
+        clockLeft -= step;
         director->runFrame();
     }
+    clock.advance(clockLeft);
 }
 
 Renderer* HeadlessBackend::drawFrame() {

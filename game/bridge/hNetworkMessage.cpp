@@ -234,6 +234,16 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
         toastWord(eNationWord_EnemyExitToast);
         break;
     case 'v':
+        // 0: the cloud copy is in the file; 1: there is no cloud copy. Any other
+        // value is a load that failed (no network): the copy stays unclaimed and
+        // is asked for again at the next sign-in, or the next record save would
+        // upload this device's records over the player's cloud progress.
+        if (value != 0 && value != 1) {
+            ENGINE_LOG_WARN("RiceiveGooglePlayMsg: the cloud saved game could not be loaded (%d); asked again at the "
+                            "next sign-in",
+                            value);
+            break;
+        }
         if (!control->m_bSavedGame) control->savedGame_Save(true);
         if (value == 0) control->savedGameData_Load();
         break;

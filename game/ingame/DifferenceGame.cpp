@@ -397,13 +397,22 @@ void DifferenceGame::nextStage_TimeMode() {
     hGameControl::sharedInstance()->m_tGameOrder = eGameOrder_Play;
 }
 
+void DifferenceGame::cancelTransitions() {
+    removeChildrenByTag(this, kGameTag_Panel);
+    removeChildrenByTag(this, kGameTag_TimeOver);
+    unschedule(kFindAllKey);
+    unschedule(kBlindSoundKey);
+}
+
 void DifferenceGame::retry_ClassicMode() {
+    cancelTransitions();
     removeCurrentBoard();
     setClassicStage();
     setReadyPannel();
 }
 
 void DifferenceGame::retry_TwoPlayMode() {
+    cancelTransitions();
     removeCurrentBoard();
     hGameControl::sharedInstance()->m_nNowStage = 1;
     m_aTwoPlayStageNum.fill(-1);
@@ -412,6 +421,7 @@ void DifferenceGame::retry_TwoPlayMode() {
 }
 
 void DifferenceGame::retry_TimeMode() {
+    cancelTransitions();
     removeCurrentBoard();
     hGameControl::sharedInstance()->m_nNowStage = 1;
     initGameInfo();
@@ -419,6 +429,7 @@ void DifferenceGame::retry_TimeMode() {
 }
 
 void DifferenceGame::retry_MultiMode() {
+    cancelTransitions();
     hGameControl* control = hGameControl::sharedInstance();
     control->m_tGameOrder = eGameOrder_Ready;
     removeCurrentBoard();

@@ -51,6 +51,9 @@ public:
     void retry_TwoPlayMode();
     void retry_TimeMode();
     void retry_MultiMode();
+    // What a held game would still have done (panels, the time-over banner,
+    // the find-all delay, the slide-in sound) is dropped: retry and leaving.
+    void cancelTransitions();
 
     void menuCallback(engine::Node* sender) override;
     bool onTouchBegan(engine::Touch* touch) override;

@@ -52,11 +52,7 @@ void DifferenceGame::menuCallback(Node* sender) {
     switch (sender->getUserData()) {
     case kMenuKind_Pause:
         hSound::sharedInstand()->Sound_Effect("sound/04.ogg");
-        // Only a running picture pauses; between pictures the panel would resume play under the popup.
-        if (control->m_tGameOrder != eGameOrder_Play || !m_pPauseLayer) return;
-        control->m_tGameOrder = eGameOrder_Pause;
-        pauseTimeGauge();
-        m_pPauseLayer->setLayerlVisible(true);
+        if (control->m_tGameOrder == eGameOrder_Play) pauseGame();
         break;
     case kMenuKind_Hint:
         hSound::sharedInstand()->Sound_Effect("sound/04.ogg");
@@ -138,16 +134,15 @@ void DifferenceGame::onKeyPressed(KeyCode key) {
         return;
     }
     if (control->m_tGameOrder == eGameOrder_Play) {
-        if (!m_pPauseLayer) return;
-        control->m_tGameOrder = eGameOrder_Pause;
-        ENGINE_LOG_DEBUG("eGameOrder_Pause");
-        pauseTimeGauge();
-        m_pPauseLayer->setLayerlVisible(true);
+        pauseGame();
         return;
     }
     if (control->m_tGameOrder == eGameOrder_Pause && m_pPauseLayer && m_pPauseLayer->isLayerVisible()) {
+        // A second press while the panel slides in, or one after a button was
+        // taken, would leave the popup up with the game going on under it.
+        if (m_pPauseLayer->isPanelMoving() || m_pPauseLayer->m_bButtonLock) return;
+        // Hides the popup and lets the game go on at once (resumePausedGame).
         m_pPauseLayer->setLayerlVisible(false);
-        control->m_tGameOrder = eGameOrder_Play;
     }
 }
 

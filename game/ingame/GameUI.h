@@ -3,11 +3,13 @@
 // from it and adds the flow of a game.
 #pragma once
 
+#include "engine/base/RefVector.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
 #include "game/state/GameTypes.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,14 +85,29 @@ public:
     void rightTimeGauge();
     void errorTimeGauge();
     void setTimeZero();
-    // Pause and resume every timer of this layer (gauge tick, refill display).
+    // Hold and let go the game: the gauge tick, the refill display and every
+    // timer and action of the game's own nodes (panels, banner, delays, board,
+    // gauge) stop where they are; popups and covers go on. Each hold needs its
+    // own let-go (the pause popup and the invitation can hold at once).
     void pauseTimeGauge();
     void resumeTimeGauge();
+    bool isGameHeld() const { return m_nHoldCount > 0; }
     void timeOverPannel();
     void blindSound(float elapsed);
     // The tiered Time bonus and penalty for f differences found.
     static double timeModeBonus(int foundNum);
     static double timeModePenalty(int foundNum);
+
+    // --- pause ---------------------------------------------------------------------
+    // A running picture (Play or Between) goes behind the pause popup: order
+    // Pause, the game held. False when the popup cannot show now.
+    bool pauseGame();
+    // The popup has gone: the covers open and the game goes on in the order it
+    // had when it was paused, at once (back key) or once the covers are open.
+    void resumePausedGame(bool atOnce);
+    // The invitation pauses the layer as a node; the whole game holds with it.
+    void pause() override;
+    void resume() override;
 
     // --- blind and panels ---------------------------------------------------------
     void setBlind(bool close, _gameOrder order);
@@ -152,4 +169,13 @@ private:
     void setClearBetweenPannel(bool multi);
     void setBlindImage(const std::string& file);
     void refreshTimeGaugeImage(const std::string& file);
+    // The covers' movement, then done (if any) when the left one arrives.
+    void moveBlind(bool close, std::function<void()> done);
+    void holdNodesUnder(engine::Node* parent);
+    // The layer's own timers and actions follow the holds and the node pause.
+    void updateLayerHold();
+
+    int m_nHoldCount = 0;
+    engine::RefVector<engine::Node> m_aHeldNodes; // paused by the hold, resumed at its end
+    _gameOrder m_tPausedOrder = eGameOrder_Play;
 };

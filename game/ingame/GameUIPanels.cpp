@@ -3,7 +3,6 @@
 #include "game/ingame/GameUI.h"
 
 #include "engine/action/CallFunc.h"
-#include "engine/action/CallFuncN.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/EaseExponentialIn.h"
 #include "engine/action/EaseExponentialOut.h"
@@ -53,6 +52,14 @@ Label* pictureCountLabel(int stage) {
 // --- blind ------------------------------------------------------------------------
 
 void GameUI::setBlind(bool close, _gameOrder order) {
+    if (order == eGameOrder_None) {
+        moveBlind(close, nullptr);
+        return;
+    }
+    moveBlind(close, [this, order] { callbackEvent(m_pLeftBlind, order); });
+}
+
+void GameUI::moveBlind(bool close, std::function<void()> done) {
     if (!m_pLeftBlind || !m_pRightBlind) return;
     Size win = Director::getInstance()->getWinSize();
     m_pLeftBlind->stopAllActions();
@@ -77,9 +84,8 @@ void GameUI::setBlind(bool close, _gameOrder order) {
         leftMove = EaseExponentialIn::create(MoveTo::create(0.2f, leftOut));
         rightMove = EaseExponentialIn::create(MoveTo::create(0.2f, rightOut));
     }
-    if (order != eGameOrder_None)
-        m_pLeftBlind->runAction(
-            Sequence::create({leftMove, CallFuncN::create([this, order](Node* node) { callbackEvent(node, order); })}));
+    if (done)
+        m_pLeftBlind->runAction(Sequence::create({leftMove, CallFunc::create(std::move(done))}));
     else
         m_pLeftBlind->runAction(leftMove);
     m_pRightBlind->runAction(rightMove);

@@ -233,10 +233,6 @@ void GameUI::setTimeZero() {
     m_pTimeGauge->runAction(empty);
 }
 
-void GameUI::pauseTimeGauge() { getScheduler()->pauseTarget(this); }
-
-void GameUI::resumeTimeGauge() { getScheduler()->resumeTarget(this); }
-
 void GameUI::timeOverPannel() {
     Size win = Director::getInstance()->getWinSize();
     hGameControl::sharedInstance()->m_tGameOrder = eGameOrder_Between;

@@ -88,14 +88,12 @@ void AppDelegate::applicationDidEnterBackground() {
     case eGameKind_TwoPlay:
     case eGameKind_Time: {
         if (!running) return; // a popup, the result or the ready cover is already up
-        control->m_tGameOrder = eGameOrder_Pause;
         DifferenceGame* game = DifferenceGame::existingInstance();
         if (!game) {
             ENGINE_LOG_WARN("AppDelegate: a game is running but no game layer exists");
             return;
         }
-        game->pauseTimeGauge();
-        if (game->m_pPauseLayer) game->m_pPauseLayer->setLayerlVisible(true);
+        if (!game->pauseGame()) ENGINE_LOG_WARN("AppDelegate: the game could not be paused");
         return;
     }
     case eGameKind_MultiPlay:

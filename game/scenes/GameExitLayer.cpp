@@ -50,6 +50,8 @@ bool GameExitLayer::init() {
 
     // This panel's picture is cut one pixel in from the edge of the texture.
     m_pPopupBg = popup::addSidePanel(this, kPanelSize, engine::Rect(2, 2, 46, 46));
+    // Only a tap beside the panel closes the question.
+    popup::addPanelTouchBlocker(m_pPopupBg);
 
     engine::Menu* moreMenu =
         popup::menuAtOrigin({popup::button("more/ani/moregame.png", eExitMenu_MoreGames, callback)});

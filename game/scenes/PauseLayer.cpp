@@ -130,11 +130,13 @@ void PauseLayer::setLayerlVisible(bool visible) {
     movePanel(win.width + 0.5f * kPanelSize, false);
     if (!game)
         return;
-    game->resumeTimeGauge();
     // A retried game opens the covers with its own ready panel.
-    if (control->m_tGameOrder == eGameOrder_Retry)
+    if (control->m_tGameOrder == eGameOrder_Retry) {
+        game->resumeTimeGauge();
         return;
-    game->setBlind(false, eGameOrder_Play);
+    }
+    // Continue waits for the covers to open; the back key goes on at once.
+    game->resumePausedGame(control->m_tGameOrder != eGameOrder_Resume);
 }
 
 void PauseLayer::ButtonCallback(engine::Node* sender) {
@@ -165,6 +167,8 @@ void PauseLayer::ButtonCallback(engine::Node* sender) {
         }
         m_bButtonLock = true;
         m_bLeaving = true;
+        if (DifferenceGame* game = gameLayer())
+            game->cancelTransitions();
         if (wait > 0) {
             runAction(engine::Sequence::create(
                 {engine::DelayTime::create(wait), engine::CallFunc::create([this] { delayMainMenu(); })}));

@@ -144,8 +144,8 @@ void itemHelpLayer::ButtonCallback(engine::Node* sender) {
     if (sender->getUserData() == eItemHelpButton_Ok) {
         popup::request(eRequest_Facebook);
         control->etcGameData_Save(eSaveKind_ItemNum, kMaxItemNum);
-        if (game && game->m_pPauseLayer)
-            game->m_pPauseLayer->setLayerlVisible(true);
+        if (game)
+            game->pauseGame();
     } else if (control->m_tGameOrder == eGameOrder_Pause && game) {
         game->setBlind(false, eGameOrder_Play);
     }

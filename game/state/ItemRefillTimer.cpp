@@ -1,55 +1,39 @@
-// The thread only counts and waits; it never touches the item count or the
-// data files. Its seconds are handed over once per frame of the Director, so
-// the countdown follows the same clock as the rest of the game (and runs in
-// milliseconds under Director::advance in tests). The frames come through the
-// Director's task queue, which runs also while the animation is stopped (app
-// in the background), as the countdown must.
+// The thread only counts and sleeps; it never touches the item count or the
+// data files, so the grant and its save are the main thread's alone.
 #include "game/state/ItemRefillTimer.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/MonotonicClock.h"
 
-namespace {
-// Frame clocks add up floats; a second is due once this close to whole.
-constexpr double kSecondTolerance = 1e-4;
+ItemRefillTimer::~ItemRefillTimer() {
+    stop();
 }
-
-ItemRefillTimer::~ItemRefillTimer() { stop(); }
 
 void ItemRefillTimer::start(std::function<void()> onZero) {
     stop();
     m_director = engine::Director::getInstance();
+    m_stopRequested = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_secondsGiven = 0;
-        m_secondsCounted = 0;
         m_started = false;
         m_finished = false;
-        m_stopRequested = false;
     }
-    m_thread = std::thread(&ItemRefillTimer::run, this, std::move(onZero));
+    double startTime = engine::MonotonicClock::shared().now();
+    m_thread = std::thread(&ItemRefillTimer::run, this, std::move(onZero), startTime);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_started; });
-    if (m_finished) return;
-    lock.unlock();
-    m_elapsed = 0;
-    m_pump = std::make_shared<FramePump>();
-    m_pump->owner = this;
-    postFrame();
 }
 
 void ItemRefillTimer::stop() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopRequested = true;
-    }
-    m_changed.notify_all();
+    m_stopRequested = true;
+    engine::MonotonicClock::shared().wakeAll();
     join();
-    stopFrames();
 }
 
 void ItemRefillTimer::join() {
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool ItemRefillTimer::isCounting() const {
@@ -57,75 +41,34 @@ bool ItemRefillTimer::isCounting() const {
     return m_started && !m_finished;
 }
 
-void ItemRefillTimer::stopFrames() {
-    if (m_pump) m_pump->owner = nullptr;
-    m_pump.reset();
-    m_director = nullptr;
-}
-
-void ItemRefillTimer::postFrame() {
-    std::shared_ptr<FramePump> pump = m_pump;
-    engine::Director::getInstance()->runOnMainThread([pump] {
-        if (pump->owner) pump->owner->onFrame();
-    });
-}
-
-void ItemRefillTimer::onFrame() {
-    // The Director running this frame may not be the one the countdown began
-    // on (tests make a new one); it is the clock now.
-    engine::Director* director = engine::Director::getInstance();
-    m_elapsed += director->getAnimationInterval();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_finished) {
-            stopFrames();
-            return;
-        }
-    }
-    while (m_elapsed + kSecondTolerance >= static_cast<double>(m_secondsGiven) + 1.0) {
-        giveSecond();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_finished) {
-            stopFrames();
-            return;
-        }
-    }
-    postFrame();
-}
-
-void ItemRefillTimer::giveSecond() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_finished) return;
-    ++m_secondsGiven;
-    m_changed.notify_all();
-    m_changed.wait(lock, [this] { return m_secondsCounted >= m_secondsGiven || m_finished; });
-}
-
-void ItemRefillTimer::run(std::function<void()> onZero) {
+void ItemRefillTimer::run(std::function<void()> onZero, double startTime) {
+    engine::MonotonicClock::Sleeper sleeper(engine::MonotonicClock::shared());
     ENGINE_LOG_DEBUG("test =");
-    bool first = true;
-    for (;;) {
+    // Deadlines count from the start, so a late wake-up (a busy machine) is
+    // caught up by the next ones instead of slowing the countdown.
+    for (int second = 0;; ++second) {
+        bool first = second == 0;
         int left = --m_counter;
         ENGINE_LOG_DEBUG("m_nItemDelayTime = %d", left);
         // A countdown that was already 0 or less (a damaged file) ends too
         // instead of counting down forever.
         bool done = left <= 0;
-        // Posted before the second is acknowledged, so the grant runs in the
-        // frame right after the one that ended the countdown.
-        if (done) m_director->runOnMainThread(onZero);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (first)
-            m_started = true;
-        else
-            ++m_secondsCounted;
-        first = false;
-        if (done) m_finished = true;
-        m_changed.notify_all();
-        if (done) return;
-        m_changed.wait(lock, [this] { return m_secondsGiven > m_secondsCounted || m_stopRequested; });
-        if (m_stopRequested) {
-            m_finished = true;
+        if (done)
+            m_director->runOnMainThread(onZero);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (first)
+                m_started = true;
+            if (done)
+                m_finished = true;
+        }
+        if (first || done)
             m_changed.notify_all();
+        if (done)
+            return;
+        if (!sleeper.sleepUntil(startTime + second + 1, m_stopRequested)) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
             return;
         }
     }

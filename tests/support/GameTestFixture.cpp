@@ -9,6 +9,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/MonotonicClock.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/FrameCapture.h"
@@ -73,6 +74,7 @@ void GameTestFixture::SetUp() {
     if (!assetsDir().empty()) paths.push_back(assetsDir());
     files->setSearchPaths(paths);
 
+    engine::MonotonicClock::shared().useVirtualTime();
     engine::Random::shared().seed(kTestSeed);
     engine::AudioEngine::setHeadless(true);
     auto audio = std::make_unique<engine::RecordingAudio>();
@@ -119,11 +121,31 @@ void GameTestFixture::runScene(engine::Scene* scene) {
 
 engine::Scene* GameTestFixture::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
 
-void GameTestFixture::advance(float seconds) { engine::Director::getInstance()->advance(seconds); }
+double GameTestFixture::totalTime() { return engine::Director::getInstance()->getTotalTime(); }
+
+void GameTestFixture::advance(float seconds) {
+    // Frame by frame, so the clock's workers run between the frames as they would.
+    auto* director = engine::Director::getInstance();
+    float interval = director->getAnimationInterval();
+    float left = seconds;
+    while (interval > 0 && left >= interval) {
+        advanceClock(interval);
+        director->advance(interval);
+        left -= interval;
+    }
+    advanceClock(left);
+    director->advance(left);
+}
 
 void GameTestFixture::frames(int count) {
-    for (int i = 0; i < count; ++i) engine::Director::getInstance()->runFrame();
+    auto* director = engine::Director::getInstance();
+    for (int i = 0; i < count; ++i) {
+        advanceClock(director->getAnimationInterval());
+        director->runFrame();
+    }
 }
+
+void GameTestFixture::advanceClock(double seconds) { engine::MonotonicClock::shared().advance(seconds); }
 
 void GameTestFixture::touchDown(float x, float y) {
     engine::Vec2 point(x, y);

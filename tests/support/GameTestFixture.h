@@ -40,9 +40,22 @@ protected:
     // Runs scene as the first (or next) scene and one frame so it is entered.
     void runScene(engine::Scene* scene);
     engine::Scene* runningScene() const;
-    // Advances the virtual clock in whole frames.
+    // Virtual time the frames have run.
+    static double totalTime();
+    // Advances the virtual time in whole frames; the monotonic clock moves with them.
     void advance(float seconds);
     void frames(int count);
+    // Only the monotonic clock moves: frames stand still (a phone in the background, a stall).
+    void advanceClock(double seconds);
+    // Seconds (in whole frames) until condition holds, or -1 after limit seconds.
+    template <typename Condition> float secondsUntil(Condition condition, float limit) {
+        double start = totalTime();
+        for (float t = 0; t < limit; t += 1.0f / 60) {
+            if (condition()) return static_cast<float>(totalTime() - start);
+            frames(1);
+        }
+        return -1;
+    }
 
     // Input in design space; each phase gets a frame of its own.
     void tap(float x, float y);

@@ -5,6 +5,7 @@
 #include "game/bridge/NativeMethods.h"
 #include "tests/game/state/StateFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -129,6 +130,39 @@ TEST_F(DesktopHostTest, CloudCopyTravelsBothWays) {
     advance(0.6f);
     EXPECT_EQ(control->m_nTimeModeRecord, 90);
     EXPECT_TRUE(control->m_bSavedGame);
+}
+
+// The host answers 'v' with 0 (the copy is in the file), 1 (no cloud copy)
+// or 2 (a cloud folder it cannot read); only the first two take the copy over.
+TEST_F(DesktopHostTest, CloudLoadAnswersLoadedNoCopyOrUnreadable) {
+    enum class Cloud { Copy, Empty, Unreadable };
+    struct Case {
+        Cloud cloud;
+        bool takenOver;
+        int record;
+    };
+    const std::vector<Case> cases = {{Cloud::Copy, true, 90}, {Cloud::Empty, true, 0}, {Cloud::Unreadable, false, 0}};
+    hGameControl* control = hGameControl::sharedInstance();
+    hNetworkMessage* network = hNetworkMessage::SharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cloud));
+        std::filesystem::remove_all(path("host/cloud"));
+        makeHost(); // makes the cloud folder again
+        if (c.cloud == Cloud::Copy) writeFile("host/cloud/SavedGame_GameInfo", {{"eSaveKind_Time_RightNum", "90"}});
+        if (c.cloud == Cloud::Unreadable) {
+            // A file where the folder should be: listing it fails, even for root.
+            std::filesystem::remove_all(path("host/cloud"));
+            std::ofstream(path("host/cloud")) << "not a folder";
+        }
+        control->savedGame_Save(false);
+        control->m_nTimeModeRecord = 0;
+        network->savedGame_LoadInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", control->savedGameDataPath());
+        advance(0.6f);
+        EXPECT_EQ(control->m_bSavedGame, c.takenOver);
+        EXPECT_EQ(control->m_nTimeModeRecord, c.record);
+        EXPECT_EQ(logged("cannot read the cloud folder"), c.cloud == Cloud::Unreadable);
+    }
+    std::filesystem::remove_all(path("host/cloud"));
 }
 
 TEST_F(DesktopHostTest, ToastsActionsAndMatchCodes) {

@@ -150,12 +150,36 @@ TEST_F(MessageTest, CloudCopyIsTakenOverOnce) {
     for (const std::string& line : m_java->lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
 }
 
-TEST_F(MessageTest, FailedCloudLoadMarksTakenOverButReloadsNothing) {
-    writeFile("SavedGameData.txt", {{"eSaveKind_MultiPoint", "44"}});
-    send('v', 1);
-    EXPECT_TRUE(control->m_bSavedGame);
-    EXPECT_EQ(control->m_nMultiWinScore, 0);
-    EXPECT_EQ(readFile("savedGameData.txt")["bSavedGame"], "1");
+// 0 reloads and takes the copy over, 1 (no cloud copy) takes it over, any
+// other value is a failed load that leaves it to be asked for again.
+TEST_F(MessageTest, CloudLoadAnswerDecidesTakeOverReloadAndTheNextAsk) {
+    struct Case {
+        int value;
+        bool takenOver;
+        int multiPoint;
+        bool failureLogged;
+    };
+    const std::vector<Case> cases = {
+        {0, true, 44, false}, {1, true, 0, false}, {2, false, 0, true}, {-1, false, 0, true}, {7, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        control->savedGame_Save(false);
+        control->m_nMultiWinScore = 0;
+        writeFile("SavedGameData.txt", {{"eSaveKind_MultiPoint", "44"}});
+        clearLog();
+        send('v', c.value);
+        EXPECT_EQ(control->m_bSavedGame, c.takenOver);
+        EXPECT_EQ(readFile("savedGameData.txt")["bSavedGame"], c.takenOver ? "1" : "0");
+        EXPECT_EQ(control->m_nMultiWinScore, c.multiPoint);
+        EXPECT_EQ(logged("the cloud saved game could not be loaded"), c.failureLogged);
+        m_java->clear();
+        send('g', 1);
+        bool askedAgain = false;
+        for (const std::string& line : m_java->lines())
+            if (line.find("doSaveGame_LoadInfo") != std::string::npos) askedAgain = true;
+        EXPECT_EQ(askedAgain, !c.takenOver);
+    }
 }
 
 TEST_F(MessageTest, AgreementRoomAndUnknownMessages) {

@@ -56,12 +56,23 @@ TEST_F(OutboundTest, MissingHostOrMethodMakesTheCallANoOp) {
     m_java->setMissing("doJniMessage");
     network()->JniMessage(70, 0);
     EXPECT_EQ(m_java->calls().size(), 1u);
+    EXPECT_EQ(m_java->requests(), std::vector<std::string>{"70 0 0"}); // tried once, not retried
+
+    // No host: the seam answers "not found" and the game's own work still happens.
     JavaLayer::install(nullptr);
+    EXPECT_FALSE(JavaLayer::callVoid(JavaLayer::kNetworkClass, "doJniMessage", "(III)V", {71, 0, 0}));
+    EXPECT_FALSE(JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry", "()Ljava/lang/String;", {}));
     network()->JniMessage(71, 0);
     network()->setToastMsg("nobody listens");
     control()->savedGameData_Save(eSaveKind_Time_RightNum, 50); // reports and uploads into the void
-    EXPECT_EQ(m_java->calls().size(), 1u);
+    EXPECT_EQ(control()->m_nTimeModeRecord, 50);
     EXPECT_EQ(readFile("SavedGameData.txt")["eSaveKind_Time_RightNum"], "50");
+
+    // Installed again, the recorder sees what comes after and nothing of the calls without a host.
+    JavaLayer::install(m_java.get());
+    network()->JniMessage(72, 0);
+    EXPECT_EQ(m_java->requests(), (std::vector<std::string>{"70 0 0", "72 0 0"}));
+    EXPECT_EQ(m_java->calls().size(), 2u);
 }
 
 TEST_F(OutboundTest, SignInShowsAndPlacesThePlusButtonOnTheMainMenuOnly) {

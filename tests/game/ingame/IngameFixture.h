@@ -75,16 +75,6 @@ protected:
         return static_cast<float>(engine::Director::getInstance()->getTotalTime() - start);
     }
 
-    // Seconds (in whole frames) until condition holds, or -1 after limit seconds.
-    template <typename Condition> float secondsUntil(Condition condition, float limit) {
-        double start = engine::Director::getInstance()->getTotalTime();
-        for (float t = 0; t < limit; t += kFrame) {
-            if (condition()) return static_cast<float>(engine::Director::getInstance()->getTotalTime() - start);
-            frames(1);
-        }
-        return -1;
-    }
-
     ImgLayer* board() { return game ? game->getNowPlayImg() : nullptr; }
 
     // Taps the centre of the first unfound difference on a copy.

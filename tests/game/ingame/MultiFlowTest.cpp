@@ -224,6 +224,27 @@ TEST_F(MultiFlowTest, OpponentInfoFillsTheMarker) {
     EXPECT_NE(score()->m_pEnemyInfoLayer->m_pFlag->getTexture()->getPath().find("flag/fr.webp"), std::string::npos);
 }
 
+// The opponent's name and country may come while the room is being entered,
+// before the match scene and its score display exist: the queued entry fills
+// the marker once the display is there.
+TEST_F(MultiFlowTest, OpponentInfoBeforeTheScoreDisplayExistsFillsItLater) {
+    control->m_tNowPlayGameKind = eGameKind_MainMenu;
+    hNetworkMessage::SharedInstance()->RiceiveEnemyName("Early");
+    hNetworkMessage::SharedInstance()->setEnemyNation("jp");
+    EXPECT_EQ(queued(), 1u);
+    startGame(eGameKind_MultiPlay);
+    frames(2);
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(score()->m_pEnemyInfoLayer->m_pNameLabel->getString(), "Early");
+    ASSERT_NE(score()->m_pEnemyInfoLayer->m_pFlag->getTexture(), nullptr);
+    EXPECT_NE(score()->m_pEnemyInfoLayer->m_pFlag->getTexture()->getPath().find("flag/jp.webp"), std::string::npos);
+    // A display that could not be made: the entry is still taken, and nothing breaks.
+    game->removeChildByTag(kGameTag_MultiScore);
+    hNetworkMessage::SharedInstance()->setEnemyNation("fr");
+    frames(2);
+    EXPECT_EQ(queued(), 0u);
+}
+
 TEST_F(MultiFlowTest, BackKeyAsksTheForfeitQuestionAndASecondPressRemovesIt) {
     startPlaying(eGameKind_MultiPlay);
     pressBack();

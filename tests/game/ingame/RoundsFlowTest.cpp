@@ -142,7 +142,11 @@ TEST_F(RoundsFlowTest, TimeBonusIsCappedAtTheLimit) {
     game->m_nRemainTime = 120;
     findAll();
     EXPECT_EQ(game->m_nRemainTime, 130);
-    EXPECT_LE(game->m_pTimeGauge->getPercentage(), 100.0f);
+    // The bar then follows the capped count down: full, then a second less per tick.
+    advance(3.0f);
+    int remain = game->m_nRemainTime;
+    EXPECT_LT(remain, 130);
+    EXPECT_NEAR(game->m_pTimeGauge->getPercentage(), 100.0f * static_cast<float>(remain) / 130, 0.8f);
 }
 
 TEST_F(RoundsFlowTest, TimeListIsRefilledAfterEveryPictureWasPlayed) {

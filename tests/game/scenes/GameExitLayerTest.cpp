@@ -102,6 +102,25 @@ TEST_F(GameExitLayerTest, NoAndTheDarkenedAreaCloseThePopup) {
     EXPECT_EQ(sceneName(), "PlainScene");
 }
 
+// Only a tap beside the panel closes the question: taps on the panel between
+// its buttons and text are the panel's.
+TEST_F(GameExitLayerTest, ATapOnThePanelKeepsTheQuestion) {
+    if (!requireAssets())
+        return;
+    GameExitLayer* quit = showQuitPopup(runPlainScene());
+    host().clear();
+    const engine::Vec2 panel = quit->m_pPopupBg->getPosition(); // the centre, 500 x 500
+    for (engine::Vec2 offset : {engine::Vec2(-220, 220), engine::Vec2(220, -220), engine::Vec2(-220, -20)}) {
+        SCOPED_TRACE(offset.x);
+        tap(panel + offset);
+        advance(0.2f);
+        EXPECT_TRUE(quit->isLayerVisible());
+    }
+    EXPECT_TRUE(host().requests().empty());
+    tap(100, 600);
+    EXPECT_FALSE(quit->isLayerVisible());
+}
+
 TEST_F(GameExitLayerTest, MoreGamesOpensThePageWhenItIsReady) {
     if (!requireAssets())
         return;

@@ -82,11 +82,12 @@ TEST_F(PauseLayerTest, ContinueOpensTheCoversAndPlayGoesOn) {
     EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Resume);
     EXPECT_TRUE(pause->m_bButtonLock);
     EXPECT_FALSE(pause->isLayerVisible());
-    EXPECT_FALSE(gaugePaused(game));
+    EXPECT_TRUE(gaugePaused(game)); // the game goes on once the covers are open
     EXPECT_EQ(host().requests(), (std::vector<std::string>{"81 0 0", "82 0 0"}));
     tapItem(resume); // the panel is sliding out: ignored
     EXPECT_EQ(host().requests().size(), 2u);
     EXPECT_TRUE(waitForOrder(eGameOrder_Play, 0.5f));
+    EXPECT_FALSE(gaugePaused(game));
     advance(0.3f);
     EXPECT_TRUE(coversOpen(game));
     EXPECT_FALSE(pause->m_bButtonLock);

@@ -1,23 +1,39 @@
-// The refill countdown on the Director's clock. Also run under the thread
-// sanitizer (build with -DDIFFARO_SANITIZE=thread).
+// The refill countdown on the engine's monotonic clock, which runs whether or
+// not frames run. Also run under the thread sanitizer (scripts/sanitize).
 #include "tests/game/state/StateFixture.h"
+
+#include "engine/platform/MonotonicClock.h"
+
+#include <thread>
+#include <vector>
 
 namespace {
 
 class ItemRefillTest : public StateFixture {
 protected:
-    // Runs the virtual clock in one-second steps (frames of 1/60 s).
+    engine::MonotonicClock& clock() { return engine::MonotonicClock::shared(); }
+    engine::Director* director() { return engine::Director::getInstance(); }
+
+    // Clock and frames together, one second (60 frames) at a time.
     void advanceSeconds(int seconds) {
-        for (int i = 0; i < seconds; ++i) engine::Director::getInstance()->advance(1.0f);
+        for (int i = 0; i < seconds * 60; ++i) {
+            clock().advance(1.0 / 60);
+            director()->runFrame();
+        }
+    }
+
+    hGameControl* startCountdown(int items, int seconds) {
+        hGameControl* control = hGameControl::sharedInstance();
+        control->etcGameData_Save(eSaveKind_ItemNum, items);
+        control->m_nItemDelayTime = seconds;
+        control->startItemDelay();
+        return control;
     }
 };
 
 TEST_F(ItemRefillTest, CountdownOfThreeHundredGrantsOneItemTwoHundredNinetyNineSecondsLater) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 0);
-    control->m_nItemDelayTime = kItemRefillSeconds;
-    control->etcGameData_Save(eSaveKind_ItemDelayTime, kItemRefillSeconds);
-    control->startItemDelay();
+    hGameControl::sharedInstance()->etcGameData_Save(eSaveKind_ItemDelayTime, kItemRefillSeconds);
+    hGameControl* control = startCountdown(0, kItemRefillSeconds);
     EXPECT_NE(control->m_tItemThread, 0u);
     EXPECT_EQ(control->m_nItemDelayTime, 299); // the first second is taken at once
 
@@ -46,41 +62,48 @@ TEST_F(ItemRefillTest, CountdownOfThreeHundredGrantsOneItemTwoHundredNinetyNineS
 }
 
 TEST_F(ItemRefillTest, GrantHappensInTheFrameAfterTheLastSecond) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 3);
-    control->m_nItemDelayTime = 3;
-    control->startItemDelay();
-    engine::Director* director = engine::Director::getInstance();
-    director->advance(1.0f);
+    hGameControl* control = startCountdown(3, 3);
+    clock().advance(1.0);
     EXPECT_EQ(control->m_nItemDelayTime, 1);
-    // Second tick ends the countdown; the grant is posted to the main thread.
-    while (control->m_nItemDelayTime != 0) director->runFrame();
+    clock().advance(1.0); // the countdown ends; the grant is posted to the main thread
+    EXPECT_EQ(control->m_nItemDelayTime, 0);
     EXPECT_EQ(control->m_nItemNum, 3);
-    director->runFrame();
+    director()->runFrame();
     EXPECT_EQ(control->m_nItemNum, 4);
     EXPECT_EQ(control->m_tItemThread, 0u);
 }
 
-// The app in the background stops the Director's animation (no timers or
-// actions), but the countdown keeps running, so the item is there on return.
-TEST_F(ItemRefillTest, CountdownRunsOnWhileTheAppIsInTheBackground) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 0);
-    control->m_nItemDelayTime = 10;
-    control->startItemDelay();
-    engine::Director* director = engine::Director::getInstance();
-    director->stopAnimation();
-    advanceSeconds(4);
-    EXPECT_EQ(control->m_nItemDelayTime, 5);
-    advanceSeconds(5);
+// A phone stops its frame loop in the background: the countdown goes on by
+// the clock, and the grant with its save waits for the first frame back.
+TEST_F(ItemRefillTest, FramesStoppedFourHundredSecondsGrantTheItemOnceOnResume) {
+    hGameControl* control = startCountdown(0, kItemRefillSeconds);
+    director()->stopAnimation();
+    clock().advance(400);
     EXPECT_EQ(control->m_nItemDelayTime, 0);
-    director->runFrame(); // the grant, in the frame after the last second
+    EXPECT_EQ(control->m_nItemNum, 0) << "granted off the main thread";
+    EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "0");
+    director()->startAnimation();
+    director()->runFrame();
     EXPECT_EQ(control->m_nItemNum, 1);
     EXPECT_EQ(control->m_tItemThread, 0u);
     EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "1");
-    director->startAnimation();
-    advanceSeconds(3);
+    advanceSeconds(2);
     EXPECT_EQ(control->m_nItemNum, 1);
+}
+
+// A frame that takes long (a stall) must not hold the countdown back: the
+// seconds are the clock's, not the frames'.
+TEST_F(ItemRefillTest, AStallOfFramesDoesNotSlowTheCountdown) {
+    hGameControl* control = startCountdown(0, 100);
+    advanceSeconds(2);
+    EXPECT_EQ(control->m_nItemDelayTime, 97);
+    for (double stall : {10.0, 30.5, 0.5}) {
+        clock().advance(stall);
+        director()->runFrame();
+    }
+    EXPECT_EQ(control->m_nItemDelayTime, 56); // 41 clock seconds in three frames
+    advanceSeconds(1);
+    EXPECT_EQ(control->m_nItemDelayTime, 55);
 }
 
 TEST_F(ItemRefillTest, StoredCountdownRestartsAtStartAndKeepsTheCap) {
@@ -95,10 +118,7 @@ TEST_F(ItemRefillTest, StoredCountdownRestartsAtStartAndKeepsTheCap) {
 }
 
 TEST_F(ItemRefillTest, ASecondStartWhileCountingIsRefused) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 0);
-    control->m_nItemDelayTime = 10;
-    control->startItemDelay();
+    hGameControl* control = startCountdown(0, 10);
     unsigned long run = control->m_tItemThread;
     control->startItemDelay();
     EXPECT_EQ(control->m_tItemThread, run);
@@ -107,41 +127,52 @@ TEST_F(ItemRefillTest, ASecondStartWhileCountingIsRefused) {
     EXPECT_EQ(control->m_nItemNum, 1); // one grant, not two
 }
 
-TEST_F(ItemRefillTest, MainThreadSavesDuringTheCountdownDoNotInterfere) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 0);
-    control->m_nItemDelayTime = 30;
-    control->startItemDelay();
-    for (int second = 0; second < 30; ++second) {
-        control->etcGameData_Save(eSaveKind_Review, second); // the other writer of the file
-        EXPECT_GE(control->m_nItemDelayTime, 0);             // the item bar's read
-        advanceSeconds(1);
+// The clock is moved by another thread while the main thread reads the
+// countdown for the item bar and saves the same file; the refill thread
+// counts in between. Every reading is a countdown that only goes down by
+// whole seconds, and neither writer's value is lost.
+TEST_F(ItemRefillTest, MainThreadSavesWhileTheClockRunsOnAnotherThread) {
+    hGameControl* control = startCountdown(0, 30);
+    std::thread driver([this] {
+        for (int second = 0; second < 40; ++second)
+            clock().advance(1.0);
+    });
+    std::vector<int> readings;
+    int saves = 0;
+    while (control->m_nItemNum == 0 && saves < 100000) {
+        readings.push_back(control->m_nItemDelayTime.load());
+        control->etcGameData_Save(eSaveKind_Review, saves++ % 7);
+        director()->runFrame();
     }
+    driver.join();
+    director()->runFrame();
+    ASSERT_FALSE(readings.empty());
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        ASSERT_LE(readings[i], readings[i - 1]) << "the countdown went up at reading " << i;
+        ASSERT_GE(readings[i], 0) << "the countdown went past zero";
+    }
+    EXPECT_LE(readings.front(), 29);
+    EXPECT_EQ(control->m_nItemDelayTime, 0);
     EXPECT_EQ(control->m_nItemNum, 1);
     auto stored = readFile("etcGameData.txt");
     EXPECT_EQ(stored["eSaveKind_ItemNum"], "1");
-    EXPECT_EQ(stored["eSaveKind_Review"], "29");
+    EXPECT_EQ(stored["eSaveKind_Review"], std::to_string((saves - 1) % 7));
 }
 
 TEST_F(ItemRefillTest, QuittingWhileCountingStopsTheThreadWithoutAGrant) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 0);
-    control->m_nItemDelayTime = 300;
-    control->startItemDelay();
+    hGameControl* control = startCountdown(0, 300);
     advanceSeconds(3);
     hGameControl::destroyInstance();
     EXPECT_EQ(hGameControl::existingInstance(), nullptr);
     advanceSeconds(400); // no tick may reach the released object
     EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "0");
+    (void)control;
 }
 
 TEST_F(ItemRefillTest, QuittingInTheFrameOfTheGrantDropsIt) {
-    hGameControl* control = hGameControl::sharedInstance();
-    control->etcGameData_Save(eSaveKind_ItemNum, 2);
-    control->m_nItemDelayTime = 1; // ends at once: the grant is already posted
-    control->startItemDelay();
+    startCountdown(2, 1); // ends at once: the grant is already posted
     hGameControl::destroyInstance();
-    engine::Director::getInstance()->runFrame();
+    director()->runFrame();
     EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "2");
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MonotonicClock.h"
 #include "engine/platform/RecordingAudio.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/sound/hSound.h"
@@ -41,6 +42,7 @@ protected:
         });
         m_previousLevel = engine::logLevel();
         engine::setLogLevel(engine::LogLevel::Debug);
+        engine::MonotonicClock::shared().useVirtualTime();
     }
 
     void TearDown() override {
@@ -81,6 +83,11 @@ protected:
         for (const std::string& line : m_log)
             if (line.find(fragment) != std::string::npos) return true;
         return false;
+    }
+
+    void clearLog() {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log.clear();
     }
 
     std::vector<std::string> logLines() {
