@@ -322,6 +322,7 @@ void SoftwareRasterizer::paint(const std::vector<RasterBox>* boxes) {
 void SoftwareRasterizer::flush() {
     if (m_commands.empty())
         return;
+    m_lastUsedThreads = false; // until a paint below uses them
     if (!m_damageTracking) {
         paint(nullptr);
         m_frameDamage->addWhole();
