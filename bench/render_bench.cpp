@@ -140,7 +140,7 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     double copySeconds = 0;
     double blendedSeconds = 0;
     double frameSeconds = 0;
-    double copyCpu = 0; // this thread's, in the plain copies
+    double copyCpu = 0;   // this thread's, in the plain copies
     double copiesCpu = 0; // this thread's, in both copies
     double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     auto seconds = [](Clock::time_point from, Clock::time_point to) {
@@ -179,14 +179,21 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     state.counters["target_ratio"] = target;
     state.counters["particles"] = sparks->getParticleCount();
     state.counters["triangles"] = renderer->getTrianglesThisFrame();
-    if (ratio > target) state.SetLabel("ratio above target");
+    if (ratio > target)
+        state.SetLabel("ratio above target");
 
     scene->release();
     renderer.reset();
     Director::destroyInstance();
     AutoreleasePool::current().drain();
 }
-BENCHMARK(BM_BusyFrameVersusFullScreenCopy)->Arg(1)->Arg(2)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BusyFrameVersusFullScreenCopy)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 

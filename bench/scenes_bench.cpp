@@ -59,7 +59,8 @@ double fullScreenCopySeconds() {
     copy();
     constexpr int kCopies = 200;
     double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    for (int i = 0; i < kCopies; ++i) copy();
+    for (int i = 0; i < kCopies; ++i)
+        copy();
     double seconds = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / kCopies;
     SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(sdl);
@@ -71,7 +72,8 @@ double fullScreenCopySeconds() {
 
 int main(int argc, char** argv) {
     std::string assets = std::filesystem::absolute(argc > 1 ? argv[1] : "assets").string();
-    if (assets.back() != '/') assets += '/';
+    if (assets.back() != '/')
+        assets += '/';
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_scenes: no content pack at %s (give its folder)\n", assets.c_str());
         return 2;
     }
-    std::string data = (std::filesystem::temp_directory_path() / ("bench-scenes-" + std::to_string(getpid()))).string() + "/";
+    std::string data =
+        (std::filesystem::temp_directory_path() / ("bench-scenes-" + std::to_string(getpid()))).string() + "/";
     files->createDirectory(data);
     files->setSearchPaths({assets});
     files->setWritablePath(data);
@@ -92,7 +95,8 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
     std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createForWindow(window, true);
-    if (!renderer) return 1;
+    if (!renderer)
+        return 1;
     double copySeconds = fullScreenCopySeconds();
 
     static const Phase kPhases[] = {
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
         bool painted = false;
         engine::Director::getInstance()->setDrawHook([&](engine::Scene* scene) {
             renderer->beginFrame();
-            if (scene) renderer->drawScene(scene);
+            if (scene)
+                renderer->drawScene(scene);
             view.draw(*renderer);
             renderer->endFrame();
             painted = renderer->getFrameDamageArea() > 0;
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
             double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             for (int frame = 0; frame < kFrames; ++frame) {
                 engine::Director::getInstance()->runFrame();
-                if (!painted) ++idle;
+                if (!painted)
+                    ++idle;
             }
             double perFrame = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start) / kFrames;
             std::printf("%-22s %7d %12.3f %8.2f %8.1f %14.0f%%  (%s)\n", phase.name, kFrames, perFrame * 1000,
@@ -151,7 +157,8 @@ int main(int argc, char** argv) {
         hNetworkMessage::setViewMetricsHook(nullptr);
         hGameControl::destroyInstance();
         hSound::destroyInstance();
-        if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+        if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+            network->release();
         engine::AudioEngine::destroyInstance();
         JavaLayer::install(nullptr);
     }

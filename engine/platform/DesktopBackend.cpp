@@ -175,8 +175,8 @@ bool DesktopBackend::createRenderer() {
             return true;
         }
         if (m_renderer && !sdlSoftware && !drawsOnTheCpu(driver)) {
-            ENGINE_LOG_INFO("WINDOW: drawing with SDL's %s renderer: the GPU driver is %s",
-                            info.name ? info.name : "?", driver.empty() ? "not GL" : driver.c_str());
+            ENGINE_LOG_INFO("WINDOW: drawing with SDL's %s renderer: the GPU driver is %s", info.name ? info.name : "?",
+                            driver.empty() ? "not GL" : driver.c_str());
             return true;
         }
         if (m_renderer)

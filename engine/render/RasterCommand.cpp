@@ -35,7 +35,9 @@ struct Hasher {
     std::uint64_t value = 1469598103934665603ull;
     void add(std::uint32_t word) { value = (value ^ word) * 1099511628211ull; }
     void add(float number) { add(std::bit_cast<std::uint32_t>(number)); }
-    void add(Color4B c) { add((std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a); }
+    void add(Color4B c) {
+        add((std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a);
+    }
 };
 
 } // namespace

@@ -90,8 +90,10 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* sof
 Renderer::~Renderer() {
     // Textures uploaded here must let go of their copies before the renderer frees them.
     Texture::forgetRenderer(m_id);
-    if (m_canvasIsOurs) SDL_FreeSurface(m_canvas);
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_canvasIsOurs)
+        SDL_FreeSurface(m_canvas);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
@@ -106,12 +108,12 @@ bool Renderer::ensureWindowCanvas() {
         return false;
     }
     m_reportedNoSurface = false;
-    if (surface == m_windowSurface && !m_retarget && m_canvas && m_canvas->w == surface->w &&
-        m_canvas->h == surface->h)
+    if (surface == m_windowSurface && !m_retarget && m_canvas && m_canvas->w == surface->w && m_canvas->h == surface->h)
         return true;
     m_retarget = false;
     m_rasterizer.setTarget(nullptr);
-    if (m_canvasIsOurs) SDL_FreeSurface(m_canvas);
+    if (m_canvasIsOurs)
+        SDL_FreeSurface(m_canvas);
     m_canvasIsOurs = false;
     m_canvas = nullptr;
     m_windowSurface = surface;
@@ -138,7 +140,8 @@ Size Renderer::getOutputSize() const {
     int height = 0;
     if (m_window) {
         SDL_GetWindowSizeInPixels(m_window, &width, &height);
-        if (width <= 0 || height <= 0) return m_designSize;
+        if (width <= 0 || height <= 0)
+            return m_designSize;
         return Size(static_cast<float>(width), static_cast<float>(height));
     }
     if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return m_designSize;
@@ -158,8 +161,10 @@ void Renderer::beginFrame(const Color4B& clearColor) {
     m_trianglesThisFrame = 0;
     if (m_software) {
         // Whatever SDL still has queued for the surface lands before our own pixels.
-        if (m_renderer) SDL_RenderFlush(m_renderer);
-        if (m_window) ensureWindowCanvas();
+        if (m_renderer)
+            SDL_RenderFlush(m_renderer);
+        if (m_window)
+            ensureWindowCanvas();
         m_rasterizer.beginFrame();
         m_rasterizer.resetClip();
         m_rasterizer.clear(clearColor);
@@ -178,7 +183,8 @@ void Renderer::drawScene(Node* root) {
 void Renderer::endFrame() {
     if (m_software) {
         m_rasterizer.flush();
-        if (m_window) presentDamage();
+        if (m_window)
+            presentDamage();
         return;
     }
     if (m_surface)
@@ -188,7 +194,8 @@ void Renderer::endFrame() {
 }
 
 void Renderer::presentDamage() {
-    if (!m_canvas || !m_windowSurface) return;
+    if (!m_canvas || !m_windowSurface)
+        return;
     m_presentRects.clear();
     if (m_presentAll) {
         m_presentRects.push_back(SDL_Rect{0, 0, m_canvas->w, m_canvas->h});
@@ -196,16 +203,19 @@ void Renderer::presentDamage() {
         for (const RasterBox& box : m_rasterizer.getFrameDamage())
             m_presentRects.push_back(SDL_Rect{box.left, box.top, box.right - box.left, box.bottom - box.top});
     }
-    if (m_presentRects.empty()) return; // nothing changed: the screen already shows this frame
+    if (m_presentRects.empty())
+        return; // nothing changed: the screen already shows this frame
     if (m_canvas != m_windowSurface)
-        for (SDL_Rect& rect : m_presentRects) SDL_BlitSurface(m_canvas, &rect, m_windowSurface, &rect);
+        for (SDL_Rect& rect : m_presentRects)
+            SDL_BlitSurface(m_canvas, &rect, m_windowSurface, &rect);
     if (SDL_UpdateWindowSurfaceRects(m_window, m_presentRects.data(), static_cast<int>(m_presentRects.size())) != 0)
         ENGINE_LOG_WARN("RENDER: cannot present the window: %s", SDL_GetError());
     m_presentAll = false;
 }
 
 void Renderer::setDamageTracking(bool on) {
-    if (m_software) m_rasterizer.setDamageTracking(on);
+    if (m_software)
+        m_rasterizer.setDamageTracking(on);
 }
 
 void Renderer::invalidate() {

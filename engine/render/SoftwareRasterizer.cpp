@@ -83,8 +83,8 @@ void SoftwareRasterizer::setThreadCount(int threads) {
 
 bool SoftwareRasterizer::canDrawInto(const SDL_Surface* target) {
     // XRGB8888 has the same layout; whoever shows it ignores the alpha byte.
-    return target && (target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                      target->format->format == SDL_PIXELFORMAT_RGB888);
+    return target &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
 void SoftwareRasterizer::setTarget(SDL_Surface* target) {
@@ -304,8 +304,8 @@ void SoftwareRasterizer::paint(const std::vector<RasterBox>* boxes) {
     // Waking helpers costs more than they save on a small change.
     long long minAreaForThreads = static_cast<long long>(m_width) * m_height / kMinShareForThreads;
     int jobCount = static_cast<int>(m_jobBands.size());
-    m_lastUsedThreads = m_threadCount > 1 && jobCount > 1 && m_commands.size() >= kMinCommandsForThreads &&
-                        area >= minAreaForThreads;
+    m_lastUsedThreads =
+        m_threadCount > 1 && jobCount > 1 && m_commands.size() >= kMinCommandsForThreads && area >= minAreaForThreads;
     if (m_lastUsedThreads) {
         if (!m_workers)
             m_workers = std::make_unique<RasterWorkers>(std::min(m_threadCount, bandCount) - 1);

@@ -150,7 +150,7 @@ private:
     int m_threadCount = 1;
     bool m_damageTracking = false;
     bool m_invalid = true;
-    bool m_compared = false;      // this frame's first paint was compared with the last frame
+    bool m_compared = false; // this frame's first paint was compared with the last frame
     bool m_lastUsedThreads = false;
     std::vector<Command> m_commands; // recorded, not yet painted
     std::vector<Command> m_frame;    // painted this frame

@@ -37,15 +37,18 @@ protected:
         ++figures.frames;
         for (engine::Renderer* renderer : {m_full.get(), m_tracked.get()}) {
             renderer->beginFrame();
-            if (scene) renderer->drawScene(scene);
+            if (scene)
+                renderer->drawScene(scene);
             renderer->endFrame();
         }
         double share = static_cast<double>(m_tracked->getFrameDamageArea()) / (1280.0 * 720.0);
         figures.mostRepainted = std::max(figures.mostRepainted, share);
-        if (share == 0) ++figures.paintedNothing;
+        if (share == 0)
+            ++figures.paintedNothing;
         if (!sameCapture()) {
             ++figures.differing;
-            if (figures.firstDiffering < 0) figures.firstDiffering = m_frame;
+            if (figures.firstDiffering < 0)
+                figures.firstDiffering = m_frame;
         }
     }
 
@@ -85,24 +88,23 @@ TEST_F(DamageScenesTest, ScriptedScenesPaintWhatFullRedrawsPaintEveryFrame) {
     engine::ScriptRunner runner;
     GameCommands commands(out, nullptr);
     commands.install(runner);
-    std::istringstream script(
-        "wait 4.5\n"                                  // the intro, the menu and its bonus popup sliding in
-        "press mainmenu/mainmenu_btn_get.webp\n"
-        "wait 2\n"                                    // the menu with its shine
-        "press mainmenu/mainmenu_btn_classic.webp\n"
-        "wait 1\n"                                    // the theme selection
-        "tap 180 470\n"
-        "wait 3.5\n"
-        "press game/game_btn_hint.webp\n"
-        "wait 1.5\n"                                  // the hint trail
-        "solve 2\n"
-        "wait 1\n"                                    // rings
-        "press game/game_btn_pause.webp\n"
-        "wait 1\n"                                    // the pause popup sliding in
-        "key back\n"
-        "wait 1\n"
-        "solve\n"
-        "wait 3\n");                                  // the result with its fireworks
+    std::istringstream script("wait 4.5\n" // the intro, the menu and its bonus popup sliding in
+                              "press mainmenu/mainmenu_btn_get.webp\n"
+                              "wait 2\n" // the menu with its shine
+                              "press mainmenu/mainmenu_btn_classic.webp\n"
+                              "wait 1\n" // the theme selection
+                              "tap 180 470\n"
+                              "wait 3.5\n"
+                              "press game/game_btn_hint.webp\n"
+                              "wait 1.5\n" // the hint trail
+                              "solve 2\n"
+                              "wait 1\n" // rings
+                              "press game/game_btn_pause.webp\n"
+                              "wait 1\n" // the pause popup sliding in
+                              "key back\n"
+                              "wait 1\n"
+                              "solve\n"
+                              "wait 3\n"); // the result with its fireworks
     ASSERT_TRUE(runner.run(script, errors)) << errors.str();
     engine::Director::getInstance()->setDrawHook({});
 

@@ -18,19 +18,19 @@
 namespace engine::testing {
 namespace {
 
-// A picture with a gradient and, when rounded, a soft round alpha edge.
-Texture* makeTexture(int width, int height, bool rounded, std::uint8_t blue = 160) {
+// A picture of stripes whose alpha fades towards a diamond edge when soft (blending on every
+// kind of pixel), opaque otherwise.
+Texture* makeTexture(int width, int height, bool soft, std::uint8_t blue = 160) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < width; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2 - 1;
-            float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2 - 1;
-            float edge = rounded ? std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * 4, 0.0f, 1.0f) : 1.0f;
-            row[x * 4 + 0] = static_cast<std::uint8_t>(x * 255 / width);
-            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 255 / height);
-            row[x * 4 + 2] = blue;
-            row[x * 4 + 3] = static_cast<std::uint8_t>(edge * 255);
+        auto* pixel = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            float across = std::fabs(2.0f * static_cast<float>(x) / static_cast<float>(width) - 1) +
+                           std::fabs(2.0f * static_cast<float>(y) / static_cast<float>(height) - 1);
+            pixel[0] = static_cast<std::uint8_t>((x + y) * 7);
+            pixel[1] = static_cast<std::uint8_t>(x * 3 ^ y * 5);
+            pixel[2] = blue;
+            pixel[3] = soft ? static_cast<std::uint8_t>(std::clamp(1.4f - across, 0.0f, 1.0f) * 255) : 255;
         }
     }
     return Texture::createWithSurface(surface);
@@ -98,26 +98,21 @@ protected:
         return same;
     }
 
-    double repaintedShare() {
-        return static_cast<double>(m_tracked->getFrameDamageArea()) / (1280.0 * 720.0);
-    }
+    double repaintedShare() { return static_cast<double>(m_tracked->getFrameDamageArea()) / (1280.0 * 720.0); }
 
     std::unique_ptr<Renderer> m_tracked;
 };
 
+// Short-lived, turning, additive sparks.
 ParticleConfig sparks() {
     ParticleConfig config;
     config.maxParticles = 80;
     config.duration = -1;
     config.lifespan = 0.5f;
-    config.angle = 90;
     config.angleVariance = 180;
     config.speed = 120;
     config.startSize = 14;
-    config.finishSize = 4;
     config.rotationEnd = 90;
-    config.startColor = Color4F{1, 0.8f, 0.3f, 1};
-    config.finishColor = Color4F{1, 0.2f, 0.1f, 0.2f};
     config.blendDestination = 1;
     return config;
 }
@@ -129,8 +124,7 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
              s->addChild(sprite(makeTexture(200, 200, true), 400, 300));
              s->addChild(sprite(makeTexture(90, 60, true, 40), 300, 300), 1, 7);
          },
-         [](Scene* s, int frame) { s->getChildByTag(7)->setPosition(300 + frame * 7.3f, 300 - frame * 2.1f); },
-         0.1},
+         [](Scene* s, int frame) { s->getChildByTag(7)->setPosition(300 + frame * 7.3f, 300 - frame * 2.1f); }, 0.1},
         {"scaled, turned, faded and tinted",
          [](Scene* s) { s->addChild(sprite(makeTexture(120, 80, true), 640, 360), 1, 7); },
          [](Scene* s, int frame) {
@@ -141,11 +135,12 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
              n->setColor(Color3B{255, static_cast<std::uint8_t>(255 - frame * 5), 200});
          },
          0.15},
-        {"added, then removed",
-         [](Scene*) {},
+        {"added, then removed", [](Scene*) {},
          [](Scene* s, int frame) {
-             if (frame == 4) s->addChild(sprite(makeTexture(100, 100, false), 900, 200), 2, 7);
-             if (frame == 12) s->removeChildByTag(7);
+             if (frame == 4)
+                 s->addChild(sprite(makeTexture(100, 100, false), 900, 200), 2, 7);
+             if (frame == 12)
+                 s->removeChildByTag(7);
          },
          0.1},
         {"overlapping sprites swap drawing order",
@@ -154,7 +149,8 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
              s->addChild(sprite(makeTexture(160, 160, true, 0), 680, 420), 2, 8);
          },
          [](Scene* s, int frame) {
-             if (frame % 6 == 0) s->getChildByTag(7)->setLocalZOrder(frame % 12 == 0 ? 1 : 3);
+             if (frame % 6 == 0)
+                 s->getChildByTag(7)->setLocalZOrder(frame % 12 == 0 ? 1 : 3);
          },
          0.1},
         {"a label's text changes",
@@ -164,7 +160,8 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
              s->addChild(label, 1, 7);
          },
          [](Scene* s, int frame) {
-             if (frame % 3 == 0) static_cast<Label*>(s->getChildByTag(7))->setString("Score " + std::to_string(frame * 37));
+             if (frame % 3 == 0)
+                 static_cast<Label*>(s->getChildByTag(7))->setString("Score " + std::to_string(frame * 37));
          },
          0.1},
         {"particles alive",
@@ -186,7 +183,8 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
              view->setPosition(100, 100);
              Node* container = view->getContainer();
              container->setContentSize(Size(300, 600));
-             for (int i = 0; i < 5; ++i) container->addChild(sprite(makeTexture(140, 100, true), 150, 60.0f + i * 120));
+             for (int i = 0; i < 5; ++i)
+                 container->addChild(sprite(makeTexture(140, 100, true), 150, 60.0f + i * 120));
              s->addChild(view, 1, 7);
          },
          [](Scene* s, int frame) {

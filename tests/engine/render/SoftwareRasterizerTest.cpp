@@ -395,8 +395,7 @@ TEST_F(SoftwareRasterizerTest, DamageTrackingRepaintsWhatChangedAndNothingElse) 
 
     m_raster.beginFrame();
     m_raster.clear(kBlack);
-    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{2, 2, 4, 4}, false, false, kWhite,
-                      RasterBlend::Normal);
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{2, 2, 4, 4}, false, false, kWhite, RasterBlend::Normal);
     m_raster.fillRect(RasterRect{20, 20, 4, 4}, kGreen, RasterBlend::Normal);
     m_raster.flush();
     EXPECT_TRUE(m_raster.getFrameDamage().empty()) << "the same draws in the same order changed nothing";
