@@ -45,28 +45,39 @@ struct Phase {
     double targetRatio;
 };
 
-// CPU seconds of one full-screen texture copy, made as bench_render makes it: SDL's software
-// renderer copying a picture of the target's size into it without blending.
-double fullScreenCopySeconds() {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* picture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1280, 720);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-    auto copy = [&] {
-        SDL_RenderCopy(sdl, picture, nullptr, nullptr);
-        SDL_RenderFlush(sdl);
-    };
-    copy();
-    constexpr int kCopies = 200;
-    double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    for (int i = 0; i < kCopies; ++i)
+// One full-screen texture copy, made as bench_render makes it: SDL's software renderer copying
+// a picture of the target's size into it without blending. Timed between frames, so that it
+// sees the caches and the machine's load as they are.
+class FullScreenCopy {
+public:
+    FullScreenCopy()
+        : m_target(SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888)),
+          m_sdl(SDL_CreateSoftwareRenderer(m_target)),
+          m_picture(SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1280, 720)) {
+        SDL_SetTextureBlendMode(m_picture, SDL_BLENDMODE_NONE);
         copy();
-    double seconds = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / kCopies;
-    SDL_DestroyTexture(picture);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
-    return seconds;
-}
+    }
+    ~FullScreenCopy() {
+        SDL_DestroyTexture(m_picture);
+        SDL_DestroyRenderer(m_sdl);
+        SDL_FreeSurface(m_target);
+    }
+    // CPU seconds of one copy.
+    double time() {
+        double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        copy();
+        return cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    }
+
+private:
+    void copy() {
+        SDL_RenderCopy(m_sdl, m_picture, nullptr, nullptr);
+        SDL_RenderFlush(m_sdl);
+    }
+    SDL_Surface* m_target;
+    SDL_Renderer* m_sdl;
+    SDL_Texture* m_picture;
+};
 
 } // namespace
 
@@ -97,7 +108,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createForWindow(window, true);
     if (!renderer)
         return 1;
-    double copySeconds = fullScreenCopySeconds();
+    FullScreenCopy yardstick;
 
     static const Phase kPhases[] = {
         {"idle main menu", "wait 4.5\npress mainmenu/mainmenu_btn_get.webp\nwait 1\n", 0.3},
@@ -132,9 +143,8 @@ int main(int argc, char** argv) {
         engine::ScriptRunner runner(backend.scriptHooks());
         GameCommands commands(out, &view);
         commands.install(runner);
-        std::printf("one full-screen copy: %.3f ms CPU\n", copySeconds * 1000);
-        std::printf("%-22s %7s %12s %8s %8s %15s\n", "scene", "frames", "cpu/frame ms", "copies", "target",
-                    "painted nothing");
+        std::printf("%-22s %7s %12s %8s %8s %8s %15s\n", "scene", "frames", "cpu/frame ms", "copy ms", "copies",
+                    "target", "painted nothing");
         for (const Phase& phase : kPhases) {
             std::istringstream script(phase.script);
             if (code != 0 || !runner.run(script, std::cerr)) {
@@ -142,16 +152,19 @@ int main(int argc, char** argv) {
                 break;
             }
             int idle = 0;
-            double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            double frameSeconds = 0, copySeconds = 0;
             for (int frame = 0; frame < kFrames; ++frame) {
+                copySeconds += yardstick.time();
+                // Every thread's CPU: render helpers paint busy frames.
+                double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
                 engine::Director::getInstance()->runFrame();
+                frameSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
                 if (!painted)
                     ++idle;
             }
-            double perFrame = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start) / kFrames;
-            std::printf("%-22s %7d %12.3f %8.2f %8.1f %14.0f%%  (%s)\n", phase.name, kFrames, perFrame * 1000,
-                        perFrame / copySeconds, phase.targetRatio, 100.0 * idle / kFrames,
-                        GameCommands::sceneName().c_str());
+            std::printf("%-22s %7d %12.3f %8.3f %8.2f %8.1f %14.0f%%  (%s)\n", phase.name, kFrames,
+                        frameSeconds / kFrames * 1000, copySeconds / kFrames * 1000, frameSeconds / copySeconds,
+                        phase.targetRatio, 100.0 * idle / kFrames, GameCommands::sceneName().c_str());
         }
         engine::Director::getInstance()->setDrawHook({});
         hNetworkMessage::setViewMetricsHook(nullptr);
