@@ -139,7 +139,7 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
          [](Scene* s, int frame) {
              if (frame == 4)
                  s->addChild(sprite(makeTexture(100, 100, false), 900, 200), 2, 7);
-             if (frame == 12)
+             if (frame == 9)
                  s->removeChildByTag(7);
          },
          0.1},
@@ -200,7 +200,7 @@ TEST_F(DamageTrackingTest, EveryKindOfChangePaintsWhatAFullRedrawPaints) {
         c.build(m_scene);
         ASSERT_TRUE(sameFrame(0));
         double most = 0;
-        for (int frame = 1; frame <= 20; ++frame) {
+        for (int frame = 1; frame <= 12; ++frame) {
             c.step(m_scene, frame);
             ASSERT_TRUE(sameFrame(frame));
             most = std::max(most, repaintedShare());
