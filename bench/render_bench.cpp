@@ -1,5 +1,6 @@
 // Offscreen cost of a busy game frame (full-screen background, two 600 x 600 sprites, 30 labels,
-// 500 particles) as a ratio to one full-screen texture copy timed in the same run.
+// 500 particles) as a ratio to one full-screen texture copy timed in the same run, painted on
+// one thread, on two, and on the default number; wall time and the process's CPU time.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -13,6 +14,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,8 +26,16 @@ namespace {
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
-// The busy frame may cost at most this many full-screen copies.
-constexpr double kTargetRatio = 6.0;
+// The busy frame may cost at most this many full-screen copies, on one render thread and on two.
+constexpr double kTargetRatioOneThread = 10.0;
+constexpr double kTargetRatioTwoThreads = 4.0;
+
+// CPU seconds so far of every thread of the process, or of the calling thread.
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // An RGBA picture with a gradient and, when rounded, a soft circular alpha edge.
 Texture* makeTexture(int width, int height, bool rounded) {
@@ -65,8 +76,14 @@ ParticleConfig sparkConfig() {
     return config;
 }
 
+// state.range(0): render threads, 0 for the default.
 void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    int threads = static_cast<int>(state.range(0));
+    if (threads > 0)
+        setenv("DIFFARO_RENDER_THREADS", std::to_string(threads).c_str(), 1);
+    else
+        unsetenv("DIFFARO_RENDER_THREADS");
     auto renderer = Renderer::createOffscreen();
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
@@ -123,21 +140,29 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     double copySeconds = 0;
     double blendedSeconds = 0;
     double frameSeconds = 0;
+    double copyCpu = 0;   // this thread's, in the plain copies
+    double copiesCpu = 0; // this thread's, in both copies
+    double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     auto seconds = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double>(to - from).count();
     };
     for (auto _ : state) {
         // Interleaved so all three see the same machine load.
+        double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         auto t0 = Clock::now();
         fullScreenCopy();
         auto t1 = Clock::now();
+        double c1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         blendedCopy();
         auto t2 = Clock::now();
+        double c2 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         busyFrame();
         auto t3 = Clock::now();
         copySeconds += seconds(t0, t1);
         blendedSeconds += seconds(t1, t2);
         frameSeconds += seconds(t2, t3);
+        copyCpu += c1 - c0;
+        copiesCpu += c2 - c0;
     }
     double iterations = static_cast<double>(state.iterations());
     double ratio = frameSeconds / copySeconds;
@@ -146,17 +171,29 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     state.counters["blended_copy_ms"] = blendedSeconds / iterations * 1000;
     state.counters["ratio"] = ratio;
     state.counters["ratio_to_blended_copy"] = frameSeconds / blendedSeconds;
-    state.counters["target_ratio"] = kTargetRatio;
+    // CPU of every thread but the copies' against CPU per copy: what render helpers spend
+    // painting, spinning and waking all counts to the frame.
+    double frameCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - copiesCpu;
+    state.counters["cpu_ratio"] = copyCpu > 0 ? frameCpu / copyCpu : 0;
+    double target = threads == 1 ? kTargetRatioOneThread : kTargetRatioTwoThreads;
+    state.counters["target_ratio"] = target;
     state.counters["particles"] = sparks->getParticleCount();
     state.counters["triangles"] = renderer->getTrianglesThisFrame();
-    if (ratio > kTargetRatio) state.SetLabel("ratio above target");
+    if (ratio > target)
+        state.SetLabel("ratio above target");
 
     scene->release();
     renderer.reset();
     Director::destroyInstance();
     AutoreleasePool::current().drain();
 }
-BENCHMARK(BM_BusyFrameVersusFullScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BusyFrameVersusFullScreenCopy)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 

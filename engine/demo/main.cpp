@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
 
     engine::DesktopBackend::Options options;
     options.title = "Engine demo";
-    options.softwareRenderer = args.software;
+    if (args.software)
+        options.renderer = engine::DesktopBackend::Options::RendererChoice::Software;
     engine::DesktopBackend backend(options);
     if (!backend.launch(app))
         return 1;

@@ -11,7 +11,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace engine {
 
@@ -47,6 +50,47 @@ KeyCode toKeyCode(const SDL_Keysym& key) {
     default:
         return KeyCode::Other;
     }
+}
+
+using RendererChoice = DesktopBackend::Options::RendererChoice;
+
+// DIFFARO_RENDERER, when set to a known value; Automatic otherwise (an unknown one is logged).
+RendererChoice rendererFromEnvironment() {
+    const char* setting = std::getenv("DIFFARO_RENDERER");
+    if (!setting || !*setting)
+        return RendererChoice::Automatic;
+    std::string value = setting;
+    if (value == "software")
+        return RendererChoice::Software;
+    if (value == "accelerated")
+        return RendererChoice::Accelerated;
+    ENGINE_LOG_WARN("WINDOW: ignoring DIFFARO_RENDERER=%s (expected software or accelerated)", setting);
+    return RendererChoice::Automatic;
+}
+
+// The GL driver's own name for itself when renderer draws through OpenGL; empty otherwise.
+std::string glDriverName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    // The renderer's context is current on this thread from its creation.
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// Mesa's CPU drivers and the like name themselves so.
+bool drawsOnTheCpu(const std::string& glDriver) {
+    std::string lower = glDriver;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
 }
 
 void queueTouch(int phase, Vec2 point) {
@@ -101,8 +145,7 @@ bool DesktopBackend::open() {
         ENGINE_LOG_ERROR("WINDOW: cannot create the window: %s", SDL_GetError());
         return false;
     }
-    m_renderer = Renderer::createForWindow(m_window, m_options.softwareRenderer, m_options.designSize);
-    if (!m_renderer) {
+    if (!createRenderer()) {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         return false;
@@ -115,6 +158,43 @@ bool DesktopBackend::open() {
     });
     m_lastCounter = SDL_GetPerformanceCounter();
     return true;
+}
+
+bool DesktopBackend::createRenderer() {
+    RendererChoice choice = m_options.renderer;
+    const char* why = "asked for by the program";
+    if (choice == RendererChoice::Automatic) {
+        choice = rendererFromEnvironment();
+        why = "DIFFARO_RENDERER";
+    }
+    if (choice != RendererChoice::Software) {
+        m_renderer = Renderer::createForWindow(m_window, false, m_options.designSize);
+        SDL_RendererInfo info{};
+        bool sdlSoftware = m_renderer && SDL_GetRendererInfo(m_renderer->getSdlRenderer(), &info) == 0 &&
+                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        std::string driver = m_renderer ? glDriverName(m_renderer->getSdlRenderer()) : std::string();
+        if (m_renderer && choice == RendererChoice::Accelerated) {
+            ENGINE_LOG_INFO("WINDOW: drawing with SDL's %s renderer (%s) %s", info.name ? info.name : "?",
+                            driver.c_str(), why);
+            return true;
+        }
+        if (m_renderer && !sdlSoftware && !drawsOnTheCpu(driver)) {
+            ENGINE_LOG_INFO("WINDOW: drawing with SDL's %s renderer: the GPU driver is %s", info.name ? info.name : "?",
+                            driver.empty() ? "not GL" : driver.c_str());
+            return true;
+        }
+        if (m_renderer)
+            ENGINE_LOG_INFO("WINDOW: drawing with our rasteriser, painting only what changed: SDL's %s renderer "
+                            "draws on the CPU (%s)",
+                            info.name ? info.name : "?", sdlSoftware ? "SDL software" : driver.c_str());
+        else
+            ENGINE_LOG_WARN("WINDOW: no accelerated renderer; drawing with our rasteriser");
+        m_renderer.reset();
+    } else {
+        ENGINE_LOG_INFO("WINDOW: drawing with our rasteriser, painting only what changed (%s)", why);
+    }
+    m_renderer = Renderer::createForWindow(m_window, true, m_options.designSize);
+    return m_renderer != nullptr;
 }
 
 bool DesktopBackend::launch(Application& app) {
@@ -279,6 +359,12 @@ void DesktopBackend::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_focusLost = false;
+            break;
+        // The screen lost what was presented, or the window's surface is new: all of it again.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (m_renderer)
+                m_renderer->invalidate();
             break;
         default:
             break;

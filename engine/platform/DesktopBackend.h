@@ -27,8 +27,11 @@ public:
         std::string title = "Diffaro";
         int width = 1280;
         int height = 720;
-        // SDL's software renderer instead of an accelerated one.
-        bool softwareRenderer = false;
+        enum class RendererChoice { Automatic, Software, Accelerated };
+        // Automatic picks by measurement: SDL's accelerated renderer, unless its GL driver draws
+        // on the CPU (llvmpipe and the like), where our rasteriser painting only what changed
+        // costs far less. There, DIFFARO_RENDERER=software or =accelerated forces either.
+        RendererChoice renderer = RendererChoice::Automatic;
         Size designSize{1280, 720};
     };
 
@@ -74,6 +77,8 @@ public:
 
 private:
     void draw(Scene* scene);
+    // Makes m_renderer as m_options.renderer (and DIFFARO_RENDERER) choose; logs which and why.
+    bool createRenderer();
     // Calls the app's background or foreground callback when the combined window state changed.
     void updateBackground();
     void setBackground(bool background);

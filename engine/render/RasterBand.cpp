@@ -32,6 +32,14 @@ int32_t toFixed(double value) {
     return static_cast<int32_t>(floorToInt(value * 65536.0));
 }
 
+// value after steps pixels of step, wrapping as the spans' own per-pixel stepping does. Spans
+// start from the shape's unclipped left end and step from there, so a pixel gets the same texel
+// and colour whatever clip (or damage rectangle) it is painted through.
+int32_t stepped(int32_t value, int32_t step, int steps) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) +
+                                static_cast<uint32_t>(step) * static_cast<uint32_t>(steps));
+}
+
 // First pixel whose centre is at or right of (below) edge.
 inline int firstPixel(double edge) {
     double clamped = std::clamp(edge - 0.5, -1e9, 1e9);
@@ -76,13 +84,59 @@ struct Edge {
 } // namespace
 
 void RasterBand::setTarget(SDL_Surface* target, int top, int bottom) {
-    m_target = target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr;
+    m_target = SoftwareRasterizer::canDrawInto(target) ? target : nullptr;
     m_width = m_target ? m_target->w : 0;
     m_height = m_target ? m_target->h : 0;
     m_rowTop = std::clamp(top, 0, m_height);
     m_rowBottom = std::clamp(bottom, m_rowTop, m_height);
     m_unpainted.clear();
+    resetLimits();
     resetClip();
+}
+
+void RasterBand::setLimits(const RasterBox* boxes, int count) {
+    m_limits.clear();
+    for (int i = 0; i < count; ++i) {
+        PixelRect box{std::clamp(boxes[i].left, 0, m_width), std::clamp(boxes[i].top, m_rowTop, m_rowBottom),
+                      std::clamp(boxes[i].right, 0, m_width), std::clamp(boxes[i].bottom, m_rowTop, m_rowBottom)};
+        if (box.left < box.right && box.top < box.bottom)
+            m_limits.push_back(box);
+    }
+}
+
+void RasterBand::resetLimits() {
+    m_limits.clear();
+    if (m_width > 0 && m_rowBottom > m_rowTop)
+        m_limits.push_back(PixelRect{0, m_rowTop, m_width, m_rowBottom});
+}
+
+RasterBox RasterBand::getLimitBounds() const {
+    if (m_limits.empty())
+        return RasterBox{};
+    RasterBox bounds = m_limits.front();
+    for (const PixelRect& limit : m_limits) {
+        bounds.left = std::min(bounds.left, limit.left);
+        bounds.top = std::min(bounds.top, limit.top);
+        bounds.right = std::max(bounds.right, limit.right);
+        bounds.bottom = std::max(bounds.bottom, limit.bottom);
+    }
+    return bounds;
+}
+
+template <typename Draw> void RasterBand::forEachLimit(Draw draw) {
+    PixelRect clip{m_clipLeft, m_clipTop, m_clipRight, m_clipBottom};
+    for (const PixelRect& limit : m_limits) {
+        m_clipLeft = std::max(clip.left, limit.left);
+        m_clipTop = std::max(clip.top, limit.top);
+        m_clipRight = std::min(clip.right, limit.right);
+        m_clipBottom = std::min(clip.bottom, limit.bottom);
+        if (m_clipLeft < m_clipRight && m_clipTop < m_clipBottom)
+            draw();
+    }
+    m_clipLeft = clip.left;
+    m_clipTop = clip.top;
+    m_clipRight = clip.right;
+    m_clipBottom = clip.bottom;
 }
 
 void RasterBand::setClip(int left, int top, int right, int bottom) {
@@ -109,8 +163,8 @@ void RasterBand::clear(Color4B color) {
 
 void RasterBand::startUnderlay() {
     m_unpainted.clear();
-    if (m_target && m_width > 0 && m_rowBottom > m_rowTop)
-        m_unpainted.push_back(PixelRect{0, m_rowTop, m_width, m_rowBottom});
+    if (m_target)
+        m_unpainted = m_limits;
 }
 
 void RasterBand::flush() {
@@ -135,7 +189,10 @@ void RasterBand::paintUnderlay(const PixelRect& area) {
 }
 
 bool RasterBand::coversTarget(int left, int top, int right, int bottom) const {
-    return left <= 0 && top <= m_rowTop && right >= m_width && bottom >= m_rowBottom;
+    for (const PixelRect& limit : m_limits)
+        if (left > limit.left || top > limit.top || right < limit.right || bottom < limit.bottom)
+            return false;
+    return true;
 }
 
 RasterBand::PixelRect RasterBand::pixelsOf(const RasterRect& rect) const {
@@ -186,8 +243,13 @@ void RasterBand::fillRect(const RasterRect& destination, Color4B color, RasterBl
         clear(color);
         return;
     }
-    prepareDraw(box, blend == RasterBlend::Replace);
-    drawFill(destination, color, blend);
+    forEachLimit([&] {
+        PixelRect part = pixelsOf(destination);
+        if (part.left >= part.right || part.top >= part.bottom)
+            return;
+        prepareDraw(part, blend == RasterBlend::Replace);
+        drawFill(destination, color, blend);
+    });
 }
 
 void RasterBand::drawFill(const RasterRect& destination, Color4B color, RasterBlend blend) {
@@ -219,8 +281,13 @@ void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, co
         startUnderlay();
         return;
     }
-    prepareDraw(box, opaque);
-    drawCopy(image, source, destination, flipX, flipY, tint, blend);
+    forEachLimit([&] {
+        PixelRect part = pixelsOf(destination);
+        if (part.left >= part.right || part.top >= part.bottom)
+            return;
+        prepareDraw(part, opaque);
+        drawCopy(image, source, destination, flipX, flipY, tint, blend);
+    });
 }
 
 void RasterBand::drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
@@ -245,7 +312,9 @@ void RasterBand::drawCopy(const RasterImage& image, const RasterRect& source, co
     SpanState state;
     state.color = packArgb(tint);
     state.du = toFixed(stepX);
-    state.u = toFixed(startX + (left + 0.5 - destination.x) * stepX - centreShift);
+    int unclippedLeft = firstPixel(destination.x);
+    state.u = stepped(toFixed(startX + (unclippedLeft + 0.5 - destination.x) * stepX - centreShift), state.du,
+                      left - unclippedLeft);
     Sampler sampler = samplerFor(image);
     auto bound = [](double value, int32_t most) { return std::clamp(static_cast<int32_t>(value), int32_t{0}, most); };
     sampler.minX = bound(std::floor(source.x + 1e-3), sampler.maxX);
@@ -266,6 +335,10 @@ void RasterBand::drawConvex(const RasterImage* image, const RasterVertex* corner
         return;
     if (image && (!image->pixels || image->width <= 0 || image->height <= 0))
         return;
+    forEachLimit([&] { drawShape(image, corners, count, blend); });
+}
+
+void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend) {
     const RasterVertex& a = corners[0];
     const RasterVertex& b = corners[1];
     const RasterVertex& c = corners[2];
@@ -349,19 +422,21 @@ void RasterBand::drawConvex(const RasterImage* image, const RasterVertex* corner
             rightX = any ? std::max(rightX, x) : x;
             any = true;
         }
-        int left = std::max(m_clipLeft, firstPixel(leftX));
+        int unclippedLeft = firstPixel(leftX);
+        int left = std::max(m_clipLeft, unclippedLeft);
         int right = std::min(m_clipRight, firstPixel(rightX));
         if (!any || left >= right)
             continue;
-        double dx = left + 0.5 - a.x;
+        int steps = left - unclippedLeft;
+        double dx = unclippedLeft + 0.5 - a.x;
         double dy = centreY - a.y;
         if (image) {
-            state.u = toFixed(uAtA + uPerX * dx + uPerY * dy);
-            state.v = toFixed(vAtA + vPerX * dx + vPerY * dy);
+            state.u = stepped(toFixed(uAtA + uPerX * dx + uPerY * dy), state.du, steps);
+            state.v = stepped(toFixed(vAtA + vPerX * dx + vPerY * dy), state.dv, steps);
         }
         if (shaded)
             for (int k = 0; k < 4; ++k)
-                state.c[k] = toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy);
+                state.c[k] = stepped(toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy), state.dc[k], steps);
         span(row(y) + left, right - left, sampler, state);
     }
 }

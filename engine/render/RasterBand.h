@@ -18,6 +18,13 @@ public:
     // target must be ARGB8888; rows [top, bottom) are this band's. Null draws nothing.
     void setTarget(SDL_Surface* target, int top, int bottom);
 
+    // The only pixels painted until the next call: disjoint rectangles inside the band (the whole
+    // band when not called). A clear resets what lies beneath to the clear colour there only.
+    void setLimits(const RasterBox* boxes, int count);
+    void resetLimits();
+    // The smallest box holding every limit; empty (left == right) when there is none.
+    RasterBox getLimitBounds() const;
+
     // Restricts drawing to [left, right) x [top, bottom), always inside the band.
     void setClip(int left, int top, int right, int bottom);
     void resetClip();
@@ -34,9 +41,7 @@ public:
     void drawConvex(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
 
 private:
-    struct PixelRect {
-        int left, top, right, bottom;
-    };
+    using PixelRect = RasterBox;
     // The deferred fill or copy over the whole band.
     struct Underlay {
         bool isImage = false;
@@ -55,10 +60,14 @@ private:
     void prepareDraw(const PixelRect& box, bool paintsEveryPixel);
     PixelRect pixelsOf(const RasterRect& rect) const;
     void drawFill(const RasterRect& destination, Color4B color, RasterBlend blend);
+    // drawConvex inside the current clip alone.
+    void drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
     void drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
                   bool flipY, Color4B tint, RasterBlend blend);
-    // The box covers the whole band: an opaque draw there replaces everything beneath.
+    // The box covers every limit: an opaque draw there replaces everything beneath.
     bool coversTarget(int left, int top, int right, int bottom) const;
+    // Runs draw once per limit that meets the clip, with the clip narrowed to that limit.
+    template <typename Draw> void forEachLimit(Draw draw);
     std::uint32_t* row(int y) const;
 
     SDL_Surface* m_target = nullptr;
@@ -70,6 +79,7 @@ private:
     int m_clipTop = 0;
     int m_clipRight = 0;
     int m_clipBottom = 0;
+    std::vector<PixelRect> m_limits;
     Underlay m_underlay;
     std::vector<PixelRect> m_unpainted; // disjoint parts of the band the underlay has yet to reach
     std::vector<PixelRect> m_scratchRects;

@@ -208,6 +208,10 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
             Pixels4 p = rgbaToArgb4(texels);
+            // Four clear texels blend to nothing: the soft edges of particles and round pictures.
+            if constexpr (B != RasterBlend::Replace)
+                if (alphasAre(p, 0))
+                    return;
             if constexpr (kTinted)
                 p = modulate4(p, tint);
             store4(out, blend4<B>(p, load4(out)));

@@ -76,8 +76,8 @@ void RasterWorkers::work() {
     bool watch = false;
     for (;;) {
         if (watch) {
-            // Just drew a frame or told one is coming: watch for the round without the lock,
-            // yielding to other work meanwhile, before paying for a sleep and a wake-up.
+            // Told a frame is being recorded: watch for its round without the lock, yielding to
+            // other work meanwhile, rather than pay for a sleep and a wake-up on top.
             auto until = std::chrono::steady_clock::now() + kWatch;
             while (m_round.load() == seenRound && !m_stopping.load() && std::chrono::steady_clock::now() < until)
                 std::this_thread::yield();
@@ -101,7 +101,6 @@ void RasterWorkers::work() {
             --m_running;
         }
         m_finished.notify_one();
-        watch = true;
     }
 }
 

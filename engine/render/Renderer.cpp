@@ -48,7 +48,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(const Size& designSize) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, designSize));
+    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, nullptr, designSize));
 }
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool software, const Size& designSize) {
@@ -56,24 +56,30 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool sof
         ENGINE_LOG_ERROR("RENDER: no window to draw into");
         return nullptr;
     }
-    SDL_Renderer* renderer = nullptr;
-    if (!software) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer) ENGINE_LOG_WARN("RENDER: no accelerated renderer (%s), using software", SDL_GetError());
+    if (software) {
+        // The window's surface straight to the display server: SDL would otherwise put it on a
+        // texture of its own accelerated renderer and present that whole every frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window)) {
+            ENGINE_LOG_ERROR("RENDER: the window has no surface to draw into: %s", SDL_GetError());
+            return nullptr;
+        }
+        std::unique_ptr<Renderer> renderer(new Renderer(nullptr, nullptr, window, designSize));
+        renderer->m_rasterizer.setDamageTracking(true);
+        return renderer;
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
-        ENGINE_LOG_ERROR("RENDER: cannot create window renderer: %s", SDL_GetError());
+        ENGINE_LOG_ERROR("RENDER: cannot create an accelerated window renderer: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, designSize));
+    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, nullptr, designSize));
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& designSize)
-    : m_renderer(renderer), m_surface(surface), m_designSize(designSize), m_id(g_nextRendererId++) {
-    SDL_RendererInfo info;
-    m_software = surface != nullptr ||
-                 (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow, const Size& designSize)
+    : m_renderer(renderer), m_surface(surface), m_window(softwareWindow), m_designSize(designSize),
+      m_id(g_nextRendererId++) {
+    m_software = surface != nullptr || softwareWindow != nullptr;
     updateOutputScale();
     if (m_surface) {
         m_canvas = m_surface;
@@ -84,42 +90,60 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& des
 Renderer::~Renderer() {
     // Textures uploaded here must let go of their copies before the renderer frees them.
     Texture::forgetRenderer(m_id);
-    if (m_canvasTexture) SDL_DestroyTexture(m_canvasTexture);
-    if (m_canvas && m_canvas != m_surface) SDL_FreeSurface(m_canvas);
-    SDL_DestroyRenderer(m_renderer);
+    if (m_canvasIsOurs)
+        SDL_FreeSurface(m_canvas);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 bool Renderer::ensureWindowCanvas() {
-    Size output = getOutputSize();
-    int width = static_cast<int>(output.width);
-    int height = static_cast<int>(output.height);
-    if (m_canvas && m_canvas->w == width && m_canvas->h == height) return true;
-    m_rasterizer.flush(); // draws still recorded for the old canvas land before it goes
-    if (m_canvasTexture) SDL_DestroyTexture(m_canvasTexture);
-    if (m_canvas) SDL_FreeSurface(m_canvas);
-    m_canvasTexture = nullptr;
-    m_canvas = nullptr;
-    m_rasterizer.setTarget(nullptr);
-    if (width <= 0 || height <= 0) return false;
-    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    m_canvasTexture = m_canvas ? SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STREAMING, width, height)
-                               : nullptr;
-    if (!m_canvasTexture) {
-        ENGINE_LOG_ERROR("RENDER: cannot make a %dx%d window canvas: %s", width, height, SDL_GetError());
-        if (m_canvas) SDL_FreeSurface(m_canvas);
-        m_canvas = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        if (!m_reportedNoSurface)
+            ENGINE_LOG_ERROR("RENDER: the window has no surface: %s", SDL_GetError());
+        m_reportedNoSurface = true;
+        m_windowSurface = nullptr;
+        m_rasterizer.setTarget(nullptr);
         return false;
     }
-    SDL_SetTextureBlendMode(m_canvasTexture, SDL_BLENDMODE_NONE);
+    m_reportedNoSurface = false;
+    if (surface == m_windowSurface && !m_retarget && m_canvas && m_canvas->w == surface->w && m_canvas->h == surface->h)
+        return true;
+    m_retarget = false;
+    m_rasterizer.setTarget(nullptr);
+    if (m_canvasIsOurs)
+        SDL_FreeSurface(m_canvas);
+    m_canvasIsOurs = false;
+    m_canvas = nullptr;
+    m_windowSurface = surface;
+    Uint32 format = surface->format->format;
+    // XRGB8888 has the rasteriser's layout; the display ignores the alpha byte it writes.
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        m_canvas = surface;
+    } else {
+        m_canvas = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!m_canvas) {
+            ENGINE_LOG_ERROR("RENDER: cannot make a %dx%d window canvas: %s", surface->w, surface->h, SDL_GetError());
+            return false;
+        }
+        m_canvasIsOurs = true;
+        SDL_SetSurfaceBlendMode(m_canvas, SDL_BLENDMODE_NONE);
+    }
     m_rasterizer.setTarget(m_canvas);
+    m_presentAll = true;
     return true;
 }
 
 Size Renderer::getOutputSize() const {
     int width = 0;
     int height = 0;
+    if (m_window) {
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
+        if (width <= 0 || height <= 0)
+            return m_designSize;
+        return Size(static_cast<float>(width), static_cast<float>(height));
+    }
     if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return m_designSize;
     return Size(static_cast<float>(width), static_cast<float>(height));
 }
@@ -137,8 +161,11 @@ void Renderer::beginFrame(const Color4B& clearColor) {
     m_trianglesThisFrame = 0;
     if (m_software) {
         // Whatever SDL still has queued for the surface lands before our own pixels.
-        SDL_RenderFlush(m_renderer);
-        if (!m_surface) ensureWindowCanvas();
+        if (m_renderer)
+            SDL_RenderFlush(m_renderer);
+        if (m_window)
+            ensureWindowCanvas();
+        m_rasterizer.beginFrame();
         m_rasterizer.resetClip();
         m_rasterizer.clear(clearColor);
         return;
@@ -156,17 +183,54 @@ void Renderer::drawScene(Node* root) {
 void Renderer::endFrame() {
     if (m_software) {
         m_rasterizer.flush();
-        if (m_surface || !m_canvasTexture) return;
-        SDL_UpdateTexture(m_canvasTexture, nullptr, m_canvas->pixels, m_canvas->pitch);
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_RenderCopy(m_renderer, m_canvasTexture, nullptr, nullptr);
-        SDL_RenderPresent(m_renderer);
+        if (m_window)
+            presentDamage();
         return;
     }
     if (m_surface)
         SDL_RenderFlush(m_renderer);
     else
         SDL_RenderPresent(m_renderer);
+}
+
+void Renderer::presentDamage() {
+    if (!m_canvas || !m_windowSurface)
+        return;
+    m_presentRects.clear();
+    if (m_presentAll) {
+        m_presentRects.push_back(SDL_Rect{0, 0, m_canvas->w, m_canvas->h});
+    } else {
+        for (const RasterBox& box : m_rasterizer.getFrameDamage())
+            m_presentRects.push_back(SDL_Rect{box.left, box.top, box.right - box.left, box.bottom - box.top});
+    }
+    if (m_presentRects.empty())
+        return; // nothing changed: the screen already shows this frame
+    if (m_canvas != m_windowSurface)
+        for (SDL_Rect& rect : m_presentRects)
+            SDL_BlitSurface(m_canvas, &rect, m_windowSurface, &rect);
+    if (SDL_UpdateWindowSurfaceRects(m_window, m_presentRects.data(), static_cast<int>(m_presentRects.size())) != 0)
+        ENGINE_LOG_WARN("RENDER: cannot present the window: %s", SDL_GetError());
+    m_presentAll = false;
+}
+
+void Renderer::setDamageTracking(bool on) {
+    if (m_software)
+        m_rasterizer.setDamageTracking(on);
+}
+
+void Renderer::invalidate() {
+    m_rasterizer.invalidate();
+    m_presentAll = true;
+    // A resized window gets a new surface, perhaps at the old address.
+    m_retarget = true;
+}
+
+const std::vector<RasterBox>& Renderer::getFrameDamage() {
+    return m_software ? m_rasterizer.getFrameDamage() : m_noDamage;
+}
+
+long long Renderer::getFrameDamageArea() {
+    return m_software ? m_rasterizer.getFrameDamageArea() : 0;
 }
 
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -38,8 +39,9 @@ public:
     // A software surface of the design size; needs no display (SDL_VIDEODRIVER=dummy is fine).
     // Returns null (and logs) when SDL cannot create it.
     static std::unique_ptr<Renderer> createOffscreen(const Size& designSize = Size(1280, 720));
-    // Draws into an existing window, stretched to its output size (exact fit).
-    // software selects SDL's software renderer instead of an accelerated one.
+    // Draws into an existing window, stretched to its output size (exact fit). software draws
+    // with our rasteriser straight into the window's surface, painting and presenting only what
+    // changed; otherwise SDL's accelerated renderer draws every frame.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool software = false,
                                                      const Size& designSize = Size(1280, 720));
     ~Renderer();
@@ -53,6 +55,15 @@ public:
     void drawScene(Node* root);
     // Presents a window target; flushes an offscreen one.
     void endFrame();
+    // Software targets: paint only what changed since the last frame (always on for a software
+    // window; off by default offscreen, where someone else may draw into the surface).
+    void setDamageTracking(bool on);
+    // The next frame is painted and presented whole (the window's contents were lost).
+    void invalidate();
+    // What the last frame painted, in output pixels; empty when it changed nothing (software
+    // targets; accelerated windows redraw everything).
+    const std::vector<RasterBox>& getFrameDamage();
+    long long getFrameDamageArea();
 
     // --- drawing -------------------------------------------------------------
     // Triangles in design space; texture null draws solid colour. indices may be
@@ -87,7 +98,7 @@ public:
     int getTrianglesThisFrame() const { return m_trianglesThisFrame; }
 
 private:
-    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, const Size& designSize);
+    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow, const Size& designSize);
     void updateOutputScale();
     void applyClip();
     // Two triangles that form an upright, evenly coloured, unrotated quad: one rectangle.
@@ -105,11 +116,15 @@ private:
     void flushTriangles(SDL_Texture* sdlTexture);
     // Software targets: m_triangles straight into the canvas.
     void rasterizeTriangles(Texture* texture, BlendMode blend);
-    // The canvas of a software window, kept at the output size; false when it cannot be made.
+    // The canvas of a software window: its surface, or one of ours when the surface's pixel
+    // format is not one the rasteriser draws; false when there is none.
     bool ensureWindowCanvas();
+    // Copies the frame's damage to the screen.
+    void presentDamage();
 
-    SDL_Renderer* m_renderer = nullptr;
+    SDL_Renderer* m_renderer = nullptr; // null for a software window
     SDL_Surface* m_surface = nullptr; // offscreen target; null for a window
+    SDL_Window* m_window = nullptr;   // a software window; null otherwise
     Size m_designSize;
     float m_scaleX = 1;
     float m_scaleY = 1;
@@ -118,11 +133,17 @@ private:
     int m_trianglesThisFrame = 0;
     std::vector<Rect> m_clipStack;
     bool m_software = false;
-    // Software targets draw through m_rasterizer into m_canvas: the offscreen surface itself, or
-    // for a window a surface of the output size that endFrame streams to the screen.
+    // Software targets draw through m_rasterizer into m_canvas: the offscreen surface, the
+    // window's surface, or a surface of ours copied into the window's.
     SoftwareRasterizer m_rasterizer;
     SDL_Surface* m_canvas = nullptr;
-    SDL_Texture* m_canvasTexture = nullptr; // window only
+    SDL_Surface* m_windowSurface = nullptr; // SDL's, of the window
+    bool m_canvasIsOurs = false;
+    bool m_retarget = false;
+    bool m_presentAll = true;
+    bool m_reportedNoSurface = false;
+    std::vector<RasterBox> m_noDamage;
+    std::vector<SDL_Rect> m_presentRects;
     std::vector<SDL_Vertex> m_triangles; // output-space triangles, reused per call
     std::vector<SDL_Vertex> m_pending;   // triangles waiting for one geometry call
 };

@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/RasterBand.h"
+#include "engine/render/RasterCommand.h"
+#include "engine/render/RasterDamage.h"
 #include "engine/render/RasterWorkers.h"
 
 #include <SDL.h>
@@ -21,6 +23,8 @@ namespace {
 
 // Below this many draws a flush is painted on the calling thread: waking helpers costs more.
 constexpr std::size_t kMinCommandsForThreads = 4;
+// Nor for a paint of less than this share of the target (one part in so many).
+constexpr long long kMinShareForThreads = 8;
 constexpr int kMaxThreads = 16;
 
 int defaultThreadCount() {
@@ -56,7 +60,9 @@ int clampRow(double row, int least, int most) {
 
 } // namespace
 
-SoftwareRasterizer::SoftwareRasterizer() : m_threadCount(defaultThreadCount()) {
+SoftwareRasterizer::SoftwareRasterizer()
+    : m_threadCount(defaultThreadCount()), m_paintDamage(std::make_unique<RasterDamage>()),
+      m_frameDamage(std::make_unique<RasterDamage>()) {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
 }
@@ -75,12 +81,23 @@ void SoftwareRasterizer::setThreadCount(int threads) {
     m_workers.reset();
 }
 
+bool SoftwareRasterizer::canDrawInto(const SDL_Surface* target) {
+    // XRGB8888 has the same layout; whoever shows it ignores the alpha byte.
+    return target &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
 void SoftwareRasterizer::setTarget(SDL_Surface* target) {
-    m_target = target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr;
+    m_target = canDrawInto(target) ? target : nullptr;
     m_width = m_target ? m_target->w : 0;
     m_height = m_target ? m_target->h : 0;
     m_commands.clear();
     m_pictures.clear();
+    m_frame.clear();
+    m_previous.clear();
+    m_invalid = true;
+    m_paintDamage->reset(m_width, m_height);
+    m_frameDamage->reset(m_width, m_height);
     int bandCount = (m_height + kBandRows - 1) / kBandRows;
     m_bands.resize(static_cast<std::size_t>(bandCount));
     for (int i = 0; i < bandCount; ++i) {
@@ -103,15 +120,14 @@ void SoftwareRasterizer::resetClip() {
     setClip(0, 0, m_width, m_height);
 }
 
-void SoftwareRasterizer::record(Command& command, double top, double bottom) {
+void SoftwareRasterizer::record(Command& command, double left, double top, double right, double bottom) {
     if (!m_target)
         return;
-    if (m_commands.empty() && m_workers)
-        m_workers->expectWork(); // a frame starts: helpers get ready while it is recorded
-    if (command.op == Op::Clear) {
+    if (m_commands.empty() && m_workers && m_lastUsedThreads)
+        m_workers->expectWork(); // a busy frame starts: helpers get ready while it is recorded
+    if (command.op == Command::Op::Clear) {
         // Clearing ignores the clip, as it always has.
-        command.firstRow = 0;
-        command.endRow = m_height;
+        command.bounds = RasterBox{0, 0, m_width, m_height};
         command.width = static_cast<float>(m_width);
         m_commands.push_back(command);
         return;
@@ -122,10 +138,12 @@ void SoftwareRasterizer::record(Command& command, double top, double bottom) {
     command.clipTop = m_clipTop;
     command.clipRight = m_clipRight;
     command.clipBottom = m_clipBottom;
-    // A row or so of margin on either side: pixel centres are tested inside the band.
-    command.firstRow = clampRow(std::floor(top) - 1, m_clipTop, m_clipBottom);
-    command.endRow = clampRow(std::ceil(bottom) + 1, m_clipTop, m_clipBottom);
-    if (command.firstRow >= command.endRow)
+    // A pixel or so of margin on every side: pixel centres are tested while painting.
+    command.bounds.top = clampRow(std::floor(top) - 1, m_clipTop, m_clipBottom);
+    command.bounds.bottom = clampRow(std::ceil(bottom) + 1, m_clipTop, m_clipBottom);
+    command.bounds.left = clampRow(std::floor(left) - 1, m_clipLeft, m_clipRight);
+    command.bounds.right = clampRow(std::ceil(right) + 1, m_clipLeft, m_clipRight);
+    if (command.bounds.top >= command.bounds.bottom || command.bounds.left >= command.bounds.right)
         return;
     command.width = std::clamp(command.width, 0.0f, static_cast<float>(m_clipRight - m_clipLeft));
     if (command.hasImage)
@@ -140,19 +158,20 @@ void SoftwareRasterizer::notePicture(const RasterImage& image) {
 
 void SoftwareRasterizer::clear(Color4B color) {
     Command command;
-    command.op = Op::Clear;
+    command.op = Command::Op::Clear;
     command.color = color;
-    record(command, 0, m_height);
+    record(command, 0, 0, m_width, m_height);
 }
 
 void SoftwareRasterizer::fillRect(const RasterRect& destination, Color4B color, RasterBlend blend) {
     Command command;
-    command.op = Op::Fill;
+    command.op = Command::Op::Fill;
     command.destination = destination;
     command.width = destination.w;
     command.color = color;
     command.blend = blend;
-    record(command, destination.y, static_cast<double>(destination.y) + destination.h);
+    record(command, destination.x, destination.y, static_cast<double>(destination.x) + destination.w,
+           static_cast<double>(destination.y) + destination.h);
 }
 
 void SoftwareRasterizer::copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
@@ -160,7 +179,7 @@ void SoftwareRasterizer::copyRect(const RasterImage& image, const RasterRect& so
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return;
     Command command;
-    command.op = Op::Copy;
+    command.op = Command::Op::Copy;
     command.hasImage = true;
     command.image = image;
     command.source = source;
@@ -170,7 +189,8 @@ void SoftwareRasterizer::copyRect(const RasterImage& image, const RasterRect& so
     command.flipY = flipY;
     command.color = tint;
     command.blend = blend;
-    record(command, destination.y, static_cast<double>(destination.y) + destination.h);
+    record(command, destination.x, destination.y, static_cast<double>(destination.x) + destination.w,
+           static_cast<double>(destination.y) + destination.h);
 }
 
 void SoftwareRasterizer::drawTriangle(const RasterImage* image, const RasterVertex corners[3], RasterBlend blend) {
@@ -186,7 +206,7 @@ void SoftwareRasterizer::drawShape(const RasterImage* image, const RasterVertex*
     if (image && (!image->pixels || image->width <= 0 || image->height <= 0))
         return;
     Command command;
-    command.op = Op::Convex;
+    command.op = Command::Op::Convex;
     command.blend = blend;
     command.hasImage = image != nullptr;
     if (image)
@@ -201,29 +221,39 @@ void SoftwareRasterizer::drawShape(const RasterImage* image, const RasterVertex*
         right = std::max(right, corners[k].x);
     }
     command.width = right - left;
-    record(command, top, bottom);
+    record(command, left, top, right, bottom);
 }
 
 void SoftwareRasterizer::paintBand(int index) {
     RasterBand& band = *m_bands[static_cast<std::size_t>(index)];
     int top = index * kBandRows;
     int bottom = top + kBandRows;
+    RasterBox reach{0, top, m_width, bottom};
+    if (m_paintBoxes) {
+        band.setLimits(m_paintBoxes->data(), static_cast<int>(m_paintBoxes->size()));
+        reach = band.getLimitBounds();
+        if (reach.left >= reach.right)
+            return;
+    } else {
+        band.resetLimits();
+    }
     for (const Command& command : m_commands) {
-        if (command.endRow <= top || command.firstRow >= bottom)
+        const RasterBox& box = command.bounds;
+        if (box.bottom <= reach.top || box.top >= reach.bottom || box.right <= reach.left || box.left >= reach.right)
             continue;
         band.setClip(command.clipLeft, command.clipTop, command.clipRight, command.clipBottom);
         switch (command.op) {
-        case Op::Clear:
+        case Command::Op::Clear:
             band.clear(command.color);
             break;
-        case Op::Fill:
+        case Command::Op::Fill:
             band.fillRect(command.destination, command.color, command.blend);
             break;
-        case Op::Copy:
+        case Command::Op::Copy:
             band.copyRect(command.image, command.source, command.destination, command.flipX, command.flipY,
                           command.color, command.blend);
             break;
-        case Op::Convex:
+        case Command::Op::Convex:
             band.drawConvex(command.hasImage ? &command.image : nullptr, command.corners, command.cornerCount,
                             command.blend);
             break;
@@ -238,45 +268,138 @@ void SoftwareRasterizer::orderBands() {
     std::size_t bandCount = m_bands.size();
     m_bandCosts.assign(bandCount, 0.0);
     for (const Command& command : m_commands) {
-        for (int band = command.firstRow / kBandRows; band * kBandRows < command.endRow; ++band) {
-            int rows = std::min(command.endRow, (band + 1) * kBandRows) - std::max(command.firstRow, band * kBandRows);
+        for (int band = command.bounds.top / kBandRows; band * kBandRows < command.bounds.bottom; ++band) {
+            int rows = std::min(command.bounds.bottom, (band + 1) * kBandRows) -
+                       std::max(command.bounds.top, band * kBandRows);
             m_bandCosts[static_cast<std::size_t>(band)] += kSetupCost + rows * static_cast<double>(command.width);
         }
     }
-    m_bandOrder.resize(bandCount);
-    for (std::size_t i = 0; i < bandCount; ++i)
-        m_bandOrder[i] = static_cast<int>(i);
-    std::stable_sort(m_bandOrder.begin(), m_bandOrder.end(), [this](int a, int b) {
+    // Costliest first, so no thread is left with a heavy band at the end.
+    std::stable_sort(m_jobBands.begin(), m_jobBands.end(), [this](int a, int b) {
         return m_bandCosts[static_cast<std::size_t>(a)] > m_bandCosts[static_cast<std::size_t>(b)];
     });
+}
+
+void SoftwareRasterizer::paint(const std::vector<RasterBox>* boxes) {
+    m_paintBoxes = boxes;
+    int bandCount = static_cast<int>(m_bands.size());
+    m_jobBands.clear();
+    long long area = 0;
+    if (boxes) {
+        for (int band = 0; band < bandCount; ++band) {
+            int top = band * kBandRows, bottom = top + kBandRows;
+            for (const RasterBox& box : *boxes)
+                if (box.top < bottom && box.bottom > top) {
+                    m_jobBands.push_back(band);
+                    break;
+                }
+        }
+        for (const RasterBox& box : *boxes)
+            area += static_cast<long long>(box.right - box.left) * (box.bottom - box.top);
+    } else {
+        for (int band = 0; band < bandCount; ++band)
+            m_jobBands.push_back(band);
+        area = static_cast<long long>(m_width) * m_height;
+    }
+    // Waking helpers costs more than they save on a small change.
+    long long minAreaForThreads = static_cast<long long>(m_width) * m_height / kMinShareForThreads;
+    int jobCount = static_cast<int>(m_jobBands.size());
+    m_lastUsedThreads =
+        m_threadCount > 1 && jobCount > 1 && m_commands.size() >= kMinCommandsForThreads && area >= minAreaForThreads;
+    if (m_lastUsedThreads) {
+        if (!m_workers)
+            m_workers = std::make_unique<RasterWorkers>(std::min(m_threadCount, bandCount) - 1);
+        orderBands();
+        std::function<void(int)> job = [this](int i) { paintBand(m_jobBands[static_cast<std::size_t>(i)]); };
+        m_workers->run(jobCount, job);
+    } else {
+        for (int band : m_jobBands)
+            paintBand(band);
+    }
+    m_paintBoxes = nullptr;
 }
 
 void SoftwareRasterizer::flush() {
     if (m_commands.empty())
         return;
-    int bandCount = static_cast<int>(m_bands.size());
-    if (m_threadCount > 1 && bandCount > 1 && m_commands.size() >= kMinCommandsForThreads) {
-        if (!m_workers)
-            m_workers = std::make_unique<RasterWorkers>(std::min(m_threadCount, bandCount) - 1);
-        orderBands();
-        std::function<void(int)> job = [this](int i) { paintBand(m_bandOrder[static_cast<std::size_t>(i)]); };
-        m_workers->run(bandCount, job);
+    m_lastUsedThreads = false; // until a paint below uses them
+    if (!m_damageTracking) {
+        paint(nullptr);
+        m_frameDamage->addWhole();
+    } else if (!m_compared) {
+        // The frame's first paint: only where its draws differ from the last frame's.
+        m_compared = true;
+        m_paintDamage->reset(m_width, m_height);
+        if (m_invalid)
+            m_paintDamage->addWhole();
+        else
+            m_paintDamage->compare(m_previous, m_commands);
+        m_invalid = false;
+        if (!m_paintDamage->isEmpty()) {
+            paint(&m_paintDamage->boxes());
+            for (const RasterBox& box : m_paintDamage->boxes())
+                m_frameDamage->add(box);
+        }
     } else {
-        for (int band = 0; band < bandCount; ++band)
-            paintBand(band);
+        // Draws after the first paint of a frame land over its finished pixels wherever they reach.
+        paint(nullptr);
+        for (const Command& command : m_commands)
+            m_frameDamage->add(command.bounds);
+    }
+    if (m_damageTracking) {
+        if (m_frame.empty())
+            m_frame.swap(m_commands);
+        else
+            m_frame.insert(m_frame.end(), m_commands.begin(), m_commands.end());
     }
     m_commands.clear();
     m_pictures.clear();
+}
+
+void SoftwareRasterizer::beginFrame() {
+    flush();
+    m_previous.swap(m_frame);
+    m_frame.clear();
+    m_compared = false;
+    m_frameDamage->reset(m_width, m_height);
+}
+
+void SoftwareRasterizer::setDamageTracking(bool on) {
+    if (on == m_damageTracking)
+        return;
+    flush();
+    m_damageTracking = on;
+    m_frame.clear();
+    m_previous.clear();
+    m_invalid = true;
+}
+
+const std::vector<RasterBox>& SoftwareRasterizer::getFrameDamage() {
+    return m_frameDamage->boxes();
+}
+
+long long SoftwareRasterizer::getFrameDamageArea() {
+    return m_frameDamage->area();
+}
+
+void SoftwareRasterizer::markStale(const void* pixels) {
+    for (std::vector<Command>* list : {&m_frame, &m_previous})
+        for (Command& command : *list)
+            if (command.hasImage && command.image.pixels == pixels)
+                command.stale = true;
 }
 
 void SoftwareRasterizer::flushAllReading(const void* pixels) {
     if (!pixels)
         return;
     std::lock_guard<std::mutex> lock(registryMutex());
-    for (SoftwareRasterizer* rasterizer : registry())
+    for (SoftwareRasterizer* rasterizer : registry()) {
         if (std::find(rasterizer->m_pictures.begin(), rasterizer->m_pictures.end(), pixels) !=
             rasterizer->m_pictures.end())
             rasterizer->flush();
+        if (rasterizer->m_damageTracking)
+            rasterizer->markStale(pixels);
+    }
 }
 
 } // namespace engine

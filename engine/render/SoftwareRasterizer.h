@@ -46,8 +46,18 @@ struct RasterRect {
     float h = 0;
 };
 
+// Whole target pixels [left, right) x [top, bottom).
+struct RasterBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 class RasterBand;
+class RasterDamage;
 class RasterWorkers;
+struct RasterCommand;
 
 // Pixel rule everywhere: a pixel is drawn when its centre lies inside the shape (left and top
 // edges inclusive), so triangles sharing an edge never draw a pixel twice.
@@ -59,7 +69,9 @@ public:
     SoftwareRasterizer(const SoftwareRasterizer&) = delete;
     SoftwareRasterizer& operator=(const SoftwareRasterizer&) = delete;
 
-    // target must be ARGB8888; it stays owned by the caller. Null draws nothing. Draws still
+    // ARGB8888, or XRGB8888 (a window's surface).
+    static bool canDrawInto(const SDL_Surface* target);
+    // target must be one canDrawInto accepts; it stays owned by the caller. Null draws nothing. Draws still
     // pending for the previous target are dropped (flush first to keep them).
     void setTarget(SDL_Surface* target);
     SDL_Surface* getTarget() const { return m_target; }
@@ -76,8 +88,24 @@ public:
     // target, and before a picture drawn since the last flush is changed or freed (textures
     // see to that through flushAllReading).
     void flush();
-    // Flushes every rasteriser with pending draws that read pixels (a picture about to change).
+    // Flushes every rasteriser with pending draws that read pixels (a picture about to change),
+    // and makes past draws of those pixels count as changed for damage tracking.
     static void flushAllReading(const void* pixels);
+
+    // Damage tracking (off by default): a frame's draws are compared with the last frame's and
+    // only the pixels under draws that differ are painted again, so a frame that changed nothing
+    // paints nothing. The target must keep the last frame's pixels between frames. The pixels
+    // are those of painting every draw: each pixel's draws are the same in the same order.
+    void setDamageTracking(bool on);
+    bool isDamageTracking() const { return m_damageTracking; }
+    // Starts a frame: the draws recorded until the next beginFrame are one frame.
+    void beginFrame();
+    // The next frame paints the whole target (its pixels were lost or changed by someone else).
+    void invalidate() { m_invalid = true; }
+    // What this frame has painted so far, as disjoint boxes top to bottom (the whole target for
+    // any paint without damage tracking); valid until the next draw, flush or frame.
+    const std::vector<RasterBox>& getFrameDamage();
+    long long getFrameDamageArea();
 
     // Threads that paint at flush, the caller included: DIFFARO_RENDER_THREADS when set (1 keeps
     // everything on the calling thread), else up to 4. Helpers start at the first flush that
@@ -100,28 +128,17 @@ public:
     void drawParallelogram(const RasterImage* image, const RasterVertex corners[4], RasterBlend blend);
 
 private:
-    enum class Op : std::uint8_t { Clear, Fill, Copy, Convex };
-    struct Command {
-        Op op = Op::Clear;
-        RasterBlend blend = RasterBlend::Replace;
-        bool hasImage = false;
-        bool flipX = false, flipY = false;
-        std::uint8_t cornerCount = 0;
-        int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
-        int firstRow = 0, endRow = 0; // no pixel outside these rows is touched
-        float width = 0;              // pixels across, roughly: what a row of it costs
-        Color4B color{255, 255, 255, 255};
-        RasterImage image;
-        RasterRect source, destination;
-        RasterVertex corners[4];
-    };
+    using Command = RasterCommand;
 
-    // Queues command, which touches nothing outside rows [top, bottom) (before clipping).
-    void record(Command& command, double top, double bottom);
+    // Queues command, which touches nothing outside [left, right) x [top, bottom) (before clipping).
+    void record(Command& command, double left, double top, double right, double bottom);
     void notePicture(const RasterImage& image);
+    // Paints the pending draws; boxes limits them (null: everywhere they reach).
+    void paint(const std::vector<RasterBox>* boxes);
     void paintBand(int band);
     void orderBands();
     void drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
+    void markStale(const void* pixels);
 
     SDL_Surface* m_target = nullptr;
     int m_width = 0;
@@ -131,11 +148,21 @@ private:
     int m_clipRight = 0;
     int m_clipBottom = 0;
     int m_threadCount = 1;
-    std::vector<Command> m_commands;
+    bool m_damageTracking = false;
+    bool m_invalid = true;
+    bool m_compared = false; // this frame's first paint was compared with the last frame
+    bool m_lastUsedThreads = false;
+    std::vector<Command> m_commands; // recorded, not yet painted
+    std::vector<Command> m_frame;    // painted this frame
+    std::vector<Command> m_previous; // the last frame
+    std::unique_ptr<RasterDamage> m_paintDamage;
+    std::unique_ptr<RasterDamage> m_frameDamage;
+    const std::vector<RasterBox>* m_paintBoxes = nullptr; // limits of the paint under way
+    std::vector<int> m_jobBands;
     std::vector<const void*> m_pictures; // pixels the pending commands read
     std::vector<std::unique_ptr<RasterBand>> m_bands;
     std::vector<double> m_bandCosts;
-    std::vector<int> m_bandOrder; // costliest first, so no thread is left with a heavy band at the end
+
     std::unique_ptr<RasterWorkers> m_workers;
 };
 

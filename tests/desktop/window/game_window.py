@@ -46,6 +46,16 @@ def main():
                    "--lang", "0", "--country", "us", "--seed", "5"]
         code, out, err = run(command, script, work)
         checks.that(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
+        # The window says which renderer it chose and why; a forced one is the one chosen.
+        chosen = [line for line in err.splitlines() if "WINDOW: drawing with" in line]
+        checks.that(len(chosen) == 1, f"renderer lines: {chosen}")
+        forced = os.environ.get("DIFFARO_RENDERER")
+        if forced == "software":
+            checks.that(all("our rasteriser" in line for line in chosen), f"software forced, yet {chosen}")
+        elif forced == "accelerated":
+            # Without any accelerated renderer the window still comes up, on ours, and says so.
+            checks.that(all("SDL's" in line or "no accelerated renderer" in err for line in chosen),
+                        f"accelerated forced, yet {chosen}")
 
         scenes = [line.split(" ", 1)[1] for line in out if line.startswith("scene ")]
         checks.that(scenes == ["IntroScene", "MainMenuScene", "MainMenuScene"], f"scenes seen: {scenes}")

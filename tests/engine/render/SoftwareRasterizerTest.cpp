@@ -373,5 +373,42 @@ TEST_F(SoftwareRasterizerTest, PendingDrawsLandBeforeTheirPictureChanges) {
     EXPECT_EQ(pixel(20, 20), kBlack);
 }
 
+// Damage tracking on the rasteriser alone: frames of the same draws paint nothing, a picture
+// changed in place (its owner says so first) is painted again, and draws after a frame's first
+// paint land over its finished pixels.
+TEST_F(SoftwareRasterizerTest, DamageTrackingRepaintsWhatChangedAndNothingElse) {
+    m_raster.setDamageTracking(true);
+    RasterImage image = makeImage(4, 4, [](int, int) { return kRed; });
+    auto frame = [&](RasterRect second) {
+        m_raster.beginFrame();
+        m_raster.clear(kBlack);
+        m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{2, 2, 4, 4}, false, false, kWhite,
+                          RasterBlend::Normal);
+        m_raster.flush(); // as a picture about to change would have it
+        m_raster.fillRect(second, kGreen, RasterBlend::Normal);
+        m_raster.flush();
+    };
+    frame(RasterRect{20, 20, 4, 4});
+    EXPECT_EQ(m_raster.getFrameDamageArea(), kSize * kSize);
+    EXPECT_EQ(pixel(3, 3), kRed);
+    EXPECT_EQ(pixel(21, 21), kGreen);
+
+    m_raster.beginFrame();
+    m_raster.clear(kBlack);
+    m_raster.copyRect(image, RasterRect{0, 0, 4, 4}, RasterRect{2, 2, 4, 4}, false, false, kWhite, RasterBlend::Normal);
+    m_raster.fillRect(RasterRect{20, 20, 4, 4}, kGreen, RasterBlend::Normal);
+    m_raster.flush();
+    EXPECT_TRUE(m_raster.getFrameDamage().empty()) << "the same draws in the same order changed nothing";
+
+    // New pixels at the same address.
+    SoftwareRasterizer::flushAllReading(image.pixels);
+    for (std::size_t i = 0; i < m_pixels.size(); i += 4)
+        m_pixels[i] = 0, m_pixels[i + 2] = 255;
+    frame(RasterRect{10, 20, 4, 4});
+    EXPECT_EQ(pixel(3, 3), kBlue) << "the changed picture was not painted again";
+    EXPECT_EQ(pixel(21, 21), kBlack) << "the green square left its old place";
+    EXPECT_EQ(pixel(11, 21), kGreen);
+}
+
 } // namespace
 } // namespace engine
