@@ -19,6 +19,8 @@ struct DesktopOptions {
     std::string crossUrl;
     std::string moreUrl;
     bool help = false;
+    std::string matchServer = "127.0.0.1:1883"; // HOST:PORT of the match service's broker
+    std::string playerName;                    // default: the login name
 };
 
 class CommandLine {

@@ -118,6 +118,8 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
         hostOptions.dataFolder = m_options.dataDir + "host/";
         hostOptions.country = m_options.country;
         hostOptions.language = CommandLine::languageCode(m_options.language);
+        hostOptions.matchServer = m_options.matchServer;
+        hostOptions.playerName = m_options.playerName;
         DesktopHost host(hostOptions, &view);
         JavaLayer::install(&host);
         // What the phone's Java layer reports before the game's first scene is chosen.

@@ -74,19 +74,6 @@ bool hashPasswordFile(const std::string& path, std::string& error) {
 
 } // namespace
 
-bool parseHostPort(const std::string& text, std::string& host, int& port) {
-    std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    std::string digits = text.substr(colon + 1);
-    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    int value = std::atoi(digits.c_str());
-    if (value < 1 || value > 65535) return false;
-    host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    port = value;
-    return true;
-}
-
 bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
     if (::mkdir(config.runDir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create " + config.runDir + ": " + std::strerror(errno);

@@ -3,6 +3,8 @@
 // made fresh each time and kept only there (mode 0600).
 #pragma once
 
+#include "server/match/MatchProtocol.h"
+
 #include <string>
 
 namespace match {
@@ -24,7 +26,5 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error);
 // matchd's password from the run directory; empty (with a reason) when it
 // cannot be read or the file is readable by others.
 std::string readSecret(const std::string& secretPath, std::string& error);
-// "HOST:PORT" into its parts; false when it is not one (port 1..65535).
-bool parseHostPort(const std::string& text, std::string& host, int& port);
 
 } // namespace match

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -154,6 +155,19 @@ std::string cleanName(const std::string& name, const std::string& fallback) {
     if (first == std::string::npos) return fallback;
     std::size_t last = out.find_last_not_of(' ');
     return out.substr(first, last - first + 1);
+}
+
+bool parseHostPort(const std::string& text, std::string& host, int& port) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    int value = std::atoi(digits.c_str());
+    if (value < 1 || value > 65535) return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    port = value;
+    return true;
 }
 
 std::string cleanNation(const std::string& nation) {

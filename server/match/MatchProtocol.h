@@ -57,5 +57,7 @@ std::string randomHex(int bits);
 std::string cleanName(const std::string& name, const std::string& fallback = "Player");
 // Two lower-case ASCII letters, or "zz" (the unknown flag).
 std::string cleanNation(const std::string& nation);
+// "HOST:PORT" ("[::1]:PORT" for IPv6) into its parts; false when it is not one (port 1..65535).
+bool parseHostPort(const std::string& text, std::string& host, int& port);
 
 } // namespace match

@@ -137,11 +137,9 @@ TEST_F(DesktopHostTest, ToastsActionsAndMatchCodes) {
     network->JniMessage(102, 0);
     network->JniMessage(92, 0);
     network->JniMessage(84, 0);
-    network->JniMessage(52, 0);
     network->JniMessage(81, 0); // display moments only
     network->moregameCall("com.example.app");
     EXPECT_EQ(view.toasts, (std::vector<std::string>{"hello", "Review in the store", "Share", "Advertisement",
-                                                     "Online play needs the match server",
                                                      "Store page: com.example.app"}));
 }
 
