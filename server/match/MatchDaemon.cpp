@@ -14,6 +14,7 @@ constexpr int kKeepAliveSeconds = 10;
 constexpr int kQos = 1;
 // How long start-up waits for the broker (it is usually started a moment before).
 constexpr double kStartupWaitSeconds = 10;
+constexpr double kDisconnectDelaySeconds = 0.2;
 
 void log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
@@ -86,7 +87,21 @@ void MatchDaemon::publish(const Referee::Output& out) {
         mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                           false);
     }
-    for (const std::string& clientId : out.disconnect) disconnect(clientId);
+    for (const std::string& clientId : out.disconnect)
+        m_disconnects.emplace_back(monotonicSeconds() + kDisconnectDelaySeconds, clientId);
+}
+
+void MatchDaemon::disconnectDue(double now) {
+    std::vector<std::pair<double, std::string>> due;
+    for (auto it = m_disconnects.begin(); it != m_disconnects.end();) {
+        if (it->first <= now) {
+            due.push_back(*it);
+            it = m_disconnects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [when, clientId] : due) disconnect(clientId);
 }
 
 void MatchDaemon::disconnect(const std::string& clientId) {
@@ -137,6 +152,7 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
             continue;
         }
         double now = monotonicSeconds();
+        if (!m_disconnects.empty()) disconnectDue(now);
         if (now - lastTick >= 1) {
             Referee::Output out;
             m_referee.tick(now, out);

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -39,11 +41,14 @@ private:
     // Throws a client off the broker by taking over its client id for a moment.
     void disconnect(const std::string& clientId);
     void announce(bool up);
+    void disconnectDue(double now);
 
     Options m_options;
     Referee m_referee;
     mosquitto* m_client = nullptr;
     std::string m_clientId;
+    // Flooders are thrown off a moment after their "refused" went out, so that it reaches them first.
+    std::vector<std::pair<double, std::string>> m_disconnects;
     bool m_connected = false;
     int m_connectResult = -1;
 };

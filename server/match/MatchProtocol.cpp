@@ -75,7 +75,12 @@ std::optional<Message> decode(const std::string& payload) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value object;
     std::string errors;
-    if (!reader->parse(payload.data(), payload.data() + payload.size(), &object, &errors)) return std::nullopt;
+    // The reader throws on some malformed input (nesting past the stack limit): a client must not end matchd.
+    try {
+        if (!reader->parse(payload.data(), payload.data() + payload.size(), &object, &errors)) return std::nullopt;
+    } catch (const Json::Exception&) {
+        return std::nullopt;
+    }
     if (!object.isObject() || !object["op"].isString()) return std::nullopt;
     Message message;
     message.op = object["op"].asString();
