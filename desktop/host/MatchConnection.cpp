@@ -47,6 +47,8 @@ void MatchConnection::start() {
         return;
     }
     mosquitto_threaded_set(m_client, true);
+    // A total is a few dozen bytes: send it now rather than wait to fill a segment.
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_client, &MatchConnection::onConnect);
     mosquitto_message_callback_set(m_client, &MatchConnection::onMessage);
     m_thread = std::thread([this] { run(); });

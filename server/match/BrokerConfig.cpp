@@ -108,8 +108,12 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
          << "persistence false\n"
          // A message of the protocol is a few hundred bytes; a bigger packet ends the connection.
          << "max_packet_size 2048\n"
+         // Small messages both ways: waiting to fill a segment costs tens of milliseconds per hop.
+         << "set_tcp_nodelay true\n"
          << "max_keepalive 120\n"
-         << "max_queued_messages 200\n"
+         // matchd takes every player's messages: a burst of a few thousand must be held, not dropped.
+         << "max_inflight_messages 1000\n"
+         << "max_queued_messages 20000\n"
          << "log_dest stderr\n"
          << "log_type error\nlog_type warning\nlog_type notice\n"
          << "connection_messages false\n";

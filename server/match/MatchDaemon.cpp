@@ -40,6 +40,9 @@ MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_ref
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client) return;
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
+    // matchd publishes for every player: no cap on messages awaiting the broker's ack.
+    mosquitto_max_inflight_messages_set(m_client, 0);
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     std::string down = serviceNotice(false);
     mosquitto_will_set(m_client, kServiceTopic, static_cast<int>(down.size()), down.data(), kQos, true);
     mosquitto_connect_callback_set(m_client, &MatchDaemon::onConnect);

@@ -61,18 +61,24 @@ std::string encode(const Message& message) {
         }
         object["list"] = list;
     }
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
+    // Built once per thread: making a writer or a reader costs more than a message.
+    static thread_local const Json::StreamWriterBuilder builder = [] {
+        Json::StreamWriterBuilder made;
+        made["indentation"] = "";
+        return made;
+    }();
     return Json::writeString(builder, object);
 }
 
 std::optional<Message> decode(const std::string& payload) {
     if (payload.empty() || payload.size() > kMaxPayloadBytes) return std::nullopt;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["allowComments"] = false;
-    builder["stackLimit"] = 8;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    static thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        builder["allowComments"] = false;
+        builder["stackLimit"] = 8;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     Json::Value object;
     std::string errors;
     // The reader throws on some malformed input (nesting past the stack limit): a client must not end matchd.
