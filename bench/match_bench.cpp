@@ -35,7 +35,9 @@ double sinceStart(Clock::time_point at) {
     static const Clock::time_point start = Clock::now();
     return std::chrono::duration<double, std::milli>(at - start).count();
 }
-double nowMs() { return sinceStart(Clock::now()); }
+double nowMs() {
+    return sinceStart(Clock::now());
+}
 
 struct Room {
     int seats[2] = {-1, -1};
@@ -91,7 +93,8 @@ match::Message make(const char* op, const std::string& room = {}, int total = 0)
 Room* roomOf(Shared& shared, const std::string& id) {
     std::lock_guard<std::mutex> lock(shared.roomsMutex);
     std::unique_ptr<Room>& room = shared.rooms[id];
-    if (!room) room = std::make_unique<Room>();
+    if (!room)
+        room = std::make_unique<Room>();
     return room.get();
 }
 
@@ -100,7 +103,8 @@ void onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     double at = nowMs();
     std::optional<match::Message> message =
         match::decode(std::string(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen)));
-    if (!message) return;
+    if (!message)
+        return;
     Shared& shared = *player.shared;
     if (message->op == "welcome") {
         player.welcomed = true;
@@ -121,7 +125,8 @@ void onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
         ++shared.started;
     } else if (message->op == "score" && player.roomData) {
         double sent = player.roomData->sentAt[1 - player.seat][message->total].load();
-        if (sent > 0) player.relays->push_back(at - sent);
+        if (sent > 0)
+            player.relays->push_back(at - sent);
         if (message->total == match::kWinningTotal && !player.done) {
             player.done = true;
             ++shared.finished;
@@ -134,12 +139,14 @@ void onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
 void drive(Player& player, double now) {
     Shared& shared = *player.shared;
     // Arrivals spread over one second, as players pressing Multi at random moments would be.
-    if (player.welcomed && !player.quickSent && shared.pairing && now >= shared.pairingAt + player.index * shared.arrivalMs) {
+    if (player.welcomed && !player.quickSent && shared.pairing &&
+        now >= shared.pairingAt + player.index * shared.arrivalMs) {
         player.quickSent = true;
         player.quickAt = now;
         publish(player, make("quick"));
     }
-    if (!player.started || !shared.racing || player.done || now < player.nextFindAt) return;
+    if (!player.started || !shared.racing || player.done || now < player.nextFindAt)
+        return;
     if (player.nextFindAt == 0) {
         player.nextFindAt = now + shared.findMs * (player.seat == 0 ? 1.0 : 1.25) * (1 + (player.index % 7) / 10.0);
         return;
@@ -166,23 +173,29 @@ void work(std::vector<Player*> players, Shared& shared) {
     double lastMisc = 0;
     while (!shared.stop) {
         int count = epoll_wait(poll, ready, 256, 2);
-        for (int i = 0; i < count; ++i) mosquitto_loop_read(static_cast<Player*>(ready[i].data.ptr)->client, 8);
+        for (int i = 0; i < count; ++i)
+            mosquitto_loop_read(static_cast<Player*>(ready[i].data.ptr)->client, 8);
         double now = nowMs();
         bool misc = now - lastMisc > 500;
         for (Player* player : players) {
             drive(*player, now);
-            if (mosquitto_want_write(player->client)) mosquitto_loop_write(player->client, 8);
-            if (misc) mosquitto_loop_misc(player->client);
+            if (mosquitto_want_write(player->client))
+                mosquitto_loop_write(player->client, 8);
+            if (misc)
+                mosquitto_loop_misc(player->client);
         }
-        if (misc) lastMisc = now;
+        if (misc)
+            lastMisc = now;
     }
     close(poll);
 }
 
 double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+    std::size_t at =
+        std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -194,13 +207,15 @@ double cpuSeconds(pid_t pid) {
     std::string field;
     double ticks = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+        if (i == 14 || i == 15)
+            ticks += std::atof(field.c_str());
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool waitFor(const std::atomic<int>& counter, int target, double seconds) {
     auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (counter < target && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (counter < target && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return counter >= target;
 }
 
@@ -211,8 +226,10 @@ int main(int argc, char** argv) {
     Shared shared;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string name = argv[i];
-        if (name == "--clients") clients = std::max(2, std::atoi(argv[i + 1]) / 2 * 2);
-        else if (name == "--find-ms") shared.findMs = std::max(1.0, std::atof(argv[i + 1]));
+        if (name == "--clients")
+            clients = std::max(2, std::atoi(argv[i + 1]) / 2 * 2);
+        else if (name == "--find-ms")
+            shared.findMs = std::max(1.0, std::atof(argv[i + 1]));
     }
     // One socket per player here and in the broker.
     rlimit files{};
@@ -226,7 +243,8 @@ int main(int argc, char** argv) {
     }
 
     std::string matchd = std::string(DIFFARO_BINARY_DIR) + "/server/match/diffaro-matchd";
-    if (const char* given = std::getenv("DIFFARO_MATCHD")) matchd = given;
+    if (const char* given = std::getenv("DIFFARO_MATCHD"))
+        matchd = given;
     match::LocalMatchServer server;
     match::LocalMatchServer::Options options;
     options.matchdPath = matchd;
@@ -266,7 +284,8 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         std::vector<Player*> mine;
-        for (int i = w; i < clients; i += kWorkers) mine.push_back(&players[static_cast<std::size_t>(i)]);
+        for (int i = w; i < clients; i += kWorkers)
+            mine.push_back(&players[static_cast<std::size_t>(i)]);
         workers.emplace_back(work, mine, std::ref(shared));
     }
     int matches = clients / 2;
@@ -284,7 +303,8 @@ int main(int argc, char** argv) {
     }
     double cpuAtEnd = cpuSeconds(server.matchdPid());
     shared.stop = true;
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     if (!ok)
         std::fprintf(stderr, "bench_match: stalled (%d welcomed, %d started, %d finished of %d)\n",
                      shared.welcomed.load(), shared.started.load(), shared.finished.load(), clients);
@@ -294,12 +314,12 @@ int main(int argc, char** argv) {
         if (room->seats[0] >= 0 && room->seats[1] >= 0)
             pairing.push_back(std::max(room->opponentAt[0], room->opponentAt[1]) -
                               std::max(room->quickAt[0], room->quickAt[1]));
-    for (const std::vector<double>& part : relays) relay.insert(relay.end(), part.begin(), part.end());
+    for (const std::vector<double>& part : relays)
+        relay.insert(relay.end(), part.begin(), part.end());
     std::printf("match bench: %d clients, %d matches racing at once, a find every %.0f ms per player\n", clients,
                 matches, shared.findMs);
     std::printf("pairing latency (second quick to both told, %d quicks/s): median %.2f ms, p99 %.2f ms (%zu rooms)\n",
-                clients, percentile(pairing, 0.5),
-                percentile(pairing, 0.99), pairing.size());
+                clients, percentile(pairing, 0.5), percentile(pairing, 0.99), pairing.size());
     std::printf("relay latency (total sent to opponent told):  median %.2f ms, p99 %.2f ms (%zu totals)\n",
                 percentile(relay, 0.5), percentile(relay, 0.99), relay.size());
     std::printf("matchd CPU: %.2f s signing in %d players, %.2f s for the matches: %.2f ms per match\n",
@@ -307,7 +327,8 @@ int main(int argc, char** argv) {
                 1000 * (cpuAtEnd - cpuAfterSignIn) / matches);
     std::printf("target p99 relay < 20 ms with %d matches in flight: %s\n", matches,
                 percentile(relay, 0.99) < 20 ? "met" : "missed");
-    for (Player& player : players) mosquitto_destroy(player.client);
+    for (Player& player : players)
+        mosquitto_destroy(player.client);
     mosquitto_lib_cleanup();
     server.stop();
     return ok ? 0 : 1;

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
 
-std::string entryLine(const match::Message::Entry& entry) { return entry.name + " (" + entry.nation + ")"; }
-
 } // namespace
 
 MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {
@@ -45,22 +43,27 @@ std::string MatchClient::loadOrMakeClientId(const std::string& path) {
     if (!path.empty()) {
         std::ifstream in(path);
         std::getline(in, id);
-        if (match::isClientId(id)) return id;
-        if (!id.empty()) ENGINE_LOG_WARN("MATCH: %s holds no client id; making a new one", path.c_str());
+        if (match::isClientId(id))
+            return id;
+        if (!id.empty())
+            ENGINE_LOG_WARN("MATCH: %s holds no client id; making a new one", path.c_str());
     }
     id = match::randomHex(128);
-    if (path.empty()) return id;
+    if (path.empty())
+        return id;
     // The id is what the broker knows us by: readable by this user only.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     std::string line = id + "\n";
     if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         ENGINE_LOG_WARN("MATCH: cannot keep the client id in %s; it lasts for this run only", path.c_str());
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     return id;
 }
 
 void MatchClient::ensureConnection() {
-    if (m_connection) return;
+    if (m_connection)
+        return;
     MatchConnection::Options options;
     options.host = m_host;
     options.port = m_port;
@@ -84,7 +87,8 @@ void MatchClient::signIn() {
 }
 
 void MatchClient::signOut() {
-    if (!m_room.empty()) endRoom('e');
+    if (!m_room.empty())
+        endRoom('e');
     m_signedIn = false;
     m_welcomed = false;
     m_pending.clear();
@@ -99,9 +103,15 @@ bool MatchClient::request(int code, int value) {
         sendWhenServing(quick);
         return true;
     }
-    case eRequest_WaitEnemy: sendInRoom("ready"); return true;
-    case eRequest_MyScore: sendInRoom("score", value); return true;
-    case eRequest_Rematch: sendInRoom("rematch"); return true;
+    case eRequest_WaitEnemy:
+        sendInRoom("ready");
+        return true;
+    case eRequest_MyScore:
+        sendInRoom("score", value);
+        return true;
+    case eRequest_Rematch:
+        sendInRoom("rematch");
+        return true;
     case eRequest_LeaveInPlay:
     case eRequest_Leave:
         if (!m_room.empty()) {
@@ -113,7 +123,8 @@ bool MatchClient::request(int code, int value) {
             decline.op = "decline";
             decline.invite = m_popupInvitation;
             m_popupInvitation.clear();
-            if (m_connection) m_connection->send(decline);
+            if (m_connection)
+                m_connection->send(decline);
         }
         return true;
     case eRequest_EnemyLeft:
@@ -136,7 +147,8 @@ bool MatchClient::request(int code, int value) {
         return true;
     case eRequest_WaitTimeout:
         // The service keeps the seat in the queue; the player may keep waiting or go back.
-        if (m_hooks.toast) m_hooks.toast("Still looking for an opponent...");
+        if (m_hooks.toast)
+            m_hooks.toast("Still looking for an opponent...");
         return true;
     default:
         return false;
@@ -147,7 +159,8 @@ void MatchClient::accept(const std::string& invitation) {
     match::Message accept;
     accept.op = "accept";
     accept.invite = invitation;
-    if (invitation == m_popupInvitation) m_popupInvitation.clear();
+    if (invitation == m_popupInvitation)
+        m_popupInvitation.clear();
     sendWhenServing(accept);
 }
 
@@ -160,20 +173,29 @@ void MatchClient::sendInRoom(const char* op, int total) {
     message.op = op;
     message.room = m_room;
     message.total = total;
-    if (!m_connection->send(message)) ENGINE_LOG_WARN("MATCH: %s not sent: no connection", op);
+    if (!m_connection->send(message))
+        ENGINE_LOG_WARN("MATCH: %s not sent: no connection", op);
 }
 
 void MatchClient::sendWhenServing(match::Message message) {
     m_signedIn = true;
     ensureConnection();
-    if (m_welcomed && m_connection->send(message)) return;
-    if (m_pending.empty()) m_pendingSince = std::chrono::steady_clock::now();
+    if (m_welcomed && m_connection->send(message))
+        return;
+    if (m_serviceDown) {
+        // The broker told us matchd is down: no point in waiting for it.
+        m_pending.push_back(std::move(message));
+        return giveUp("The match server is not answering");
+    }
+    if (m_pending.empty())
+        m_pendingSince = std::chrono::steady_clock::now();
     m_pending.push_back(std::move(message));
     watchAnswer();
 }
 
 void MatchClient::watchAnswer() {
-    if (m_watching) return;
+    if (m_watching)
+        return;
     m_watching = true;
     // Every frame, against the real clock: the answer takes real time even when frames run on a virtual one.
     engine::Director::getInstance()->getScheduler()->schedule([this](float delta) { checkAnswer(delta); }, this, 0,
@@ -187,7 +209,8 @@ void MatchClient::checkAnswer(float) {
         return;
     }
     std::chrono::duration<double> waited = std::chrono::steady_clock::now() - m_pendingSince;
-    if (waited.count() < m_options.answerSeconds) return;
+    if (waited.count() < m_options.answerSeconds)
+        return;
     // Connected but never welcomed: the broker is there, matchd is not.
     if (m_session.empty())
         giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
@@ -198,14 +221,16 @@ void MatchClient::checkAnswer(float) {
 void MatchClient::giveUp(const std::string& text) {
     ENGINE_LOG_WARN("MATCH: %zu request(s) given up: %s", m_pending.size(), text.c_str());
     m_pending.clear();
-    if (m_hooks.toast) m_hooks.toast(text);
+    if (m_hooks.toast)
+        m_hooks.toast(text);
 }
 
 void MatchClient::onConnected(const std::string& session) {
     m_session = session;
     m_lastFailure.clear();
     m_welcomed = false;
-    if (!m_signedIn) return;
+    if (!m_signedIn)
+        return;
     match::Message hello;
     hello.op = "hello";
     hello.version = match::kProtocolVersion;
@@ -216,31 +241,42 @@ void MatchClient::onConnected(const std::string& session) {
 }
 
 void MatchClient::onFailed(const std::string& reason) {
-    if (m_lastFailure != reason) ENGINE_LOG_WARN("MATCH: %s:%d: %s", m_host.c_str(), m_port, reason.c_str());
+    if (m_lastFailure != reason)
+        ENGINE_LOG_WARN("MATCH: %s:%d: %s", m_host.c_str(), m_port, reason.c_str());
     m_lastFailure = reason;
     // Refused at once (no broker on that port): no need to wait out answerSeconds.
-    if (!m_pending.empty()) giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
+    if (!m_pending.empty())
+        giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
 }
 
 void MatchClient::onLost() {
     m_session.clear();
     m_welcomed = false;
     if (!m_room.empty()) {
-        if (m_hooks.toast) m_hooks.toast("Lost the connection to the match server");
+        if (m_hooks.toast)
+            m_hooks.toast("Lost the connection to the match server");
         endRoom('e');
     }
 }
 
 void MatchClient::onService(bool up) {
+    bool wasDown = m_serviceDown;
     m_serviceDown = !up;
-    if (up) return;
+    if (up) {
+        // A restarted matchd knows nobody: sign in again.
+        if (wasDown && !m_session.empty())
+            onConnected(m_session);
+        return;
+    }
     ENGINE_LOG_WARN("MATCH: the match service is down");
     m_welcomed = false;
     if (!m_room.empty()) {
-        if (m_hooks.toast) m_hooks.toast("The match server stopped");
+        if (m_hooks.toast)
+            m_hooks.toast("The match server stopped");
         endRoom('e');
     }
-    if (!m_pending.empty()) giveUp("The match server is not answering");
+    if (!m_pending.empty())
+        giveUp("The match server is not answering");
 }
 
 void MatchClient::endRoom(char kind) {
@@ -258,13 +294,15 @@ void MatchClient::onMessage(const match::Message& message) {
     ENGINE_LOG_DEBUG("MATCH: %s", op.c_str());
     bool inRoom = !message.room.empty() && message.room == m_room;
     if (op == "welcome") {
-        if (message.session != m_session) return;
+        if (message.session != m_session)
+            return;
         m_welcomed = true;
         m_serviceDown = false;
         ENGINE_LOG_INFO("MATCH: signed in to the match service as %s", message.name.c_str());
         std::vector<match::Message> pending;
         pending.swap(m_pending);
-        for (const match::Message& queued : pending) m_connection->send(queued);
+        for (const match::Message& queued : pending)
+            m_connection->send(queued);
     } else if (op == "room") {
         m_room = message.room;
         deliver('w');
@@ -276,13 +314,15 @@ void MatchClient::onMessage(const match::Message& message) {
     } else if (op == "start" && inRoom) {
         deliver('s');
     } else if (op == "score" && inRoom) {
-        if (message.total >= 1 && message.total <= match::kWinningTotal) deliver('p', message.total);
+        if (message.total >= 1 && message.total <= match::kWinningTotal)
+            deliver('p', message.total);
     } else if (op == "rematch" && inRoom) {
         deliver('r');
     } else if (op == "left" && inRoom) {
         endRoom('z');
     } else if (op == "ended" && inRoom) {
-        if (message.reason == "declined" && m_hooks.toast) m_hooks.toast("Your friend declined the invitation");
+        if (message.reason == "declined" && m_hooks.toast)
+            m_hooks.toast("Your friend declined the invitation");
         endRoom('e');
     } else if (op == "invited") {
         m_popupInvitation = message.invite;
@@ -293,9 +333,16 @@ void MatchClient::onMessage(const match::Message& message) {
             deliver('d');
         }
     } else if (op == "players") {
-        showPlayers(message);
+        showList("Invite friends", "No other player is online", message, [this](const std::string& handle) {
+            match::Message invite;
+            invite.op = "invite";
+            invite.handle = handle;
+            sendWhenServing(invite);
+        });
     } else if (op == "invitations") {
-        showInvitations(message);
+        // Accepting from the list is the popup's OK for that invitation.
+        showList("Invitations", "No invitations", message,
+                 [this](const std::string& invitation) { accept(invitation); });
     } else if (op == "refused") {
         const std::string& why = message.reason;
         std::string text = why == "offline"     ? "That player is no longer online"
@@ -304,47 +351,29 @@ void MatchClient::onMessage(const match::Message& message) {
                            : why == "flood"     ? "The match server closed the connection"
                                                 : "The match server refused the request";
         ENGINE_LOG_WARN("MATCH: refused (%s)", why.c_str());
-        if (m_hooks.toast) m_hooks.toast(text);
+        if (m_hooks.toast)
+            m_hooks.toast(text);
     } else {
         ENGINE_LOG_DEBUG("MATCH: %s ignored (room %s)", op.c_str(), inRoom ? "ours" : "not ours");
     }
 }
 
-void MatchClient::showPlayers(const match::Message& message) {
+void MatchClient::showList(const std::string& title, const std::string& empty, const match::Message& message,
+                           std::function<void(const std::string& key)> picked) {
     if (message.entries.empty()) {
-        if (m_hooks.toast) m_hooks.toast("No other player is online");
+        if (m_hooks.toast)
+            m_hooks.toast(empty);
         return;
     }
-    std::vector<std::string> lines;
-    std::vector<std::string> handles;
+    std::vector<std::string> lines, keys;
     for (const match::Message::Entry& entry : message.entries) {
-        lines.push_back(entryLine({entry.handle, match::cleanName(entry.name), match::cleanNation(entry.nation)}));
-        handles.push_back(entry.handle);
+        lines.push_back(match::cleanName(entry.name) + " (" + match::cleanNation(entry.nation) + ")");
+        keys.push_back(entry.handle);
     }
-    if (!m_hooks.choose) return;
-    m_hooks.choose("Invite friends", lines, [this, handles](int index) {
-        if (index < 0 || index >= static_cast<int>(handles.size())) return;
-        match::Message invite;
-        invite.op = "invite";
-        invite.handle = handles[static_cast<std::size_t>(index)];
-        sendWhenServing(invite);
-    });
-}
-
-void MatchClient::showInvitations(const match::Message& message) {
-    if (message.entries.empty()) {
-        if (m_hooks.toast) m_hooks.toast("No invitations");
+    if (!m_hooks.choose)
         return;
-    }
-    std::vector<std::string> lines;
-    std::vector<std::string> invitations;
-    for (const match::Message::Entry& entry : message.entries) {
-        lines.push_back(entryLine({entry.handle, match::cleanName(entry.name), match::cleanNation(entry.nation)}));
-        invitations.push_back(entry.handle);
-    }
-    if (!m_hooks.choose) return;
-    m_hooks.choose("Invitations", lines, [this, invitations](int index) {
-        if (index < 0 || index >= static_cast<int>(invitations.size())) return;
-        accept(invitations[static_cast<std::size_t>(index)]);
+    m_hooks.choose(title, lines, [keys, picked = std::move(picked)](int index) {
+        if (index >= 0 && index < static_cast<int>(keys.size()))
+            picked(keys[static_cast<std::size_t>(index)]);
     });
 }

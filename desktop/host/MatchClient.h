@@ -59,8 +59,9 @@ private:
     void onLost();
     void onService(bool up);
     void onMessage(const match::Message& message);
-    void showPlayers(const match::Message& message);
-    void showInvitations(const match::Message& message);
+    // A list of players (handles) or invitations (ids) to pick one from; picked gets its key.
+    void showList(const std::string& title, const std::string& empty, const match::Message& message,
+                  std::function<void(const std::string& key)> picked);
     void accept(const std::string& invitation);
     // The room is over for us: the game hears kind (a departure letter).
     void endRoom(char kind);

@@ -28,18 +28,21 @@ MatchConnection::~MatchConnection() {
         m_thread.join();
     }
     *m_alive = false;
-    if (m_client) mosquitto_destroy(m_client);
+    if (m_client)
+        mosquitto_destroy(m_client);
 }
 
 void MatchConnection::post(std::function<void()> task) {
     std::weak_ptr<bool> alive = m_alive;
     m_poster([alive, task = std::move(task)] {
-        if (auto flag = alive.lock(); flag && *flag) task();
+        if (auto flag = alive.lock(); flag && *flag)
+            task();
     });
 }
 
 void MatchConnection::start() {
-    if (m_thread.joinable()) return;
+    if (m_thread.joinable())
+        return;
     std::call_once(g_libraryInit, [] { mosquitto_lib_init(); });
     m_client = mosquitto_new(m_options.clientId.c_str(), true, this);
     if (!m_client) {
@@ -55,7 +58,8 @@ void MatchConnection::start() {
 }
 
 bool MatchConnection::send(const match::Message& message) {
-    if (!m_connected || !m_client) return false;
+    if (!m_connected || !m_client)
+        return false;
     std::string topic = match::upTopic(m_options.clientId);
     std::string payload = match::encode(message);
     return mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
@@ -67,7 +71,8 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     if (result != 0) {
         std::string reason = mosquitto_connack_string(result);
         connection->post([connection, reason] {
-            if (connection->m_events.failed) connection->m_events.failed("the broker refused us: " + reason);
+            if (connection->m_events.failed)
+                connection->m_events.failed("the broker refused us: " + reason);
         });
         return;
     }
@@ -81,7 +86,8 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
         session = connection->m_session;
     }
     connection->post([connection, session] {
-        if (connection->m_events.connected) connection->m_events.connected(session);
+        if (connection->m_events.connected)
+            connection->m_events.connected(session);
     });
 }
 
@@ -96,12 +102,14 @@ void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message*
     if (std::string(raw->topic) == match::kServiceTopic) {
         bool up = message->reason == "up";
         connection->post([connection, up] {
-            if (connection->m_events.service) connection->m_events.service(up);
+            if (connection->m_events.service)
+                connection->m_events.service(up);
         });
         return;
     }
     connection->post([connection, message = std::move(*message)] {
-        if (connection->m_events.message) connection->m_events.message(message);
+        if (connection->m_events.message)
+            connection->m_events.message(message);
     });
 }
 
@@ -127,12 +135,13 @@ void MatchConnection::run() {
             std::string will = match::encode(gone);
             std::string up = match::upTopic(m_options.clientId);
             mosquitto_will_set(m_client, up.c_str(), static_cast<int>(will.size()), will.data(), kQos, false);
-            int result = mosquitto_connect_async(m_client, m_options.host.c_str(), m_options.port,
-                                                 m_options.keepAliveSeconds);
+            int result =
+                mosquitto_connect_async(m_client, m_options.host.c_str(), m_options.port, m_options.keepAliveSeconds);
             if (result != MOSQ_ERR_SUCCESS) {
                 std::string reason = result == MOSQ_ERR_ERRNO ? "cannot connect" : mosquitto_strerror(result);
                 post([this, reason] {
-                    if (m_events.failed) m_events.failed(reason);
+                    if (m_events.failed)
+                        m_events.failed(reason);
                 });
                 pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
                 continue;
@@ -141,19 +150,22 @@ void MatchConnection::run() {
         }
         int result = mosquitto_loop(m_client, kLoopMilliseconds, 1);
         if (result == MOSQ_ERR_SUCCESS) {
-            if (m_connected) failures = 0;
+            if (m_connected)
+                failures = 0;
             continue;
         }
         socketOpen = false;
         if (m_connected.exchange(false)) {
             ENGINE_LOG_WARN("MATCH: lost the connection to %s:%d", m_options.host.c_str(), m_options.port);
             post([this] {
-                if (m_events.lost) m_events.lost();
+                if (m_events.lost)
+                    m_events.lost();
             });
         } else {
             std::string reason = result == MOSQ_ERR_ERRNO ? "no answer" : mosquitto_strerror(result);
             post([this, reason] {
-                if (m_events.failed) m_events.failed(reason);
+                if (m_events.failed)
+                    m_events.failed(reason);
             });
         }
         pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);

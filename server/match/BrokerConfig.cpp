@@ -30,14 +30,16 @@ bool writePrivate(const std::string& path, const std::string& content, std::stri
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 || ::fchmod(fd, 0600) != 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     const char* data = content.data();
     std::size_t left = content.size();
     while (left > 0) {
         ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0) {
             error = "cannot write " + path + ": " + std::strerror(errno);
             ::close(fd);
@@ -81,9 +83,12 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
     }
     // Fresh each start: a password that was never written anywhere else.
     std::string secret = randomHex(128);
-    if (!writePrivate(config.secretPath(), secret + "\n", error)) return false;
-    if (!writePrivate(config.passwordPath(), std::string(kDaemonUser) + ":" + secret + "\n", error)) return false;
-    if (!hashPasswordFile(config.passwordPath(), error)) return false;
+    if (!writePrivate(config.secretPath(), secret + "\n", error))
+        return false;
+    if (!writePrivate(config.passwordPath(), std::string(kDaemonUser) + ":" + secret + "\n", error))
+        return false;
+    if (!hashPasswordFile(config.passwordPath(), error))
+        return false;
 
     std::ostringstream acl;
     acl << "# Anonymous players: their own topics only, named by their client id.\n"
@@ -93,7 +98,8 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
         << "\n# The match service.\n"
         << "user " << kDaemonUser << "\n"
         << "topic readwrite diffaro/#\n";
-    if (!writePrivate(config.aclPath(), acl.str(), error)) return false;
+    if (!writePrivate(config.aclPath(), acl.str(), error))
+        return false;
 
     // Started as root, the broker would change to its own user, which cannot read these 0600 files.
     const passwd* owner = ::getpwuid(::geteuid());
@@ -133,7 +139,8 @@ std::string readSecret(const std::string& secretPath, std::string& error) {
     std::ifstream in(secretPath);
     std::string secret;
     std::getline(in, secret);
-    if (secret.empty()) error = secretPath + " is empty";
+    if (secret.empty())
+        error = secretPath + " is empty";
     return secret;
 }
 

@@ -10,7 +10,7 @@
 namespace match {
 
 struct BrokerConfig {
-    std::string runDir;          // created (0700) when missing
+    std::string runDir; // created (0700) when missing
     std::string address = "127.0.0.1";
     int port = 1883;
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -33,10 +33,12 @@ pid_t spawnLogged(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -48,14 +50,17 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
-bool alive(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+bool alive(pid_t pid) {
+    return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0;
+}
 
 } // namespace
 
 LocalMatchServer::~LocalMatchServer() {
     stop();
     std::error_code ignored;
-    if (m_options.runDir.empty() && !m_runDir.empty()) std::filesystem::remove_all(m_runDir, ignored);
+    if (m_options.runDir.empty() && !m_runDir.empty())
+        std::filesystem::remove_all(m_runDir, ignored);
 }
 
 int LocalMatchServer::freePort() {
@@ -90,7 +95,8 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
         BrokerConfig config;
         config.runDir = m_runDir;
         config.port = m_port;
-        if (!writeBrokerConfig(config, error)) return false;
+        if (!writeBrokerConfig(config, error))
+            return false;
         m_broker = spawnLogged(options.brokerPath, {"-c", config.configPath()}, m_runDir + "/broker.log");
         if (m_broker < 0) {
             error = "cannot start " + options.brokerPath;
@@ -106,9 +112,11 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
             address.sin_port = htons(static_cast<std::uint16_t>(m_port));
             listening = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             ::close(fd);
-            if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!listening)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (listening) break;
+        if (listening)
+            break;
         stopProcess(m_broker, SIGKILL);
     }
     if (m_broker < 0) {
@@ -125,16 +133,18 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
 bool LocalMatchServer::startMatchd(std::string& error) {
     std::string log = m_runDir + "/matchd.log";
     std::size_t before = readAll(log).size();
-    m_matchd = spawnLogged(m_options.matchdPath,
-                           {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port), "--stats", "0"},
-                           log);
+    m_matchd =
+        spawnLogged(m_options.matchdPath,
+                    {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port), "--stats", "0"}, log);
     if (m_matchd < 0) {
         error = "cannot start " + m_options.matchdPath;
         return false;
     }
     for (int i = 0; i < 250; ++i) {
-        if (readAll(log).find("MATCHD: serving", before) != std::string::npos) return true;
-        if (!alive(m_matchd)) break;
+        if (readAll(log).find("MATCHD: serving", before) != std::string::npos)
+            return true;
+        if (!alive(m_matchd))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     error = "matchd did not start: " + readAll(log);
@@ -143,7 +153,8 @@ bool LocalMatchServer::startMatchd(std::string& error) {
 }
 
 void LocalMatchServer::stopProcess(pid_t& pid, int signal) {
-    if (pid <= 0) return;
+    if (pid <= 0)
+        return;
     ::kill(pid, signal);
     // A clean stop takes milliseconds; a stuck child is killed after 3 s.
     for (int i = 0; i < 300; ++i) {
@@ -158,7 +169,9 @@ void LocalMatchServer::stopProcess(pid_t& pid, int signal) {
     pid = -1;
 }
 
-void LocalMatchServer::stopMatchd(bool hard) { stopProcess(m_matchd, hard ? SIGKILL : SIGTERM); }
+void LocalMatchServer::stopMatchd(bool hard) {
+    stopProcess(m_matchd, hard ? SIGKILL : SIGTERM);
+}
 
 void LocalMatchServer::stop() {
     stopProcess(m_matchd, SIGTERM);
@@ -170,6 +183,8 @@ std::string LocalMatchServer::secret() const {
     return readSecret(m_runDir + "/matchd.secret", error);
 }
 
-std::string LocalMatchServer::matchdLog() const { return readAll(m_runDir + "/matchd.log"); }
+std::string LocalMatchServer::matchdLog() const {
+    return readAll(m_runDir + "/matchd.log");
+}
 
 } // namespace match

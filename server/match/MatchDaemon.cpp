@@ -16,7 +16,9 @@ constexpr int kQos = 1;
 constexpr double kStartupWaitSeconds = 10;
 constexpr double kDisconnectDelaySeconds = 0.2;
 
-void log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void log(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 std::string serviceNotice(bool up) {
     Message notice;
@@ -38,7 +40,8 @@ MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_ref
     // Random, never published: a client that knew it could take matchd's connection over.
     m_clientId = "matchd-" + randomHex(128);
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
-    if (!m_client) return;
+    if (!m_client)
+        return;
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
     // matchd publishes for every player: no cap on messages awaiting the broker's ack.
     mosquitto_max_inflight_messages_set(m_client, 0);
@@ -50,7 +53,8 @@ MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_ref
 }
 
 MatchDaemon::~MatchDaemon() {
-    if (m_client) mosquitto_destroy(m_client);
+    if (m_client)
+        mosquitto_destroy(m_client);
     mosquitto_lib_cleanup();
 }
 
@@ -76,7 +80,8 @@ void MatchDaemon::announce(bool up) {
 void MatchDaemon::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* daemon = static_cast<MatchDaemon*>(self);
     std::string clientId = clientOfUpTopic(message->topic ? message->topic : "");
-    if (clientId.empty()) return;
+    if (clientId.empty())
+        return;
     std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
     Referee::Output out;
     daemon->m_referee.handle(clientId, payload, monotonicSeconds(), out);
@@ -104,14 +109,16 @@ void MatchDaemon::disconnectDue(double now) {
             ++it;
         }
     }
-    for (const auto& [when, clientId] : due) disconnect(clientId);
+    for (const auto& [when, clientId] : due)
+        disconnect(clientId);
 }
 
 void MatchDaemon::disconnect(const std::string& clientId) {
     // MQTT lets only one connection hold a client id: connecting with it ends the other.
     bool answered = false;
     mosquitto* kicker = mosquitto_new(clientId.c_str(), true, &answered);
-    if (!kicker) return;
+    if (!kicker)
+        return;
     mosquitto_username_pw_set(kicker, kDaemonUser, m_options.secret.c_str());
     mosquitto_connect_callback_set(kicker, [](mosquitto*, void* flag, int) { *static_cast<bool*>(flag) = true; });
     if (mosquitto_connect(kicker, m_options.host.c_str(), m_options.port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS) {
@@ -121,7 +128,8 @@ void MatchDaemon::disconnect(const std::string& clientId) {
         mosquitto_disconnect(kicker);
         mosquitto_loop(kicker, 10, 1);
     }
-    if (!answered) log("MATCHD: could not disconnect a flooding client");
+    if (!answered)
+        log("MATCHD: could not disconnect a flooding client");
     mosquitto_destroy(kicker);
 }
 
@@ -145,17 +153,21 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     double lastStats = lastTick;
     while (!stop) {
         int result = mosquitto_loop(m_client, 100, 1);
-        if (m_connectResult > 0) return 1; // login refused: retrying cannot help
-        if (m_connected) reachedOnce = true;
+        if (m_connectResult > 0)
+            return 1; // login refused: retrying cannot help
+        if (m_connected)
+            reachedOnce = true;
         if (result != MOSQ_ERR_SUCCESS) {
-            if (m_connected) log("MATCHD: lost the broker; reconnecting");
+            if (m_connected)
+                log("MATCHD: lost the broker; reconnecting");
             m_connected = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             mosquitto_reconnect(m_client);
             continue;
         }
         double now = monotonicSeconds();
-        if (!m_disconnects.empty()) disconnectDue(now);
+        if (!m_disconnects.empty())
+            disconnectDue(now);
         if (now - lastTick >= 1) {
             Referee::Output out;
             m_referee.tick(now, out);
@@ -164,10 +176,10 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
         }
         if (m_options.statsSeconds > 0 && now - lastStats >= m_options.statsSeconds) {
             Referee::Stats stats = m_referee.stats();
-            log("MATCHD: " + std::to_string(stats.present) + " signed in, " + std::to_string(stats.rooms) +
-                " rooms (" + std::to_string(stats.playing) + " playing, " + std::to_string(stats.waiting) +
-                " waiting), " + std::to_string(stats.matchesStarted) + " matches started, " +
-                std::to_string(stats.dropped) + " messages dropped");
+            log("MATCHD: " + std::to_string(stats.present) + " signed in, " + std::to_string(stats.rooms) + " rooms (" +
+                std::to_string(stats.playing) + " playing, " + std::to_string(stats.waiting) + " waiting), " +
+                std::to_string(stats.matchesStarted) + " matches started, " + std::to_string(stats.dropped) +
+                " messages dropped");
             lastStats = now;
         }
     }

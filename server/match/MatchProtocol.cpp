@@ -11,7 +11,8 @@ namespace match {
 namespace {
 
 void putText(Json::Value& object, const char* key, const std::string& value) {
-    if (!value.empty()) object[key] = value;
+    if (!value.empty())
+        object[key] = value;
 }
 
 std::string text(const Json::Value& object, const char* key) {
@@ -22,17 +23,22 @@ std::string text(const Json::Value& object, const char* key) {
 // An int field in -1000..1000, else 0 (never a valid total).
 int smallInt(const Json::Value& object, const char* key) {
     const Json::Value& value = object[key];
-    if (!value.isInt()) return 0;
+    if (!value.isInt())
+        return 0;
     int number = value.asInt();
     return number >= -1000 && number <= 1000 ? number : 0;
 }
 
 // Length of the UTF-8 sequence starting with lead, 0 when lead cannot start one.
 std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
     return 0;
 }
 
@@ -48,8 +54,10 @@ std::string encode(const Message& message) {
     putText(object, "handle", message.handle);
     putText(object, "invite", message.invite);
     putText(object, "reason", message.reason);
-    if (message.total != 0) object["total"] = message.total;
-    if (message.version != 0) object["v"] = message.version;
+    if (message.total != 0)
+        object["total"] = message.total;
+    if (message.version != 0)
+        object["v"] = message.version;
     if (!message.entries.empty() || message.op == "players" || message.op == "invitations") {
         Json::Value list(Json::arrayValue);
         for (const Message::Entry& entry : message.entries) {
@@ -71,7 +79,8 @@ std::string encode(const Message& message) {
 }
 
 std::optional<Message> decode(const std::string& payload) {
-    if (payload.empty() || payload.size() > kMaxPayloadBytes) return std::nullopt;
+    if (payload.empty() || payload.size() > kMaxPayloadBytes)
+        return std::nullopt;
     static thread_local const std::unique_ptr<Json::CharReader> reader = [] {
         Json::CharReaderBuilder builder;
         builder["collectComments"] = false;
@@ -83,11 +92,13 @@ std::optional<Message> decode(const std::string& payload) {
     std::string errors;
     // The reader throws on some malformed input (nesting past the stack limit): a client must not end matchd.
     try {
-        if (!reader->parse(payload.data(), payload.data() + payload.size(), &object, &errors)) return std::nullopt;
+        if (!reader->parse(payload.data(), payload.data() + payload.size(), &object, &errors))
+            return std::nullopt;
     } catch (const Json::Exception&) {
         return std::nullopt;
     }
-    if (!object.isObject() || !object["op"].isString()) return std::nullopt;
+    if (!object.isObject() || !object["op"].isString())
+        return std::nullopt;
     Message message;
     message.op = object["op"].asString();
     message.room = text(object, "room");
@@ -102,27 +113,35 @@ std::optional<Message> decode(const std::string& payload) {
     const Json::Value& list = object["list"];
     if (list.isArray()) {
         for (const Json::Value& item : list) {
-            if (!item.isObject()) continue;
+            if (!item.isObject())
+                continue;
             message.entries.push_back({text(item, "handle"), text(item, "name"), text(item, "nation")});
         }
     }
     return message;
 }
 
-std::string upTopic(const std::string& clientId) { return kUpPrefix + clientId; }
-std::string downTopic(const std::string& clientId) { return kDownPrefix + clientId; }
+std::string upTopic(const std::string& clientId) {
+    return kUpPrefix + clientId;
+}
+std::string downTopic(const std::string& clientId) {
+    return kDownPrefix + clientId;
+}
 
 std::string clientOfUpTopic(const std::string& topic) {
     const std::string prefix = kUpPrefix;
-    if (topic.compare(0, prefix.size(), prefix) != 0) return {};
+    if (topic.compare(0, prefix.size(), prefix) != 0)
+        return {};
     std::string id = topic.substr(prefix.size());
     return isClientId(id) ? id : std::string();
 }
 
 bool isClientId(const std::string& text) {
-    if (text.size() != 32) return false;
+    if (text.size() != 32)
+        return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     return true;
 }
 
@@ -132,7 +151,8 @@ std::string randomHex(int bits) {
     std::string out;
     for (int done = 0; done < bits; done += 32) {
         std::uint32_t word = device();
-        for (int nibble = 0; nibble < 8 && done + nibble * 4 < bits; ++nibble) out += kDigits[(word >> (nibble * 4)) & 15];
+        for (int nibble = 0; nibble < 8 && done + nibble * 4 < bits; ++nibble)
+            out += kDigits[(word >> (nibble * 4)) & 15];
     }
     return out;
 }
@@ -151,7 +171,8 @@ std::string cleanName(const std::string& name, const std::string& fallback) {
             continue;
         }
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
         bool overlong = (length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF));
         bool surrogate = code >= 0xD800 && code <= 0xDFFF;
         bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
@@ -163,28 +184,35 @@ std::string cleanName(const std::string& name, const std::string& fallback) {
     }
     // Leading and trailing blanks would make names look alike.
     std::size_t first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return fallback;
+    if (first == std::string::npos)
+        return fallback;
     std::size_t last = out.find_last_not_of(' ');
     return out.substr(first, last - first + 1);
 }
 
 bool parseHostPort(const std::string& text, std::string& host, int& port) {
     std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+        return false;
     std::string digits = text.substr(colon + 1);
-    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     int value = std::atoi(digits.c_str());
-    if (value < 1 || value > 65535) return false;
+    if (value < 1 || value > 65535)
+        return false;
     host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     port = value;
     return true;
 }
 
 std::string cleanNation(const std::string& nation) {
-    if (nation.size() != 2) return "zz";
+    if (nation.size() != 2)
+        return "zz";
     for (char c : nation)
-        if (c < 'a' || c > 'z') return "zz";
+        if (c < 'a' || c > 'z')
+            return "zz";
     return nation;
 }
 

@@ -11,8 +11,8 @@
 namespace match {
 
 constexpr int kProtocolVersion = 1;
-constexpr const char* kUpPrefix = "diffaro/up/";     // + client id: a client's messages to matchd
-constexpr const char* kDownPrefix = "diffaro/down/"; // + client id: matchd's messages to one client
+constexpr const char* kUpPrefix = "diffaro/up/";         // + client id: a client's messages to matchd
+constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd's messages to one client
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
@@ -27,8 +27,8 @@ struct Message {
     std::string session; // the sender's connection session (hello, bye, gone, welcome)
     std::string name;
     std::string nation;
-    std::string handle;  // a player's public handle (never a client id)
-    std::string invite;  // invitation id
+    std::string handle; // a player's public handle (never a client id)
+    std::string invite; // invitation id
     std::string reason;
     int total = 0;
     int version = 0;

@@ -17,19 +17,23 @@ Message make(const char* op, const std::string& room = {}) {
 }
 
 // Log lines show a prefix of the id: enough to follow one client, not enough to act as it.
-std::string shortId(const std::string& clientId) { return clientId.substr(0, 8); }
+std::string shortId(const std::string& clientId) {
+    return clientId.substr(0, 8);
+}
 
 } // namespace
 
 Referee::Referee() : Referee(Limits{}, nullptr) {}
 
 Referee::Referee(Limits limits, LogSink log) : m_limits(limits), m_log(std::move(log)) {
-    if (!m_log) m_log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    if (!m_log)
+        m_log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 }
 
 Referee::Stats Referee::stats() const {
     Stats stats;
-    for (const auto& [id, player] : m_players) stats.present += player.present ? 1 : 0;
+    for (const auto& [id, player] : m_players)
+        stats.present += player.present ? 1 : 0;
     stats.rooms = m_rooms.size();
     for (const auto& [id, room] : m_rooms) {
         stats.playing += room.state == RoomState::Playing ? 1 : 0;
@@ -51,15 +55,18 @@ void Referee::send(Output& out, const std::string& clientId, Message message) {
 
 int Referee::seatOf(const Room& room, const std::string& clientId) const {
     for (int seat = 0; seat < room.seatCount; ++seat)
-        if (room.seats[seat].client == clientId) return seat;
+        if (room.seats[seat].client == clientId)
+            return seat;
     return -1;
 }
 
 void Referee::handle(const std::string& clientId, const std::string& payload, double now, Output& out) {
-    if (!isClientId(clientId)) return;
+    if (!isClientId(clientId))
+        return;
     Player& player = m_players[clientId];
     player.lastSeen = now;
-    if (!admit(clientId, player, now, out)) return;
+    if (!admit(clientId, player, now, out))
+        return;
     std::optional<Message> message = decode(payload);
     if (!message) {
         drop(clientId, "not a message (" + std::to_string(payload.size()) + " bytes)");
@@ -71,7 +78,8 @@ void Referee::handle(const std::string& clientId, const std::string& payload, do
 bool Referee::admit(const std::string& clientId, Player& player, double now, Output& out) {
     if (now < player.bannedUntil) {
         // One line per ban: a flooder must not flood the log as well.
-        if (!player.banLogged) m_log("MATCHD: ignoring " + shortId(clientId) + " until its ban ends");
+        if (!player.banLogged)
+            m_log("MATCHD: ignoring " + shortId(clientId) + " until its ban ends");
         player.banLogged = true;
         ++m_dropped;
         return false;
@@ -103,25 +111,33 @@ bool Referee::admit(const std::string& clientId, Player& player, double now, Out
     return false;
 }
 
-void Referee::dispatch(const std::string& clientId, Player& player, const Message& message, double now,
-                       Output& out) {
+void Referee::dispatch(const std::string& clientId, Player& player, const Message& message, double now, Output& out) {
     const std::string& op = message.op;
-    if (op == "hello") return hello(clientId, player, message, out);
+    if (op == "hello")
+        return hello(clientId, player, message, out);
     if (op == "bye" || op == "gone") {
         // A will from an earlier connection must not end the session that replaced it.
-        if (!player.present || message.session != player.session) return drop(clientId, op + " of an old session");
+        if (!player.present || message.session != player.session)
+            return drop(clientId, op + " of an old session");
         return signOff(clientId, player, out);
     }
-    if (!player.present) return drop(clientId, op + " before hello");
-    if (op == "quick") return quickMatch(clientId, player, now, out);
-    if (op == "invite") return invite(clientId, player, message, out);
-    if (op == "accept") return accept(clientId, player, message, now, out);
-    if (op == "decline") return decline(clientId, message, out);
+    if (!player.present)
+        return drop(clientId, op + " before hello");
+    if (op == "quick")
+        return quickMatch(clientId, player, now, out);
+    if (op == "invite")
+        return invite(clientId, player, message, out);
+    if (op == "accept")
+        return accept(clientId, player, message, now, out);
+    if (op == "decline")
+        return decline(clientId, message, out);
     if (op == "players") {
         Message list = make("players");
         for (const auto& [id, other] : m_players) {
-            if (id == clientId || !other.present) continue;
-            if (list.entries.size() >= kMaxListedPlayers) break;
+            if (id == clientId || !other.present)
+                continue;
+            if (list.entries.size() >= kMaxListedPlayers)
+                break;
             list.entries.push_back({other.handle, other.name, other.nation});
         }
         std::sort(list.entries.begin(), list.entries.end(),
@@ -131,7 +147,8 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
     if (op == "invitations") {
         Message list = make("invitations");
         for (const auto& [id, invitation] : m_invitations) {
-            if (invitation.to != clientId) continue;
+            if (invitation.to != clientId)
+                continue;
             const Player& from = m_players[invitation.from];
             list.entries.push_back({id, from.name, from.nation});
         }
@@ -139,10 +156,14 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
     }
     if (op == "ready" || op == "score" || op == "rematch" || op == "leave") {
         Room* room = ownRoom(clientId, player, message);
-        if (!room) return;
-        if (op == "ready") return ready(*room, clientId, out);
-        if (op == "score") return score(*room, clientId, message.total, out);
-        if (op == "rematch") return rematch(*room, clientId, out);
+        if (!room)
+            return;
+        if (op == "ready")
+            return ready(*room, clientId, out);
+        if (op == "score")
+            return score(*room, clientId, message.total, out);
+        if (op == "rematch")
+            return rematch(*room, clientId, out);
         return leaveRoom(clientId, player, out);
     }
     drop(clientId, "unknown op " + cleanName(op, "?"));
@@ -177,7 +198,8 @@ void Referee::hello(const std::string& clientId, Player& player, const Message& 
 }
 
 void Referee::signOff(const std::string& clientId, Player& player, Output& out) {
-    if (!player.room.empty()) leaveRoom(clientId, player, out);
+    if (!player.room.empty())
+        leaveRoom(clientId, player, out);
     for (auto it = m_invitations.begin(); it != m_invitations.end();) {
         if (it->second.to == clientId) {
             // The inviter keeps waiting in vain otherwise.
@@ -193,7 +215,8 @@ void Referee::signOff(const std::string& clientId, Player& player, Output& out) 
             ++it;
         }
     }
-    if (player.present) m_handles.erase(player.handle);
+    if (player.present)
+        m_handles.erase(player.handle);
     player.present = false;
     player.handle.clear();
 }
@@ -218,7 +241,8 @@ Referee::Room& Referee::openRoom(const std::string& clientId, Player& player, bo
     room.seats[0].client = clientId;
     room.seatCount = 1;
     player.room = room.id;
-    if (!invitationOnly) m_queue.push_back(room.id);
+    if (!invitationOnly)
+        m_queue.push_back(room.id);
     send(out, clientId, make("room", room.id));
     return m_rooms[room.id] = room;
 }
@@ -239,16 +263,19 @@ void Referee::join(Room& room, const std::string& clientId, Player& player, doub
         send(out, room.seats[seat].client, opponent);
     }
     // Both may have reported their waiting panel already (an inviter always has).
-    if (room.seats[0].ready && room.seats[1].ready) startMatch(room, out);
+    if (room.seats[0].ready && room.seats[1].ready)
+        startMatch(room, out);
 }
 
 void Referee::quickMatch(const std::string& clientId, Player& player, double now, Output& out) {
-    if (!player.room.empty()) leaveRoom(clientId, player, out);
+    if (!player.room.empty())
+        leaveRoom(clientId, player, out);
     while (!m_queue.empty()) {
         std::string roomId = m_queue.front();
         m_queue.pop_front();
         auto found = m_rooms.find(roomId);
-        if (found == m_rooms.end() || found->second.state != RoomState::Open) continue;
+        if (found == m_rooms.end() || found->second.state != RoomState::Open)
+            continue;
         return join(found->second, clientId, player, now, out);
     }
     openRoom(clientId, player, false, out);
@@ -263,7 +290,8 @@ void Referee::invite(const std::string& clientId, Player& player, const Message&
         return send(out, clientId, refused);
     }
     std::string targetId = target->second;
-    if (!player.room.empty()) leaveRoom(clientId, player, out);
+    if (!player.room.empty())
+        leaveRoom(clientId, player, out);
     Room& room = openRoom(clientId, player, true, out);
     std::string invitationId = randomHex(64);
     room.invitation = invitationId;
@@ -275,8 +303,7 @@ void Referee::invite(const std::string& clientId, Player& player, const Message&
     send(out, targetId, invited);
 }
 
-void Referee::accept(const std::string& clientId, Player& player, const Message& message, double now,
-                     Output& out) {
+void Referee::accept(const std::string& clientId, Player& player, const Message& message, double now, Output& out) {
     auto found = m_invitations.find(message.invite);
     if (found == m_invitations.end() || found->second.to != clientId) {
         drop(clientId, "accept of an invitation it does not hold");
@@ -286,7 +313,8 @@ void Referee::accept(const std::string& clientId, Player& player, const Message&
     }
     std::string roomId = found->second.room;
     m_invitations.erase(found);
-    if (!player.room.empty()) leaveRoom(clientId, player, out);
+    if (!player.room.empty())
+        leaveRoom(clientId, player, out);
     auto room = m_rooms.find(roomId);
     if (room == m_rooms.end() || room->second.state != RoomState::Open) {
         Message refused = make("refused");
@@ -305,14 +333,16 @@ void Referee::decline(const std::string& clientId, const Message& message, Outpu
     std::string roomId = found->second.room;
     m_invitations.erase(found);
     auto room = m_rooms.find(roomId);
-    if (room == m_rooms.end()) return;
+    if (room == m_rooms.end())
+        return;
     room->second.invitation.clear();
     leaveRoom(inviter, m_players[inviter], out, "declined");
 }
 
 void Referee::ready(Room& room, const std::string& clientId, Output& out) {
     room.seats[seatOf(room, clientId)].ready = true;
-    if (room.state == RoomState::Paired && room.seats[0].ready && room.seats[1].ready) startMatch(room, out);
+    if (room.state == RoomState::Paired && room.seats[0].ready && room.seats[1].ready)
+        startMatch(room, out);
 }
 
 void Referee::startMatch(Room& room, Output& out) {
@@ -327,15 +357,18 @@ void Referee::startMatch(Room& room, Output& out) {
 
 void Referee::score(Room& room, const std::string& clientId, int total, Output& out) {
     int seat = seatOf(room, clientId);
-    if (room.state != RoomState::Playing) return drop(clientId, "score outside a running match");
-    if (total < 1 || total > kWinningTotal) return drop(clientId, "score " + std::to_string(total) + " out of 1..20");
+    if (room.state != RoomState::Playing)
+        return drop(clientId, "score outside a running match");
+    if (total < 1 || total > kWinningTotal)
+        return drop(clientId, "score " + std::to_string(total) + " out of 1..20");
     if (total <= room.seats[seat].total)
         return drop(clientId, "score " + std::to_string(total) + " after " + std::to_string(room.seats[seat].total));
     room.seats[seat].total = total;
     Message relay = make("score", room.id);
     relay.total = total;
     send(out, room.seats[1 - seat].client, relay);
-    if (total == kWinningTotal) room.state = RoomState::Ended;
+    if (total == kWinningTotal)
+        room.state = RoomState::Ended;
 }
 
 void Referee::rematch(Room& room, const std::string& clientId, Output& out) {
@@ -344,14 +377,16 @@ void Referee::rematch(Room& room, const std::string& clientId, Output& out) {
         return drop(clientId, "rematch before a match");
     int seat = seatOf(room, clientId);
     room.seats[seat].rematch = true;
-    if (room.seats[1 - seat].rematch) return startMatch(room, out);
+    if (room.seats[1 - seat].rematch)
+        return startMatch(room, out);
     send(out, room.seats[1 - seat].client, make("rematch", room.id));
 }
 
 void Referee::leaveRoom(const std::string& clientId, Player& player, Output& out, const std::string& endReason) {
     auto found = m_rooms.find(player.room);
     player.room.clear();
-    if (found == m_rooms.end()) return;
+    if (found == m_rooms.end())
+        return;
     Room& room = found->second;
     if (int seat = seatOf(room, clientId); seat >= 0 && room.seatCount == 2) {
         const std::string& other = room.seats[1 - seat].client;
@@ -374,7 +409,8 @@ void Referee::leaveRoom(const std::string& clientId, Player& player, Output& out
 
 void Referee::closeRoom(const std::string& roomId, Output& out) {
     auto found = m_rooms.find(roomId);
-    if (found == m_rooms.end()) return;
+    if (found == m_rooms.end())
+        return;
     if (!found->second.invitation.empty()) {
         auto invitation = m_invitations.find(found->second.invitation);
         if (invitation != m_invitations.end()) {
@@ -391,7 +427,8 @@ void Referee::closeRoom(const std::string& roomId, Output& out) {
 void Referee::tick(double now, Output& out) {
     std::vector<std::string> stale;
     for (auto& [id, room] : m_rooms)
-        if (room.state == RoomState::Paired && now - room.pairedAt > m_limits.readySeconds) stale.push_back(id);
+        if (room.state == RoomState::Paired && now - room.pairedAt > m_limits.readySeconds)
+            stale.push_back(id);
     for (const std::string& id : stale) {
         Room& room = m_rooms[id];
         m_log("MATCHD: room " + id.substr(0, 8) + " closed: the match never started");

@@ -107,7 +107,7 @@ private:
 
     Limits m_limits;
     LogSink m_log;
-    std::unordered_map<std::string, Player> m_players;   // by client id
+    std::unordered_map<std::string, Player> m_players;      // by client id
     std::unordered_map<std::string, std::string> m_handles; // public handle -> client id
     std::unordered_map<std::string, Room> m_rooms;
     std::deque<std::string> m_queue; // open public rooms, oldest first

@@ -16,7 +16,9 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void onSignal(int) { g_stop = true; }
+void onSignal(int) {
+    g_stop = true;
+}
 
 const char* const kUsage =
     "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT]\n"
@@ -35,21 +37,28 @@ int main(int argc, char** argv) {
     double stats = 60;
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto value = [&](std::string& target) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size())
+                return false;
             target = args[++i];
             return true;
         };
         std::string text;
         bool ok = true;
-        if (args[i] == "--write-config") ok = value(writeDir);
-        else if (args[i] == "--listen") ok = value(listen);
-        else if (args[i] == "--run-dir") ok = value(runDir);
-        else if (args[i] == "--broker") ok = value(broker);
-        else if (args[i] == "--stats") ok = value(text) && (stats = std::atof(text.c_str())) >= 0;
+        if (args[i] == "--write-config")
+            ok = value(writeDir);
+        else if (args[i] == "--listen")
+            ok = value(listen);
+        else if (args[i] == "--run-dir")
+            ok = value(runDir);
+        else if (args[i] == "--broker")
+            ok = value(broker);
+        else if (args[i] == "--stats")
+            ok = value(text) && (stats = std::atof(text.c_str())) >= 0;
         else if (args[i] == "--help") {
             std::cout << kUsage;
             return 0;
-        } else ok = false;
+        } else
+            ok = false;
         if (!ok) {
             std::cerr << "diffaro-matchd: bad option " << args[i] << "\n" << kUsage;
             return 2;

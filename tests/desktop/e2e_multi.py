@@ -23,9 +23,10 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import json
+
+from e2e_promo import App, Checks, parse_buttons
 
 MULTI = "mainmenu/mainmenu_btn_multi.webp"
 SIDEBAR = "mainmenu/mainmenu_btn_control.webp"
@@ -91,7 +92,7 @@ class MatchServer:
             self.broker.wait(timeout=10)
 
 
-class Player:
+class Player(App):
     """One diffaro --headless whose script arrives over standard input. send()
     does not wait; collect() waits for the output of everything sent so far
     (each batch ends with a "scene" line)."""
@@ -99,26 +100,10 @@ class Player:
     def __init__(self, name, exe, assets, work, port, country):
         self.name, self.port = name, port
         self.data = os.path.join(work, name)
-        self.log_path = os.path.join(work, name + ".log")
-        self.log = open(self.log_path, "w")
-        command = [exe, "--headless", "--script", "-", "--assets", assets, "--data-dir", self.data, "--lang", "0",
-                   "--country", country, "--seed", "7", "--player-name", name, "--match-server", f"127.0.0.1:{port}"]
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
-                                     text=True, bufsize=1)
-        self.lines = queue.Queue()
+        super().__init__(exe, assets, self.data, work, os.path.join(work, name + ".log"), "--lang", "0",
+                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}")
         self.batches = 0
         self.buttons = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def stderr(self):
-        self.log.flush()
-        with open(self.log_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
 
     def send(self, *commands):
         self.proc.stdin.write("".join(c + "\n" for c in commands) + "scene\n")
@@ -127,7 +112,7 @@ class Player:
 
     def collect(self, timeout=60):
         """States (dicts) printed by every batch sent; fails with the script's error when it stopped."""
-        states, deadline = [], time.time() + timeout
+        states, out, deadline = [], [], time.time() + timeout
         while self.batches:
             try:
                 line = self.lines.get(timeout=max(0.1, deadline - time.time()))
@@ -139,28 +124,25 @@ class Player:
                 self.batches -= 1
             elif line.startswith("{"):
                 states.append(json.loads(line))
-            elif line.startswith("button "):
-                self.buttons.append(line.split(" ")[2])
+            out.append(line)
+        self.buttons = [image for _, image, _, _ in parse_buttons(out)]
         return states
-
-    def close_popup(self):
-        """Closes the popup the main menu may show on return (the review request)."""
-        self.buttons = []
-        self.do("wait 1", "buttons")
-        if "global/global_btn_close.webp" in self.buttons:
-            self.do("press global/global_btn_close.webp", "wait 1")
 
     def do(self, *commands, timeout=60):
         self.send(*commands)
         return self.collect(timeout)
 
+    def close_popup(self):
+        """Closes the popup the main menu may show on return (the review request)."""
+        self.do("wait 1", "buttons")
+        if "global/global_btn_close.webp" in self.buttons:
+            self.do("press global/global_btn_close.webp", "wait 1")
+
     def quit(self):
         if self.proc.poll() is None:
             try:
-                self.proc.stdin.write("quit\n")
-                self.proc.stdin.flush()
-                self.proc.wait(timeout=20)
-            except (BrokenPipeError, subprocess.TimeoutExpired):
+                self.finish()
+            except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
 
@@ -168,19 +150,6 @@ class Player:
 START = ["wait 3.5", "press mainmenu/mainmenu_btn_get.webp", "wait 0.5"]
 # Four pictures of five: the panels between pictures run on the virtual clock, each find goes out at once.
 RACE = ["solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3"]
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, actual, expected, what):
-        if actual != expected:
-            self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
-
-    def true(self, value, what):
-        if not value:
-            self.failures.append(what)
 
 
 def pick(state, *keys):
@@ -222,9 +191,11 @@ def play(args, work, checks):
         alice.collect()
 
         # A rematch from Bob only: Alice, still on her result, is told; she leaves, Bob is told.
-        alice.send("wait 6", f"await toast \"{REMATCH_TOAST}\" 10", f"press {MENU}", "await scene MainMenuScene 10")
+        # Alice's result settles first: a toast that arrived during a jump of the virtual clock
+        # would be over before she looked.
+        alice.do("wait 6")
         bob.do("wait 6", f"press {RETRY}")
-        alice.collect()
+        alice.do(f"await toast \"{REMATCH_TOAST}\" 10", f"press {MENU}", "await scene MainMenuScene 10")
         b_alone = bob.do("await notice true 10", "state")[-1]
         checks.equal(pick(b_alone, "kind", "notice"), (6, True), "Bob told that Alice left")
         bob.do(f"press {OK}", "await scene MainMenuScene 10")
@@ -294,6 +265,8 @@ def main():
     parser.add_argument("--broker", default="/usr/sbin/mosquitto")
     parser.add_argument("--keep", action="store_true", help="keep the logs and screenshots")
     args = parser.parse_args()
+    # The players run in the work folder.
+    args.exe, args.assets, args.matchd = (os.path.abspath(p) for p in (args.exe, args.assets, args.matchd))
     work = tempfile.mkdtemp(prefix="diffaro-e2e-multi-")
     checks = Checks()
     started = time.monotonic()

@@ -16,20 +16,24 @@ TEST(MatchProtocolTest, NamesKeepWholeCharactersAndLoseControlsAndBrokenBytes) {
         {std::string(31, 'a') + "\xe6\x97\xa5\xe6\x9c\xac", std::string(31, 'a') + "\xe6\x97\xa5"},
         {std::string("a\0z", 3), "az"},
         {"tab\there", "tabhere"},
-        {"\xc2\x9b" "CSI", "CSI"},
+        {"\xc2\x9b"
+         "CSI",
+         "CSI"},
         {"line\xe2\x80\xa8sep", "linesep"},
-        {"\xe0\x80\xaf", "Player"},            // overlong '/'
-        {"\xed\xa0\x80", "Player"},            // a lone surrogate
-        {"cut\xe6\x97", "cut"},                // a sequence cut short
+        {"\xe0\x80\xaf", "Player"}, // overlong '/'
+        {"\xed\xa0\x80", "Player"}, // a lone surrogate
+        {"cut\xe6\x97", "cut"},     // a sequence cut short
         {"  spaced  ", "spaced"},
         {"", "Player"},
     };
-    for (const Case& c : cases) EXPECT_EQ(match::cleanName(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(match::cleanName(c.in), c.out) << c.in;
 }
 
 TEST(MatchProtocolTest, NationsAreTwoLowerCaseLetters) {
     EXPECT_EQ(match::cleanNation("kr"), "kr");
-    for (const char* bad : {"KR", "k", "kor", "k1", "../", ""}) EXPECT_EQ(match::cleanNation(bad), "zz") << bad;
+    for (const char* bad : {"KR", "k", "kor", "k1", "../", ""})
+        EXPECT_EQ(match::cleanNation(bad), "zz") << bad;
 }
 
 TEST(MatchProtocolTest, DecodeTakesOnlySmallObjectsWithAnOp) {
@@ -40,8 +44,8 @@ TEST(MatchProtocolTest, DecodeTakesOnlySmallObjectsWithAnOp) {
     EXPECT_EQ(good->total, 7);
     for (const std::string& bad :
          {std::string(""), std::string("[]"), std::string("\"op\""), std::string(R"({"op":3})"),
-          std::string(R"({"room":"r"})"), std::string(R"({"op":"x")"), std::string("{\"op\":\"x\",\"name\":\"") +
-                                                                             std::string(600, 'a') + "\"}",
+          std::string(R"({"room":"r"})"), std::string(R"({"op":"x")"),
+          std::string("{\"op\":\"x\",\"name\":\"") + std::string(600, 'a') + "\"}",
           std::string(R"({"op":"x","a":[[[[[[[[[[[[1]]]]]]]]]]]]})")})
         EXPECT_FALSE(match::decode(bad)) << bad;
     EXPECT_EQ(match::decode(R"({"op":"score","total":"5"})")->total, 0) << "a text is no total";

@@ -3,7 +3,7 @@
 // message is shown by the next good one arriving first: one sender's messages
 // keep their order through the broker and matchd.
 #include "server/match/LocalMatchServer.h"
-#include "tests/server/MatchTestClient.h"
+#include "tests/support/MatchTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,10 @@ TEST_F(MatchdRulesTest, QuickMatchPairsInArrivalOrderAndRelaysTotalsWithoutIds) 
     expectScore(*bob, 1, "a total reaches the opponent");
     bob->send(op("score", bob->room, 1));
     expectScore(*alice, 1, "and the other way");
-    for (const std::string& payload : alice->payloads()) EXPECT_EQ(payload.find(bob->clientId()), std::string::npos);
-    for (const std::string& payload : bob->payloads()) EXPECT_EQ(payload.find(alice->clientId()), std::string::npos);
+    for (const std::string& payload : alice->payloads())
+        EXPECT_EQ(payload.find(bob->clientId()), std::string::npos);
+    for (const std::string& payload : bob->payloads())
+        EXPECT_EQ(payload.find(alice->clientId()), std::string::npos);
 }
 
 TEST_F(MatchdRulesTest, OpponentLearnsNameAndNationOnPairing) {
@@ -115,7 +117,8 @@ TEST_F(MatchdRulesTest, BadTotalsAreDroppedAndGoodOnesStillPass) {
     };
     for (const Case& bad : cases) {
         std::string payload = bad.payload;
-        if (std::size_t at = payload.find("ROOM"); at != std::string::npos) payload.replace(at, 4, roomField);
+        if (std::size_t at = payload.find("ROOM"); at != std::string::npos)
+            payload.replace(at, 4, roomField);
         alice->sendRaw(match::upTopic(alice->clientId()), payload);
     }
     alice->send(op("score", room, 6));
@@ -147,7 +150,8 @@ TEST_F(MatchdRulesTest, MessagesForAnotherRoomOrTheWrongStateAreDropped) {
     EXPECT_EQ(toTrent->op, "start") << "totals and a rematch before the start never reach the opponent";
 
     // Mallory in her own match aims at Alice and Bob's room.
-    for (const char* name : {"score", "rematch", "ready", "leave"}) mallory->send(op(name, alice->room, 3));
+    for (const char* name : {"score", "rematch", "ready", "leave"})
+        mallory->send(op(name, alice->room, 3));
     mallory->send(op("score", "", 3));
     alice->send(op("score", alice->room, 1));
     std::optional<match::Message> heard = bob->next();
@@ -166,7 +170,8 @@ TEST_F(MatchdRulesTest, FloodingClientIsDisconnectedAndItsOpponentTold) {
     auto alice = player("Alice");
     auto flooder = player("Flooder");
     startMatch(*alice, *flooder);
-    for (int i = 0; i < 300; ++i) flooder->send(op("players"));
+    for (int i = 0; i < 300; ++i)
+        flooder->send(op("players"));
     EXPECT_TRUE(flooder->waitFor("refused", 5)) << "told why";
     EXPECT_TRUE(flooder->waitDisconnected(5)) << "thrown off the broker";
     EXPECT_TRUE(alice->waitFor("left", 5)) << "the opponent hears of it as a departure";
@@ -259,7 +264,8 @@ TEST_F(MatchdRulesTest, InvitationsArriveAndAreWithdrawnOrDeclined) {
     ASSERT_TRUE(list);
     std::string bobHandle;
     for (const match::Message::Entry& entry : list->entries)
-        if (entry.name == "Bob") bobHandle = entry.handle;
+        if (entry.name == "Bob")
+            bobHandle = entry.handle;
     ASSERT_FALSE(bobHandle.empty()) << "Bob is listed as online";
     EXPECT_EQ(bobHandle.find(bob->clientId()), std::string::npos) << "by a handle, not his id";
 

@@ -1,4 +1,4 @@
-#include "tests/server/MatchTestClient.h"
+#include "tests/support/MatchTestClient.h"
 
 #include <mosquitto.h>
 #include <sys/socket.h>
@@ -22,7 +22,8 @@ MatchTestClient::MatchTestClient(int port, std::string clientId, std::string use
     : m_clientId(std::move(clientId)), m_port(port) {
     std::call_once(g_init, [] { mosquitto_lib_init(); });
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
-    if (!user.empty()) mosquitto_username_pw_set(m_client, user.c_str(), password.c_str());
+    if (!user.empty())
+        mosquitto_username_pw_set(m_client, user.c_str(), password.c_str());
     mosquitto_connect_callback_set(m_client, &MatchTestClient::onConnect);
     mosquitto_disconnect_callback_set(m_client, &MatchTestClient::onDisconnect);
     mosquitto_message_callback_set(m_client, &MatchTestClient::onMessage);
@@ -80,12 +81,14 @@ void MatchTestClient::onMessage(mosquitto*, void* self, const mosquitto_message*
     std::optional<match::Message> message = match::decode(payload);
     std::lock_guard<std::mutex> lock(test->m_mutex);
     test->m_payloads.push_back(payload);
-    if (message) test->m_inbox.push_back(*message);
+    if (message)
+        test->m_inbox.push_back(*message);
     test->m_changed.notify_all();
 }
 
 int MatchTestClient::connect() {
-    if (mosquitto_connect(m_client, "127.0.0.1", m_port, 5) != MOSQ_ERR_SUCCESS) return -1;
+    if (mosquitto_connect(m_client, "127.0.0.1", m_port, 5) != MOSQ_ERR_SUCCESS)
+        return -1;
     mosquitto_loop_start(m_client);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_connack >= 0; });
@@ -97,7 +100,8 @@ int MatchTestClient::connect() {
 
 std::optional<match::Message> MatchTestClient::signIn(const std::string& name, const std::string& nation,
                                                       double seconds) {
-    if (m_connack != 0 && connect() != 0) return std::nullopt;
+    if (m_connack != 0 && connect() != 0)
+        return std::nullopt;
     match::Message hello = op("hello");
     hello.version = match::kProtocolVersion;
     hello.session = m_session;
@@ -112,7 +116,9 @@ void MatchTestClient::crash() {
     ::shutdown(mosquitto_socket(m_client), SHUT_RDWR);
 }
 
-void MatchTestClient::send(const match::Message& message) { sendRaw(match::upTopic(m_clientId), match::encode(message)); }
+void MatchTestClient::send(const match::Message& message) {
+    sendRaw(match::upTopic(m_clientId), match::encode(message));
+}
 
 void MatchTestClient::sendRaw(const std::string& topic, const std::string& payload) {
     mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
@@ -133,7 +139,8 @@ std::optional<match::Message> MatchTestClient::next(double seconds) {
         return std::nullopt;
     match::Message message = m_inbox.front();
     m_inbox.pop_front();
-    if (message.op == "room") room = message.room;
+    if (message.op == "room")
+        room = message.room;
     return message;
 }
 
@@ -141,9 +148,11 @@ std::optional<match::Message> MatchTestClient::waitFor(const std::string& wanted
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         std::chrono::duration<double> left = until - std::chrono::steady_clock::now();
-        if (left.count() <= 0) return std::nullopt;
+        if (left.count() <= 0)
+            return std::nullopt;
         std::optional<match::Message> message = next(left.count());
-        if (!message || message->op == wanted) return message;
+        if (!message || message->op == wanted)
+            return message;
     }
 }
 

@@ -25,8 +25,7 @@ public:
     // the CONNACK code (0 accepted), -1 when none came.
     int connect();
     // Connects and signs in (hello, welcome); the welcome, or nothing.
-    std::optional<match::Message> signIn(const std::string& name, const std::string& nation = "us",
-                                         double seconds = 3);
+    std::optional<match::Message> signIn(const std::string& name, const std::string& nation = "us", double seconds = 3);
     // Ends the connection the way a crash does (no DISCONNECT): the broker sends our will.
     void crash();
     void send(const match::Message& message);
