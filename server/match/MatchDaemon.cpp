@@ -80,7 +80,8 @@ void MatchDaemon::announce(bool up) {
 void MatchDaemon::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* daemon = static_cast<MatchDaemon*>(self);
     std::string clientId = clientOfUpTopic(message->topic ? message->topic : "");
-    if (clientId.empty())
+    // A retained request would be replayed at every restart of matchd.
+    if (clientId.empty() || message->retain)
         return;
     std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
     Referee::Output out;

@@ -440,6 +440,12 @@ void Referee::tick(double now, Output& out) {
         }
         closeRoom(id, out);
     }
+    // Closed rooms leave their ids in the queue until pairing skips them; a client opening
+    // and leaving rooms without end must not grow it.
+    std::erase_if(m_queue, [this](const std::string& id) {
+        auto found = m_rooms.find(id);
+        return found == m_rooms.end() || found->second.state != RoomState::Open;
+    });
     for (auto it = m_players.begin(); it != m_players.end();) {
         const Player& player = it->second;
         bool forget = !player.present && now >= player.bannedUntil && now - player.lastSeen > m_limits.forgetSeconds;

@@ -324,6 +324,29 @@ TEST_F(MatchdRulesTest, RematchStartsOnlyWhenBothAsk) {
     expectScore(*bob, 1, "totals start again from 1");
 }
 
+TEST_F(MatchdRulesTest, RetainedRequestsAreNotReplayedWhenMatchdRestarts) {
+    std::string ghostName = "Ghost " + match::randomHex(32);
+    {
+        MatchTestClient ghost(server->port());
+        ASSERT_EQ(ghost.connect(), 0);
+        match::Message hello = op("hello");
+        hello.version = match::kProtocolVersion;
+        hello.session = ghost.session();
+        hello.name = ghostName;
+        ghost.sendRaw(match::upTopic(ghost.clientId()), match::encode(hello), true);
+        ASSERT_TRUE(ghost.waitFor("welcome"));
+    } // gone, saying bye
+    server->stopMatchd();
+    std::string error;
+    ASSERT_TRUE(server->startMatchd(error)) << error;
+    auto alice = player("Alice");
+    alice->send(op("players"));
+    std::optional<match::Message> list = alice->waitFor("players");
+    ASSERT_TRUE(list);
+    for (const match::Message::Entry& entry : list->entries)
+        EXPECT_NE(entry.name, ghostName) << "a retained hello brought a player back who is not there";
+}
+
 TEST_F(MatchdRulesTest, VanishedPlayerEndsTheMatchThroughItsWill) {
     auto alice = player("Alice");
     auto bob = player("Bob");

@@ -120,8 +120,8 @@ void MatchTestClient::send(const match::Message& message) {
     sendRaw(match::upTopic(m_clientId), match::encode(message));
 }
 
-void MatchTestClient::sendRaw(const std::string& topic, const std::string& payload) {
-    mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
+void MatchTestClient::sendRaw(const std::string& topic, const std::string& payload, bool retain) {
+    mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
 }
 
 void MatchTestClient::subscribe(const std::string& topic) {

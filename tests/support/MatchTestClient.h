@@ -29,7 +29,7 @@ public:
     // Ends the connection the way a crash does (no DISCONNECT): the broker sends our will.
     void crash();
     void send(const match::Message& message);
-    void sendRaw(const std::string& topic, const std::string& payload);
+    void sendRaw(const std::string& topic, const std::string& payload, bool retain = false);
     void subscribe(const std::string& topic);
 
     // The next message (of any op) within seconds, or nothing.
