@@ -5,6 +5,7 @@
 #include "game/bridge/NativeMethods.h"
 #include "tests/game/state/StateFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -174,6 +175,32 @@ TEST_F(DesktopHostTest, DeviceLanguageMapsToTheGameTables) {
     }
     host->reportDevice();
     EXPECT_EQ(hNetworkMessage::SharedInstance()->m_nLanguageCode, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesktopHostMatchIdTest, ClientIdIsMadeOnceAndKeptPrivate) {
+    char pattern[] = "/tmp/diffaro-id-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string file = std::string(pattern) + "/match-client-id";
+    std::string first = MatchClient::loadOrMakeClientId(file);
+    EXPECT_TRUE(match::isClientId(first));
+    EXPECT_EQ(MatchClient::loadOrMakeClientId(file), first) << "kept across starts";
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        std::ofstream damaged(file);
+        damaged << "not an id\n";
+    }
+    std::string replaced = MatchClient::loadOrMakeClientId(file);
+    EXPECT_TRUE(match::isClientId(replaced)) << "a damaged file gets a new id";
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the new id is as private as a fresh one";
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace
