@@ -170,8 +170,9 @@ def play(args, work, checks):
         checks.equal(pick(b_play, "kind", "order", "myScore"), (6, PLAY, 0), "Bob plays Multi")
 
         # Alice races to 20; Bob, playing in real time, sees each total and then the loss.
-        bob.send("await result 2 20", "state")
-        a_won = alice.do(*RACE, "await result 0 10", "state")[-1]
+        bob.send("await result 2 20", "wait 3", "screenshot " + os.path.join(work, "bob-lost.png"), "state")
+        a_won = alice.do(*RACE, "await result 0 10", "wait 3", "screenshot " + os.path.join(work, "alice-won.png"),
+                         "state")[-1]
         b_lost = bob.collect()[-1]
         checks.equal(pick(a_won, "myScore", "result", "multiPoint"), (20, WIN, 40), "Alice wins: 40 points for a full win")
         checks.equal(pick(b_lost, "enemyScore", "result", "multiPoint"), (20, LOSE, 0), "Bob loses")
@@ -224,6 +225,7 @@ def play(args, work, checks):
         alice.proc.send_signal(signal.SIGKILL)
         alice.proc.wait()
         b_left = bob.do("await result 1 15", "state")[-1]
+        bob.do("wait 3", "screenshot " + os.path.join(work, "bob-opponent-left.png"))
         left_after = time.monotonic() - killed
         checks.equal(pick(b_left, "result", "myScore"), (ENEMY_LEFT, 2), "Bob's opponent-left result")
         checks.true(left_after < 15, f"opponent-left after {left_after:.1f} s (over 15 s)")
