@@ -280,30 +280,28 @@ TEST_F(MatchdRulesTest, InvitationsArriveAndAreWithdrawnOrDeclined) {
     std::optional<match::Message> withdrawn = bob->waitFor("withdrawn");
     ASSERT_TRUE(withdrawn);
     EXPECT_EQ(withdrawn->invite, invited->invite);
-    match::Message stale = op("accept");
-    stale.invite = invited->invite;
-    bob->send(stale);
+    // Bob answers an invitation (accept or decline) by its id.
+    auto answer = [&](const char* what, const std::string& invitation) {
+        match::Message message = op(what);
+        message.invite = invitation;
+        bob->send(message);
+    };
+    answer("accept", invited->invite);
     EXPECT_TRUE(bob->waitFor("refused")) << "a withdrawn invitation cannot be accepted";
 
-    alice->send(invite);
-    ASSERT_TRUE(alice->waitFor("room"));
-    invited = bob->waitFor("invited");
-    ASSERT_TRUE(invited);
-    match::Message decline = op("decline");
-    decline.invite = invited->invite;
-    bob->send(decline);
-    std::optional<match::Message> ended = alice->waitFor("ended");
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->reason, "declined");
-
-    alice->send(invite);
-    ASSERT_TRUE(alice->waitFor("room"));
-    invited = bob->waitFor("invited");
-    ASSERT_TRUE(invited);
-    match::Message accept = op("accept");
-    accept.invite = invited->invite;
-    bob->send(accept);
-    ASSERT_TRUE(bob->waitFor("room"));
+    for (const char* what : {"decline", "accept"}) {
+        alice->send(invite);
+        ASSERT_TRUE(alice->waitFor("room"));
+        invited = bob->waitFor("invited");
+        ASSERT_TRUE(invited);
+        answer(what, invited->invite);
+        if (std::string(what) == "decline") {
+            std::optional<match::Message> ended = alice->waitFor("ended");
+            ASSERT_TRUE(ended) << "the decline ends Alice's room";
+            EXPECT_EQ(ended->reason, "declined");
+        }
+    }
+    ASSERT_TRUE(bob->waitFor("room")) << "the accept puts Bob in her room";
     EXPECT_EQ(bob->room, alice->room);
     EXPECT_TRUE(alice->waitFor("opponent"));
 }
