@@ -173,6 +173,8 @@ void LocalMatchServer::stopMatchd(bool hard) {
     stopProcess(m_matchd, hard ? SIGKILL : SIGTERM);
 }
 
+void LocalMatchServer::killBroker() { stopProcess(m_broker, SIGKILL); }
+
 void LocalMatchServer::stop() {
     stopProcess(m_matchd, SIGTERM);
     stopProcess(m_broker, SIGTERM);

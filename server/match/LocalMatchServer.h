@@ -28,6 +28,8 @@ public:
     // Stops matchd only (SIGKILL when hard), leaving the broker up.
     void stopMatchd(bool hard = false);
     bool startMatchd(std::string& error);
+    // Kills the broker (SIGKILL): what clients see when the service's machine goes away.
+    void killBroker();
 
     int port() const { return m_port; }
     const std::string& runDir() const { return m_runDir; }

@@ -171,4 +171,15 @@ TEST_F(DesktopHostMatchTest, TheServiceStoppingEndsTheRoom) {
     EXPECT_TRUE(bob.waitFor("opponent")) << "and matched again";
 }
 
+TEST_F(DesktopHostMatchTest, LosingTheBrokerEndsTheRoom) {
+    MatchTestClient bob(server.port());
+    playBob(bob);
+    network->m_aReceiveMessage.clear();
+    server.killBroker();
+    ASSERT_TRUE(pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; }, 15))
+        << "'e' ends the match";
+    EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
+    EXPECT_TRUE(host->matchClient().room().empty());
+}
+
 } // namespace
