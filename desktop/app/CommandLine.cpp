@@ -1,6 +1,7 @@
 #include "desktop/app/CommandLine.h"
 
 #include "desktop/host/DesktopHost.h"
+#include "server/match/MatchProtocol.h"
 
 #include <cctype>
 #include <filesystem>
@@ -57,6 +58,8 @@ std::string CommandLine::usage() {
            "  --script FILE     run automation commands from FILE ('-' reads standard input), then exit\n"
            "  --cross-url URL   the cross-promotion list to fetch at start\n"
            "  --more-url URL    the more-games catalogue to fetch at start\n"
+           "  --match-server HOST:PORT  the match service for online Multi (default 127.0.0.1:1883)\n"
+           "  --player-name NAME the name other players see in Multi (default: the login name)\n"
            "  --noti-host URL   ask this notification server (http://host[:port]) for the promotion list\n"
            "                    instead of --cross-url\n"
            "  --version         print the program's version and exit\n"
@@ -136,6 +139,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
             if (!value(options.crossUrl)) return false;
         } else if (arg == "--more-url") {
             if (!value(options.moreUrl)) return false;
+        } else if (arg == "--match-server") {
+            if (!value(options.matchServer)) return false;
+            std::string host;
+            int port = 0;
+            if (!match::parseHostPort(options.matchServer, host, port)) {
+                error = "--match-server needs HOST:PORT, not " + options.matchServer;
+                return false;
+            }
+        } else if (arg == "--player-name") {
+            if (!value(options.playerName)) return false;
         } else if (arg == "--lang") {
             std::string text;
             long long index = 0;
@@ -192,6 +205,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
     if (!languageGiven) options.language = languageOfLocale(locale);
     if (!countryGiven) options.country = countryOfLocale(locale);
     if (options.country.empty()) options.country = "us";
+
+    if (options.playerName.empty()) options.playerName = environment("USER");
+    if (options.playerName.empty()) options.playerName = environment("LOGNAME");
+    options.playerName = match::cleanName(options.playerName);
 
     if (options.assets.empty()) {
         // An installed program finds its pack under the data folder; a built one beside the build's.

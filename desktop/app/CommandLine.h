@@ -21,6 +21,8 @@ struct DesktopOptions {
     std::string notiHost; // the notification server: the promotion list is asked of it (kind 1)
     bool help = false;
     bool printVersion = false; // --version: print the program's version and exit
+    std::string matchServer = "127.0.0.1:1883"; // HOST:PORT of the match service's broker
+    std::string playerName;                    // default: the login name
 };
 
 class CommandLine {

@@ -125,6 +125,8 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
         hostOptions.dataFolder = m_options.dataDir + "host/";
         hostOptions.country = m_options.country;
         hostOptions.language = CommandLine::languageCode(m_options.language);
+        hostOptions.matchServer = m_options.matchServer;
+        hostOptions.playerName = m_options.playerName;
         std::optional<DesktopHost> host;
         if (m_javaLayer) {
             JavaLayer::install(m_javaLayer);

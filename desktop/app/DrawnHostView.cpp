@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr float kLineFontSize = 21;
 constexpr float kHintFontSize = 20;
 const engine::Size kPanelSize(860, 690);
 constexpr float kTitleBarHeight = 70;
+constexpr float kChoiceRowHeight = 56;
+constexpr float kChoiceFontSize = 28;
+constexpr std::size_t kMaxChoiceRows = 10;
 
 engine::Label* makeLabel(const std::string& text, float size, const engine::Color4B& color,
                          engine::TextHAlignment alignment = engine::TextHAlignment::Center, float width = 0) {
@@ -50,9 +54,14 @@ DrawnHostView::DrawnHostView() {
         m_touchTaken = m_overlayOpen;
         return m_overlayOpen;
     };
-    m_touchListener->onTouchEnded = [this](engine::Touch*) {
-        if (m_touchTaken) closeOverlay();
+    m_touchListener->onTouchEnded = [this](engine::Touch* touch) {
+        if (!m_touchTaken) return;
         m_touchTaken = false;
+        int row = m_picked ? choiceAt(touch->getLocation()) : -1;
+        std::function<void(int)> picked = m_picked;
+        closeOverlay();
+        // After closing: what the pick does may open another list.
+        if (row >= 0 && picked) picked(row);
     };
     m_touchListener->onTouchCancelled = [this](engine::Touch*) { m_touchTaken = false; };
     // Below zero: asked before every listener of the scene.
@@ -73,8 +82,21 @@ void DrawnHostView::showToast(const std::string& text) {
 }
 
 void DrawnHostView::showOverlay(const std::string& title, const std::vector<std::string>& lines) {
+    openOverlay(title, lines, nullptr);
+}
+
+void DrawnHostView::showChoices(const std::string& title, const std::vector<std::string>& lines,
+                                std::function<void(int index)> picked) {
+    openOverlay(title, lines, std::move(picked));
+}
+
+void DrawnHostView::openOverlay(const std::string& title, const std::vector<std::string>& lines,
+                                std::function<void(int)> picked) {
+    m_picked = std::move(picked);
     m_overlayTitle = title;
     m_overlayLines = lines;
+    // A choice list shows what fits on the panel; the service sends the first names only anyway.
+    if (m_picked && m_overlayLines.size() > kMaxChoiceRows) m_overlayLines.resize(kMaxChoiceRows);
     m_overlayOpen = true;
     m_touchTaken = false;
     m_overlayNode = nullptr;
@@ -91,6 +113,7 @@ void DrawnHostView::closeOverlay() {
     if (!m_overlayOpen) return;
     m_overlayOpen = false;
     m_overlayNode = nullptr;
+    m_picked = nullptr;
     ENGINE_LOG_INFO("HOSTVIEW: %s closed", m_overlayTitle.c_str());
 }
 
@@ -149,19 +172,52 @@ engine::Node* DrawnHostView::overlayNode() {
         title->setPosition(kPanelSize.width / 2, kTitleBarHeight / 2);
         bar->addChild(title);
     }
-    if (engine::Label* lines = makeLabel(joinLines(m_overlayLines), kLineFontSize, engine::Color4B{40, 40, 40, 255},
+    if (m_picked) {
+        // One row per line, every other one shaded, so the rows read as buttons.
+        engine::Vec2 panelOrigin = panel->getPosition();
+        for (std::size_t row = 0; row < m_overlayLines.size(); ++row) {
+            engine::Vec2 centre = choiceCentre(static_cast<int>(row)) - panelOrigin;
+            std::uint8_t shade = row % 2 ? 235 : 222;
+            auto* band = engine::LayerColor::create(engine::Color4B{shade, shade, shade, 255}, kPanelSize.width - 40,
+                                                    kChoiceRowHeight - 4);
+            band->setPosition(20, centre.y - (kChoiceRowHeight - 4) / 2);
+            panel->addChild(band);
+            if (engine::Label* label =
+                    makeLabel(m_overlayLines[row], kChoiceFontSize, engine::Color4B{30, 30, 30, 255})) {
+                label->setPosition(centre);
+                panel->addChild(label);
+            }
+        }
+    } else if (engine::Label* lines = makeLabel(joinLines(m_overlayLines), kLineFontSize, engine::Color4B{40, 40, 40, 255},
                                          engine::TextHAlignment::Left, kPanelSize.width - 80)) {
         lines->setAnchorPoint({0.5f, 1.0f});
         lines->setPosition(kPanelSize.width / 2, kPanelSize.height - kTitleBarHeight - 14);
         panel->addChild(lines);
     }
     if (engine::Label* hint =
-            makeLabel("Tap or press Back to close", kHintFontSize, engine::Color4B{120, 120, 120, 255})) {
+            makeLabel(m_picked ? "Tap a name to choose it, Back to close" : "Tap or press Back to close", kHintFontSize, engine::Color4B{120, 120, 120, 255})) {
         hint->setPosition(kPanelSize.width / 2, 22);
         panel->addChild(hint);
     }
     m_overlayNode = dim;
     return dim;
+}
+
+engine::Vec2 DrawnHostView::choiceCentre(int index) const {
+    engine::Size winSize = engine::Director::getInstance()->getWinSize();
+    float panelTop = (winSize.height + kPanelSize.height) / 2;
+    return {winSize.width / 2, panelTop - kTitleBarHeight - 20 - kChoiceRowHeight * (static_cast<float>(index) + 0.5f)};
+}
+
+int DrawnHostView::choiceAt(engine::Vec2 point) const {
+    if (!hasChoices()) return -1;
+    engine::Size winSize = engine::Director::getInstance()->getWinSize();
+    if (std::abs(point.x - winSize.width / 2) > kPanelSize.width / 2 - 20) return -1;
+    for (std::size_t row = 0; row < m_overlayLines.size(); ++row) {
+        engine::Vec2 centre = choiceCentre(static_cast<int>(row));
+        if (std::abs(point.y - centre.y) <= kChoiceRowHeight / 2) return static_cast<int>(row);
+    }
+    return -1;
 }
 
 void DrawnHostView::draw(engine::Renderer& renderer) {

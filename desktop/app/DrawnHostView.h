@@ -4,9 +4,11 @@
 #pragma once
 
 #include "desktop/host/HostView.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
 
     void showToast(const std::string& text) override;
     void showOverlay(const std::string& title, const std::vector<std::string>& lines) override;
+    void showChoices(const std::string& title, const std::vector<std::string>& lines,
+                     std::function<void(int index)> picked) override;
 
     // Draws the toast of the moment and the open list over what is already drawn.
     void draw(engine::Renderer& renderer);
@@ -40,6 +44,11 @@ public:
     const std::vector<std::string>& overlayLines() const { return m_overlayLines; }
     // The toast on screen now (by the director's clock), or empty.
     std::string currentToast();
+    // The row of the open choice list under a design point, or -1.
+    int choiceAt(engine::Vec2 point) const;
+    // Design centre of a row of the open choice list (for scripts).
+    engine::Vec2 choiceCentre(int index) const;
+    bool hasChoices() const { return m_overlayOpen && static_cast<bool>(m_picked); }
 
 private:
     struct Toast {
@@ -50,6 +59,8 @@ private:
     void settleToasts(double now);
     engine::Node* toastNode(double now);
     engine::Node* overlayNode();
+    void openOverlay(const std::string& title, const std::vector<std::string>& lines,
+                     std::function<void(int)> picked);
 
     std::deque<Toast> m_toasts;
     double m_toastStart = 0; // start of m_toasts.front()
@@ -60,6 +71,7 @@ private:
     bool m_touchTaken = false; // a touch began on the open list
     std::string m_overlayTitle;
     std::vector<std::string> m_overlayLines;
+    std::function<void(int)> m_picked; // set while the open list is a choice list
     engine::RefPtr<engine::Node> m_overlayNode;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
 };

@@ -13,11 +13,14 @@
 #include "engine/render/Label.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/DifferenceGame.h"
+#include "game/result/ResultLayer.h"
 #include "game/state/hGameControl.h"
 
 #include <cxxabi.h>
+#include <json/json.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <typeinfo>
 
 using engine::Director;
@@ -105,6 +109,14 @@ ImgLayer* currentBoard() {
     return game ? game->getNowPlayImg() : nullptr;
 }
 
+engine::Node* findByTag(engine::Node* node, int tag) {
+    if (!node) return nullptr;
+    if (node->getTag() == tag) return node;
+    for (engine::Node* child : node->getChildren())
+        if (engine::Node* found = findByTag(child, tag)) return found;
+    return nullptr;
+}
+
 template <typename Array> std::string jsonArray(const Array& values) {
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
@@ -129,6 +141,8 @@ void GameCommands::install(engine::ScriptRunner& runner) {
     runner.addCommand("scene", bind(&GameCommands::scene));
     runner.addCommand("state", bind(&GameCommands::state));
     runner.addCommand("key", bind(&GameCommands::key));
+    runner.addCommand("await", bind(&GameCommands::await));
+    runner.addCommand("pick", bind(&GameCommands::pick));
     runner.addCommand("quit", [&runner](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) {
             error = "quit takes no arguments";
@@ -189,13 +203,34 @@ std::string GameCommands::stateJson() {
     engine::Scene* running = Director::getInstance()->getRunningScene();
     auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
     if (game) json << ",\"remainTime\":" << game->m_nRemainTime;
-    // A match: the score display's texts exactly as drawn.
-    auto* score = game ? dynamic_cast<MultiScoreLayer*>(game->getChildByTag(kGameTag_MultiScore)) : nullptr;
-    if (score && score->m_pEnemyInfoLayer && score->m_pEnemyInfoLayer->m_pNameLabel)
+    // Multi: both totals, the result shown (a _gameResult, -1 while none) and the popups of a match.
+    if (game && control->m_tNowPlayGameKind == eGameKind_MultiPlay) {
+        auto* result = dynamic_cast<ResultLayer*>(game->getChildByTag(kResultLayerTag));
         json << ",\"myScore\":" << game->m_nMyScore << ",\"enemyScore\":" << game->m_nEnemyScore
-             << ",\"enemyName\":" << jsonText(score->m_pEnemyInfoLayer->m_pNameLabel->getString());
+             << ",\"result\":" << (result ? static_cast<int>(result->m_tGameResult) : -1)
+             << ",\"notice\":" << (game->getChildByTag(kGameTag_Notice) ? "true" : "false");
+        // The opponent's name exactly as the score display draws it.
+        auto* score = dynamic_cast<MultiScoreLayer*>(game->getChildByTag(kGameTag_MultiScore));
+        if (score && score->m_pEnemyInfoLayer && score->m_pEnemyInfoLayer->m_pNameLabel)
+            json << ",\"enemyName\":" << jsonText(score->m_pEnemyInfoLayer->m_pNameLabel->getString());
+    }
+    json << ",\"invitePopup\":" << (findByTag(running, kInvitePopupTag) ? "true" : "false");
     json << "}";
     return json.str();
+}
+
+std::string GameCommands::stateField(const std::string& key) {
+    if (key == "scene") return sceneName();
+    Json::Value state;
+    Json::CharReaderBuilder builder;
+    std::istringstream in(stateJson());
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &state, &errors) || !state.isMember(key)) return {};
+    const Json::Value& value = state[key];
+    if (value.isString()) return value.asString();
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
 }
 
 bool GameCommands::missPoint(Vec2& point) {
@@ -372,4 +407,62 @@ bool GameCommands::key(const std::vector<std::string>& args, std::string& error)
         director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back); });
     director->runFrame();
     return true;
+}
+
+bool GameCommands::await(const std::vector<std::string>& args, std::string& error) {
+    double seconds = 30;
+    if (args.size() == 3) {
+        char* end = nullptr;
+        seconds = std::strtod(args[2].c_str(), &end);
+        if (end == args[2].c_str() || *end != '\0' || !(seconds > 0) || seconds > 3600) seconds = -1;
+    }
+    if (args.size() < 2 || args.size() > 3 || seconds < 0) {
+        error = "await needs KEY VALUE [SECONDS 0..3600]";
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = Clock::now();
+    Director* director = Director::getInstance();
+    for (;;) {
+        std::string now = watchedField(args[0]);
+        if (now == args[1]) return true;
+        if (Clock::now() >= deadline || director->isEnding()) {
+            error = "await " + args[0] + " " + args[1] + ": still " + (now.empty() ? "absent" : now) + " after " +
+                    std::to_string(static_cast<int>(seconds)) + " s";
+            return false;
+        }
+        // Real pace: replies from the network arrive in real time, one frame's worth at a time.
+        director->runFrame();
+        next += frame;
+        if (next < Clock::now()) next = Clock::now();
+        std::this_thread::sleep_until(next);
+    }
+}
+
+std::string GameCommands::watchedField(const std::string& key) const {
+    // The host's view is no part of the game state: its toast and open list are watched by name.
+    if (key == "toast") return m_view ? m_view->currentToast() : std::string();
+    if (key == "list") return m_view && m_view->isOverlayOpen() ? m_view->overlayTitle() : std::string();
+    return stateField(key);
+}
+
+bool GameCommands::pick(const std::vector<std::string>& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "pick needs the text of one line";
+        return false;
+    }
+    if (!m_view || !m_view->hasChoices()) {
+        error = "pick: no choice list is open";
+        return false;
+    }
+    const std::vector<std::string>& lines = m_view->overlayLines();
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        if (lines[row].find(args[0]) == std::string::npos) continue;
+        tapAt(m_view->choiceCentre(static_cast<int>(row)));
+        return true;
+    }
+    error = "pick: no line with " + args[0] + " in " + m_view->overlayTitle();
+    return false;
 }

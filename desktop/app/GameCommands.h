@@ -1,5 +1,6 @@
 // The automation commands the desktop app adds to the engine's: press,
-// buttons, solve, miss, message, scene, state and quit. Output lines go to
+// buttons, solve, miss, message, scene, state, quit, and for real-time runs
+// against the match service await KEY VALUE [SECONDS] and pick TEXT. Output lines go to
 // the given stream; a command that cannot act fails with a reason (press
 // fails when something over the button would take the touch).
 #pragma once
@@ -42,6 +43,8 @@ public:
     static std::string stateJson();
     // A point on the left copy of board in no difference rectangle, found or not; false when there is none.
     static bool missPoint(engine::Vec2& point);
+    // One field of stateJson() as text ("scene": sceneName()); empty when absent.
+    static std::string stateField(const std::string& key);
 
 private:
     bool press(const std::vector<std::string>& args, std::string& error);
@@ -52,6 +55,12 @@ private:
     bool scene(const std::vector<std::string>& args, std::string& error);
     bool state(const std::vector<std::string>& args, std::string& error);
     bool key(const std::vector<std::string>& args, std::string& error);
+    // Runs frames at real pace until the state field KEY (or "scene") reads VALUE.
+    bool await(const std::vector<std::string>& args, std::string& error);
+    // stateField, plus "toast" (the host's toast on screen) and "list" (the title of its open list).
+    std::string watchedField(const std::string& key) const;
+    // Picks the line of the host's open choice list that contains TEXT.
+    bool pick(const std::vector<std::string>& args, std::string& error);
 
     std::ostream& m_out;
     DrawnHostView* m_view;

@@ -42,19 +42,27 @@ const char* actionOfCode(int code) {
     }
 }
 
-bool isMatchCode(int code) {
-    switch (code) {
-    case 52: case 53: case 54: case 55: case 56: case 57: case 59: case 60: case 61: case 64: case 66:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 DesktopHost::DesktopHost(Options options, HostView* view)
-    : m_options(std::move(options)), m_view(view), m_store(m_options.dataFolder) {}
+    : m_options(std::move(options)), m_view(view), m_store(m_options.dataFolder) {
+    MatchClient::Options match;
+    match.server = m_options.matchServer;
+    match.playerName = m_options.playerName;
+    match.nation = m_options.country;
+    match.idPath = m_options.dataFolder + "match-client-id";
+    MatchClient::Hooks hooks;
+    hooks.toast = [this](const std::string& text) { toast(text); };
+    hooks.choose = [this](const std::string& title, const std::vector<std::string>& lines,
+                          std::function<void(int)> picked) {
+        if (m_view) {
+            m_view->showChoices(title, lines, std::move(picked));
+        } else {
+            for (const std::string& line : lines) ENGINE_LOG_INFO("HOST: %s: %s", title.c_str(), line.c_str());
+        }
+    };
+    m_match = std::make_unique<MatchClient>(match, hooks);
+}
 
 DesktopHost::~DesktopHost() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
@@ -172,9 +180,15 @@ void DesktopHost::request(int code, int value, int value2) {
     if (code == 40) {
         m_signedIn = true;
         answerLater('g', 1);
+        m_match->signIn();
     } else if (code == 41) {
         m_signedIn = false;
         answerLater('g', 0);
+        m_match->signOut();
+    } else if (code == 52 && !m_signedIn) {
+        // Matchmaking needs a signed-in player: sign in first, as the phone's service does.
+        request(40, 0, 0);
+        m_match->request(code, value);
     } else if (code == 65) {
         m_plusButtonShown = value == 1;
     } else if (code == 70 || code == 71) {
@@ -183,8 +197,8 @@ void DesktopHost::request(int code, int value, int value2) {
         unlock(value);
     } else if (const char* action = actionOfCode(code)) {
         toast(action);
-    } else if (isMatchCode(code)) {
-        toast("Online play needs the match server");
+    } else {
+        m_match->request(code, value);
     }
 }
 

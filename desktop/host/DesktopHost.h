@@ -4,12 +4,14 @@
 #pragma once
 
 #include "desktop/host/HostStore.h"
+#include "desktop/host/MatchClient.h"
 #include "desktop/host/HostView.h"
 #include "game/bridge/JavaLayer.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
         std::string language = "en";
         // Seconds before the games service answers a request.
         float answerDelay = 0.5f;
+        // The match service's broker (HOST:PORT) and the name other players see.
+        std::string matchServer = "127.0.0.1:1883";
+        std::string playerName = "Player";
     };
 
     // view is not owned and may be null (toasts and lists are then only logged).
@@ -41,6 +46,7 @@ public:
     void reportDevice();
 
     const HostStore& store() const { return m_store; }
+    const MatchClient& matchClient() const { return *m_match; }
     bool isSignedIn() const { return m_signedIn; }
     bool isPlusButtonShown() const { return m_plusButtonShown; }
     const std::array<float, 6>& plusButtonPosition() const { return m_plusButton; }
@@ -65,6 +71,7 @@ private:
     bool m_plusButtonShown = false;
     std::array<float, 6> m_plusButton{};
     unsigned m_answerCount = 0;
+    std::unique_ptr<MatchClient> m_match;
 };
 
 // Step total that unlocks the step achievement (15) on the desktop.

@@ -132,3 +132,28 @@ TEST(CommandLineTest, VersionNotificationHostAndDisplay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLineTest, MatchServerAndPlayerName) {
+    DesktopOptions options;
+    std::string error;
+    auto environment = environmentOf({{"HOME", "/home/p"}, {"USER", "pat"}});
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environment, options, error)) << error;
+    EXPECT_EQ(options.matchServer, "127.0.0.1:1883");
+    EXPECT_EQ(options.playerName, "pat") << "the login name";
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"HOME", "/home/p"}}), options, error));
+    EXPECT_EQ(options.playerName, "Player") << "no login name at all";
+
+    ASSERT_TRUE(CommandLine::parse({"--match-server", "192.168.0.7:1999", "--player-name", "Ki\x1bm\tJi"}, "/x",
+                                   environment, options, error))
+        << error;
+    EXPECT_EQ(options.matchServer, "192.168.0.7:1999");
+    EXPECT_EQ(options.playerName, "KimJi") << "control characters never reach the other player";
+    for (const char* bad : {"192.168.0.7", "host:0", ":1883", "host:99999"}) {
+        EXPECT_FALSE(CommandLine::parse({"--match-server", bad}, "/x", environment, options, error)) << bad;
+        EXPECT_NE(error.find("--match-server"), std::string::npos) << error;
+    }
+}
+
+} // namespace

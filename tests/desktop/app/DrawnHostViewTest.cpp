@@ -86,6 +86,31 @@ TEST_F(DrawnHostViewTest, OpenListTakesTouchesAndTheBackKeyUntilClosed) {
     EXPECT_EQ(sceneTouches, 2);
 }
 
+TEST_F(DrawnHostViewTest, ChoiceListPicksTheTappedRowOnly) {
+    std::vector<int> picks;
+    auto open = [&] { view->showChoices("Invite friends", {"Bob (kr)", "Carol (fr)"}, [&](int row) { picks.push_back(row); }); };
+    open();
+    ASSERT_TRUE(view->hasChoices());
+    engine::Vec2 second = view->choiceCentre(1);
+    EXPECT_EQ(view->choiceAt(second), 1);
+    tap(second.x, second.y);
+    EXPECT_EQ(picks, std::vector<int>{1});
+    EXPECT_FALSE(view->isOverlayOpen()) << "a pick closes the list";
+
+    open();
+    tap(640, 40); // below the rows, on the panel's hint line
+    EXPECT_EQ(picks, std::vector<int>{1}) << "a tap beside the rows picks nothing";
+    EXPECT_FALSE(view->isOverlayOpen());
+    open();
+    EXPECT_TRUE(view->handleBackKey());
+    EXPECT_EQ(picks, std::vector<int>{1});
+    EXPECT_EQ(sceneTouches, 0) << "the list took every tap";
+
+    view->showOverlay("Leaderboards", {"TimeRightNum: 7"});
+    EXPECT_FALSE(view->hasChoices()) << "a plain list after a choice list picks nothing";
+    EXPECT_EQ(view->choiceAt(second), -1);
+}
+
 TEST_F(DrawnHostViewTest, DrawsTheToastAndTheListOverTheScene) {
     auto renderer = engine::Renderer::createOffscreen();
     ASSERT_TRUE(renderer);

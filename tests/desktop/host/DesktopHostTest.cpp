@@ -171,11 +171,9 @@ TEST_F(DesktopHostTest, ToastsActionsAndMatchCodes) {
     network->JniMessage(102, 0);
     network->JniMessage(92, 0);
     network->JniMessage(84, 0);
-    network->JniMessage(52, 0);
     network->JniMessage(81, 0); // display moments only
     network->moregameCall("com.example.app");
     EXPECT_EQ(view.toasts, (std::vector<std::string>{"hello", "Review in the store", "Share", "Advertisement",
-                                                     "Online play needs the match server",
                                                      "Store page: com.example.app"}));
 }
 
@@ -210,6 +208,32 @@ TEST_F(DesktopHostTest, DeviceLanguageMapsToTheGameTables) {
     }
     host->reportDevice();
     EXPECT_EQ(hNetworkMessage::SharedInstance()->m_nLanguageCode, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesktopHostMatchIdTest, ClientIdIsMadeOnceAndKeptPrivate) {
+    char pattern[] = "/tmp/diffaro-id-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string file = std::string(pattern) + "/match-client-id";
+    std::string first = MatchClient::loadOrMakeClientId(file);
+    EXPECT_TRUE(match::isClientId(first));
+    EXPECT_EQ(MatchClient::loadOrMakeClientId(file), first) << "kept across starts";
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        std::ofstream damaged(file);
+        damaged << "not an id\n";
+    }
+    std::string replaced = MatchClient::loadOrMakeClientId(file);
+    EXPECT_TRUE(match::isClientId(replaced)) << "a damaged file gets a new id";
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the new id is as private as a fresh one";
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

@@ -1,0 +1,382 @@
+// What the game asks (request codes) and what the service answers (ops) meet
+// here; the table in server/match/README.md lists both directions. Letters go
+// into the game through its native methods right away: this code runs on the
+// main thread, in the order the network thread received the messages.
+#include "desktop/host/MatchClient.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scheduler.h"
+#include "game/bridge/BridgeTypes.h"
+#include "game/bridge/NativeMethods.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+constexpr const char* kAnswerKey = "MatchClient.answer";
+
+} // namespace
+
+MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {
+    if (!match::parseHostPort(m_options.server, m_host, m_port)) {
+        ENGINE_LOG_WARN("MATCH: %s is not HOST:PORT; using 127.0.0.1:1883", m_options.server.c_str());
+        m_host = "127.0.0.1";
+        m_port = 1883;
+    }
+    m_options.playerName = match::cleanName(m_options.playerName);
+    m_options.nation = match::cleanNation(m_options.nation);
+    m_clientId = loadOrMakeClientId(m_options.idPath);
+}
+
+MatchClient::~MatchClient() {
+    if (engine::Director* director = engine::Director::peekInstance())
+        director->getScheduler()->unscheduleAllForTarget(this);
+}
+
+std::string MatchClient::loadOrMakeClientId(const std::string& path) {
+    std::string id;
+    if (!path.empty()) {
+        std::ifstream in(path);
+        std::getline(in, id);
+        if (match::isClientId(id))
+            return id;
+        if (!id.empty())
+            ENGINE_LOG_WARN("MATCH: %s holds no client id; making a new one", path.c_str());
+    }
+    id = match::randomHex(128);
+    if (path.empty())
+        return id;
+    // The id is what the broker knows us by: readable by this user only.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // An old file keeps its mode through O_CREAT: set it.
+    if (fd >= 0) ::fchmod(fd, 0600);
+    std::string line = id + "\n";
+    if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        ENGINE_LOG_WARN("MATCH: cannot keep the client id in %s; it lasts for this run only", path.c_str());
+    if (fd >= 0)
+        ::close(fd);
+    return id;
+}
+
+void MatchClient::ensureConnection() {
+    if (m_connection)
+        return;
+    MatchConnection::Options options;
+    options.host = m_host;
+    options.port = m_port;
+    options.clientId = m_clientId;
+    options.keepAliveSeconds = m_options.keepAliveSeconds;
+    MatchConnection::Events events;
+    events.connected = [this](const std::string& session) { onConnected(session); };
+    events.failed = [this](const std::string& reason) { onFailed(reason); };
+    events.lost = [this] { onLost(); };
+    events.service = [this](bool up) { onService(up); };
+    events.message = [this](const match::Message& message) { onMessage(message); };
+    auto poster = [](std::function<void()> task) { engine::Director::getInstance()->runOnMainThread(std::move(task)); };
+    ENGINE_LOG_INFO("MATCH: connecting to %s:%d", m_host.c_str(), m_port);
+    m_connection = std::make_unique<MatchConnection>(options, events, poster);
+    m_connection->start();
+}
+
+void MatchClient::signIn() {
+    m_signedIn = true;
+    ensureConnection();
+}
+
+void MatchClient::signOut() {
+    if (!m_room.empty())
+        endRoom('e');
+    m_signedIn = false;
+    m_welcomed = false;
+    m_pending.clear();
+    m_connection.reset(); // says bye and disconnects
+}
+
+bool MatchClient::request(int code, int value) {
+    switch (code) {
+    case eRequest_QuickMatch: {
+        match::Message quick;
+        quick.op = "quick";
+        sendWhenServing(quick);
+        return true;
+    }
+    case eRequest_WaitEnemy:
+        sendInRoom("ready");
+        return true;
+    case eRequest_MyScore:
+        sendInRoom("score", value);
+        return true;
+    case eRequest_Rematch:
+        sendInRoom("rematch");
+        return true;
+    case eRequest_LeaveInPlay:
+    case eRequest_Leave:
+        if (!m_room.empty()) {
+            sendInRoom("leave");
+            m_room.clear();
+        } else if (code == eRequest_Leave && !m_popupInvitation.empty()) {
+            // The invitation popup closed without accepting.
+            match::Message decline;
+            decline.op = "decline";
+            decline.invite = m_popupInvitation;
+            m_popupInvitation.clear();
+            if (m_connection)
+                m_connection->send(decline);
+        }
+        return true;
+    case eRequest_EnemyLeft:
+        // The service closed the room when it told us; nothing is left to send.
+        m_room.clear();
+        return true;
+    case eRequest_InviteFriends:
+    case eRequest_Invitations: {
+        match::Message list;
+        list.op = code == eRequest_InviteFriends ? "players" : "invitations";
+        sendWhenServing(list);
+        return true;
+    }
+    case eRequest_AcceptInvitation:
+        if (m_popupInvitation.empty()) {
+            ENGINE_LOG_WARN("MATCH: accept without an invitation");
+            return true;
+        }
+        accept(m_popupInvitation);
+        return true;
+    case eRequest_WaitTimeout:
+        // The service keeps the seat in the queue; the player may keep waiting or go back.
+        if (m_hooks.toast)
+            m_hooks.toast("Still looking for an opponent...");
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MatchClient::accept(const std::string& invitation) {
+    match::Message accept;
+    accept.op = "accept";
+    accept.invite = invitation;
+    if (invitation == m_popupInvitation)
+        m_popupInvitation.clear();
+    sendWhenServing(accept);
+}
+
+void MatchClient::sendInRoom(const char* op, int total) {
+    if (m_room.empty() || !m_connection) {
+        ENGINE_LOG_INFO("MATCH: %s outside a room; not sent", op);
+        return;
+    }
+    match::Message message;
+    message.op = op;
+    message.room = m_room;
+    message.total = total;
+    if (!m_connection->send(message))
+        ENGINE_LOG_WARN("MATCH: %s not sent: no connection", op);
+}
+
+void MatchClient::sendWhenServing(match::Message message) {
+    m_signedIn = true;
+    ensureConnection();
+    if (m_welcomed && m_connection->send(message))
+        return;
+    if (m_serviceDown) {
+        // The broker told us matchd is down: no point in waiting for it.
+        m_pending.push_back(std::move(message));
+        return giveUp("The match server is not answering");
+    }
+    if (m_pending.empty())
+        m_pendingSince = std::chrono::steady_clock::now();
+    m_pending.push_back(std::move(message));
+    watchAnswer();
+}
+
+void MatchClient::watchAnswer() {
+    if (m_watching)
+        return;
+    m_watching = true;
+    // Every frame, against the real clock: the answer takes real time even when frames run on a virtual one.
+    engine::Director::getInstance()->getScheduler()->schedule([this](float delta) { checkAnswer(delta); }, this, 0,
+                                                              engine::kRepeatForever, 0, false, kAnswerKey);
+}
+
+void MatchClient::checkAnswer(float) {
+    if (m_pending.empty()) {
+        m_watching = false;
+        engine::Director::getInstance()->getScheduler()->unschedule(kAnswerKey, this);
+        return;
+    }
+    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - m_pendingSince;
+    if (waited.count() < m_options.answerSeconds)
+        return;
+    // Connected but never welcomed: the broker is there, matchd is not.
+    if (m_session.empty())
+        giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
+    else
+        giveUp("The match server is not answering");
+}
+
+void MatchClient::giveUp(const std::string& text) {
+    ENGINE_LOG_WARN("MATCH: %zu request(s) given up: %s", m_pending.size(), text.c_str());
+    m_pending.clear();
+    if (m_hooks.toast)
+        m_hooks.toast(text);
+}
+
+void MatchClient::onConnected(const std::string& session) {
+    m_session = session;
+    m_lastFailure.clear();
+    m_welcomed = false;
+    if (!m_signedIn)
+        return;
+    match::Message hello;
+    hello.op = "hello";
+    hello.version = match::kProtocolVersion;
+    hello.session = session;
+    hello.name = m_options.playerName;
+    hello.nation = m_options.nation;
+    m_connection->send(hello);
+}
+
+void MatchClient::onFailed(const std::string& reason) {
+    if (m_lastFailure != reason)
+        ENGINE_LOG_WARN("MATCH: %s:%d: %s", m_host.c_str(), m_port, reason.c_str());
+    m_lastFailure = reason;
+    // Refused at once (no broker on that port): no need to wait out answerSeconds.
+    if (!m_pending.empty())
+        giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
+}
+
+void MatchClient::onLost() {
+    m_session.clear();
+    m_welcomed = false;
+    if (!m_room.empty()) {
+        if (m_hooks.toast)
+            m_hooks.toast("Lost the connection to the match server");
+        endRoom('e');
+    }
+}
+
+void MatchClient::onService(bool up) {
+    bool wasDown = m_serviceDown;
+    m_serviceDown = !up;
+    if (up) {
+        // A restarted matchd knows nobody: sign in again.
+        if (wasDown && !m_session.empty())
+            onConnected(m_session);
+        return;
+    }
+    ENGINE_LOG_WARN("MATCH: the match service is down");
+    m_welcomed = false;
+    if (!m_room.empty()) {
+        if (m_hooks.toast)
+            m_hooks.toast("The match server stopped");
+        endRoom('e');
+    }
+    if (!m_pending.empty())
+        giveUp("The match server is not answering");
+}
+
+void MatchClient::endRoom(char kind) {
+    m_room.clear();
+    deliver(kind);
+}
+
+void MatchClient::deliver(char kind, int value) {
+    std::int8_t bytes[2] = {static_cast<std::int8_t>(kind), static_cast<std::int8_t>(value)};
+    doneGooPlayMessage(bytes, sizeof bytes);
+}
+
+void MatchClient::onMessage(const match::Message& message) {
+    const std::string& op = message.op;
+    ENGINE_LOG_DEBUG("MATCH: %s", op.c_str());
+    bool inRoom = !message.room.empty() && message.room == m_room;
+    if (op == "welcome") {
+        if (message.session != m_session)
+            return;
+        m_welcomed = true;
+        m_serviceDown = false;
+        ENGINE_LOG_INFO("MATCH: signed in to the match service as %s", message.name.c_str());
+        std::vector<match::Message> pending;
+        pending.swap(m_pending);
+        for (const match::Message& queued : pending)
+            m_connection->send(queued);
+    } else if (op == "room") {
+        m_room = message.room;
+        deliver('w');
+    } else if (op == "opponent" && inRoom) {
+        // The order the game relies on: own nation, then the name, then the nation that shows both.
+        doneGooPlayNation(m_options.nation);
+        doneGooPlayEnemyName(match::cleanName(message.name));
+        doneGooPlayEnemyNation(match::cleanNation(message.nation));
+    } else if (op == "start" && inRoom) {
+        deliver('s');
+    } else if (op == "score" && inRoom) {
+        if (message.total >= 1 && message.total <= match::kWinningTotal)
+            deliver('p', message.total);
+    } else if (op == "rematch" && inRoom) {
+        deliver('r');
+    } else if (op == "left" && inRoom) {
+        endRoom('z');
+    } else if (op == "ended" && inRoom) {
+        if (message.reason == "declined" && m_hooks.toast)
+            m_hooks.toast("Your friend declined the invitation");
+        endRoom('e');
+    } else if (op == "invited") {
+        m_popupInvitation = message.invite;
+        deliver('i');
+    } else if (op == "withdrawn") {
+        if (message.invite == m_popupInvitation) {
+            m_popupInvitation.clear();
+            deliver('d');
+        }
+    } else if (op == "players") {
+        showList("Invite friends", "No other player is online", message, [this](const std::string& handle) {
+            match::Message invite;
+            invite.op = "invite";
+            invite.handle = handle;
+            sendWhenServing(invite);
+        });
+    } else if (op == "invitations") {
+        // Accepting from the list is the popup's OK for that invitation.
+        showList("Invitations", "No invitations", message,
+                 [this](const std::string& invitation) { accept(invitation); });
+    } else if (op == "refused") {
+        const std::string& why = message.reason;
+        std::string text = why == "offline"     ? "That player is no longer online"
+                           : why == "withdrawn" ? "That invitation is no longer open"
+                           : why == "version"   ? "The match server needs another version of the game"
+                           : why == "flood"     ? "The match server closed the connection"
+                                                : "The match server refused the request";
+        ENGINE_LOG_WARN("MATCH: refused (%s)", why.c_str());
+        if (m_hooks.toast)
+            m_hooks.toast(text);
+    } else {
+        ENGINE_LOG_DEBUG("MATCH: %s ignored (room %s)", op.c_str(), inRoom ? "ours" : "not ours");
+    }
+}
+
+void MatchClient::showList(const std::string& title, const std::string& empty, const match::Message& message,
+                           std::function<void(const std::string& key)> picked) {
+    if (message.entries.empty()) {
+        if (m_hooks.toast)
+            m_hooks.toast(empty);
+        return;
+    }
+    std::vector<std::string> lines, keys;
+    for (const match::Message::Entry& entry : message.entries) {
+        lines.push_back(match::cleanName(entry.name) + " (" + match::cleanNation(entry.nation) + ")");
+        keys.push_back(entry.handle);
+    }
+    if (!m_hooks.choose)
+        return;
+    m_hooks.choose(title, lines, [keys, picked = std::move(picked)](int index) {
+        if (index >= 0 && index < static_cast<int>(keys.size()))
+            picked(keys[static_cast<std::size_t>(index)]);
+    });
+}

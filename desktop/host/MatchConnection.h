@@ -1,0 +1,69 @@
+// The desktop host's MQTT connection to the match service: one network
+// thread that connects, reconnects and reads; everything it reports is
+// posted to the main thread, in arrival order. send() is for the main thread.
+#pragma once
+
+#include "server/match/MatchProtocol.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct mosquitto;
+struct mosquitto_message;
+
+class MatchConnection {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 1883;
+        std::string clientId;
+        // Short, so that the broker notices a vanished player (and sends its will) within seconds.
+        int keepAliveSeconds = 5;
+    };
+    struct Events {
+        // The broker took us in; session is this connection's (its will carries it).
+        std::function<void(const std::string& session)> connected;
+        // The broker cannot be reached, or refused us (reason for the log and the toast).
+        std::function<void(const std::string& reason)> failed;
+        // An established connection ended.
+        std::function<void()> lost;
+        std::function<void(const match::Message& message)> message;
+        std::function<void(bool up)> service;
+    };
+    // Runs a task on the main thread (the Director's queue in the app).
+    using Poster = std::function<void(std::function<void()>)>;
+
+    MatchConnection(Options options, Events events, Poster poster);
+    // Sends "bye" when connected, disconnects and joins the thread.
+    ~MatchConnection();
+    MatchConnection(const MatchConnection&) = delete;
+    MatchConnection& operator=(const MatchConnection&) = delete;
+
+    // Starts the network thread once; later calls do nothing.
+    void start();
+    bool isStarted() const { return m_thread.joinable(); }
+    // Publishes to our up topic; false when not connected (nothing is queued).
+    bool send(const match::Message& message);
+
+private:
+    void run();
+    void post(std::function<void()> task);
+    static void onConnect(mosquitto* client, void* self, int result);
+    static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
+
+    Options m_options;
+    Events m_events;
+    Poster m_poster;
+    // Posted tasks check it on the main thread: none runs after the connection is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    mosquitto* m_client = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_connected{false};
+    std::mutex m_sessionMutex;
+    std::string m_session;
+};

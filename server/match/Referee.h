@@ -1,0 +1,119 @@
+// matchd's rules, without the network: presence, the quick-match queue,
+// rooms of two, invitations, rematches, the referee checks on every message
+// and the per-client rate limit. Fed one message at a time; answers with the
+// messages to send and the clients to disconnect. One thread only.
+#pragma once
+
+#include "server/match/MatchProtocol.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace match {
+
+class Referee {
+public:
+    struct Limits {
+        double burst = 40;          // messages a client may send at once
+        double perSecond = 20;      // and then per second
+        double banSeconds = 60;     // a disconnected flooder's messages are dropped this long
+        double readySeconds = 60;   // a paired room whose players do not both get ready closes
+        double forgetSeconds = 120; // records of clients that are not signed in are dropped after this
+    };
+    struct Outbound {
+        std::string clientId;
+        Message message;
+    };
+    struct Output {
+        std::vector<Outbound> messages;
+        std::vector<std::string> disconnect; // client ids to throw off the broker
+    };
+    struct Stats {
+        std::size_t present = 0;
+        std::size_t rooms = 0;
+        std::size_t playing = 0;
+        std::size_t waiting = 0; // open rooms: the quick-match queue and invitations
+        unsigned long long dropped = 0;
+        unsigned long long matchesStarted = 0;
+    };
+    using LogSink = std::function<void(const std::string& line)>;
+
+    explicit Referee(Limits limits, LogSink log);
+    Referee();
+
+    // One message from a client (the id comes from the topic, which the broker's
+    // access control ties to the sender). now: seconds of a monotonic clock.
+    void handle(const std::string& clientId, const std::string& payload, double now, Output& out);
+    // Timeouts and housekeeping; call about once a second.
+    void tick(double now, Output& out);
+    Stats stats() const;
+
+private:
+    enum class RoomState { Open, Paired, Playing, Ended };
+    struct Seat {
+        std::string client;
+        bool ready = false;
+        bool rematch = false;
+        int total = 0;
+    };
+    struct Room {
+        std::string id;
+        RoomState state = RoomState::Open;
+        bool invitationOnly = false;
+        std::string invitation; // the pending invitation of an invitation-only room
+        Seat seats[2];
+        int seatCount = 0;
+        double pairedAt = 0;
+    };
+    struct Player {
+        bool present = false;
+        std::string session, handle, name, nation, room;
+        bool metered = false;
+        double tokens = 0;
+        double tokensAt = 0;
+        double bannedUntil = -1;
+        double lastSeen = 0;
+        bool banLogged = false;
+    };
+    struct Invitation {
+        std::string from, to, room;
+    };
+
+    bool admit(const std::string& clientId, Player& player, double now, Output& out);
+    void dispatch(const std::string& clientId, Player& player, const Message& message, double now, Output& out);
+    void hello(const std::string& clientId, Player& player, const Message& message, Output& out);
+    void signOff(const std::string& clientId, Player& player, Output& out);
+    void quickMatch(const std::string& clientId, Player& player, double now, Output& out);
+    void invite(const std::string& clientId, Player& player, const Message& message, Output& out);
+    void accept(const std::string& clientId, Player& player, const Message& message, double now, Output& out);
+    void decline(const std::string& clientId, const Message& message, Output& out);
+    // The sender's room when the message names it, else null (logged).
+    Room* ownRoom(const std::string& clientId, const Player& player, const Message& message);
+    void ready(Room& room, const std::string& clientId, Output& out);
+    void score(Room& room, const std::string& clientId, int total, Output& out);
+    void rematch(Room& room, const std::string& clientId, Output& out);
+    Room& openRoom(const std::string& clientId, Player& player, bool invitationOnly, Output& out);
+    void join(Room& room, const std::string& clientId, Player& player, double now, Output& out);
+    void startMatch(Room& room, Output& out);
+    // Takes the client out of its room: the other seat hears reason ("left", or "ended" with a reason).
+    void leaveRoom(const std::string& clientId, Player& player, Output& out, const std::string& endReason = "");
+    void closeRoom(const std::string& roomId, Output& out);
+    void send(Output& out, const std::string& clientId, Message message);
+    void drop(const std::string& clientId, const std::string& why);
+    int seatOf(const Room& room, const std::string& clientId) const;
+
+    Limits m_limits;
+    LogSink m_log;
+    std::unordered_map<std::string, Player> m_players;      // by client id
+    std::unordered_map<std::string, std::string> m_handles; // public handle -> client id
+    std::unordered_map<std::string, Room> m_rooms;
+    std::deque<std::string> m_queue; // open public rooms, oldest first
+    std::unordered_map<std::string, Invitation> m_invitations;
+    unsigned long long m_dropped = 0;
+    unsigned long long m_matchesStarted = 0;
+};
+
+} // namespace match

@@ -1,0 +1,103 @@
+// diffaro-matchd: the match service for online Multi. --write-config makes a
+// broker configuration in a run directory; otherwise it serves on the broker
+// until SIGINT or SIGTERM.
+#include "server/match/BrokerConfig.h"
+#include "server/match/MatchDaemon.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) {
+    g_stop = true;
+}
+
+const char* const kUsage =
+    "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT]\n"
+    "       diffaro-matchd --run-dir RUN_DIR [--broker HOST:PORT] [--stats SECONDS]\n"
+    "  --write-config DIR  write mosquitto.conf, acl, passwd and a fresh matchd.secret into DIR\n"
+    "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883)\n"
+    "  --run-dir DIR       where matchd.secret is (written by --write-config)\n"
+    "  --broker HOST:PORT  the broker to serve on (default 127.0.0.1:1883)\n"
+    "  --stats SECONDS     a line of figures this often (default 60, 0 never)\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883";
+    double stats = 60;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size())
+                return false;
+            target = args[++i];
+            return true;
+        };
+        std::string text;
+        bool ok = true;
+        if (args[i] == "--write-config")
+            ok = value(writeDir);
+        else if (args[i] == "--listen")
+            ok = value(listen);
+        else if (args[i] == "--run-dir")
+            ok = value(runDir);
+        else if (args[i] == "--broker")
+            ok = value(broker);
+        else if (args[i] == "--stats")
+            ok = value(text) && (stats = std::atof(text.c_str())) >= 0;
+        else if (args[i] == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else
+            ok = false;
+        if (!ok) {
+            std::cerr << "diffaro-matchd: bad option " << args[i] << "\n" << kUsage;
+            return 2;
+        }
+    }
+
+    if (!writeDir.empty()) {
+        match::BrokerConfig config;
+        config.runDir = writeDir;
+        if (!match::parseHostPort(listen, config.address, config.port)) {
+            std::cerr << "diffaro-matchd: --listen needs ADDR:PORT, not " << listen << "\n";
+            return 2;
+        }
+        std::string error;
+        if (!match::writeBrokerConfig(config, error)) {
+            std::cerr << "diffaro-matchd: " << error << "\n";
+            return 1;
+        }
+        std::cout << config.configPath() << "\n";
+        return 0;
+    }
+    if (runDir.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    match::MatchDaemon::Options options;
+    if (!match::parseHostPort(broker, options.host, options.port)) {
+        std::cerr << "diffaro-matchd: --broker needs HOST:PORT, not " << broker << "\n";
+        return 2;
+    }
+    std::string error;
+    options.secret = match::readSecret(runDir + "/matchd.secret", error);
+    if (options.secret.empty()) {
+        std::cerr << "diffaro-matchd: " << error << "\n";
+        return 1;
+    }
+    options.statsSeconds = stats;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    return match::MatchDaemon(options).run(g_stop);
+}
