@@ -138,11 +138,11 @@ namespace {
 TEST(CommandLineTest, MatchServerAndPlayerName) {
     DesktopOptions options;
     std::string error;
-    auto environment = environmentOf({{"HOME", "/home/p"}, {"USER", "pat"}});
+    auto environment = environmentOf({{"HOME", "/home/p"}, {"USER", "pat"}, {"DISPLAY", ":0"}});
     ASSERT_TRUE(CommandLine::parse({}, "/x", environment, options, error)) << error;
     EXPECT_EQ(options.matchServer, "127.0.0.1:1883");
     EXPECT_EQ(options.playerName, "pat") << "the login name";
-    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"HOME", "/home/p"}}), options, error));
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"HOME", "/home/p"}, {"DISPLAY", ":0"}}), options, error));
     EXPECT_EQ(options.playerName, "Player") << "no login name at all";
 
     ASSERT_TRUE(CommandLine::parse({"--match-server", "192.168.0.7:1999", "--player-name", "Ki\x1bm\tJi"}, "/x",
