@@ -192,19 +192,19 @@ bool FileUtils::setAsideDamaged(const std::string& fullPath) const {
 
 int FileUtils::removeStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& names) const {
     // The suffix mkstemp fills in writeAtomically: exactly six letters or digits.
-    auto isTemporaryOf = [](const std::string& file, const std::string& name) {
-        const std::string stem = name + ".tmp-";
-        if (file.size() != stem.size() + 6 || file.compare(0, stem.size(), stem) != 0) return false;
-        return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(stem.size()), file.end(),
-                           [](unsigned char c) { return std::isalnum(c) != 0; });
+    auto isTemporary = [&names](const std::string& file) {
+        constexpr std::size_t kSuffix = 11; // ".tmp-" and six letters or digits
+        if (file.size() <= kSuffix || file.compare(file.size() - kSuffix, 5, ".tmp-") != 0) return false;
+        if (!std::all_of(file.end() - 6, file.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+            return false;
+        const std::string target = file.substr(0, file.size() - kSuffix);
+        return names.empty() || std::find(names.begin(), names.end(), target) != names.end();
     };
     int removed = 0;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (!it->is_regular_file(error) ||
-            std::none_of(names.begin(), names.end(), [&](const std::string& n) { return isTemporaryOf(file, n); }))
-            continue;
+        if (!it->is_regular_file(error) || !isTemporary(file)) continue;
         if (removeFile(it->path().string())) ++removed;
     }
     if (removed > 0) ENGINE_LOG_INFO("FILE: removed %d unfinished writes left in %s", removed, folder.c_str());

@@ -52,8 +52,8 @@ public:
     // save cannot overwrite it; false (logged) when it cannot be moved.
     bool setAsideDamaged(const std::string& fullPath) const;
     // Removes the temporary files that writes to these names (in folder) left behind when the
-    // process died mid-write ("<name>.tmp-XXXXXX"); call at start, before any write. Returns how
-    // many were removed.
+    // process died mid-write ("<name>.tmp-XXXXXX"); no names: any such file, for folders only we
+    // write to. Call at start, before any write. Returns how many were removed.
     int removeStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& names) const;
 
     // Property lists. The map reader gives an empty map when the file is
