@@ -34,14 +34,16 @@ constexpr int kWarmUpGames = 200;
 long residentKiB() {
     long pages = 0, resident = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void frames(int count) {
-    for (int i = 0; i < count; ++i) Director::getInstance()->runFrame();
+    for (int i = 0; i < count; ++i)
+        Director::getInstance()->runFrame();
 }
 
 void tap(const Vec2& point) {
@@ -53,7 +55,8 @@ void tap(const Vec2& point) {
 }
 
 bool waitForOrder(_gameOrder order, int maxFrames) {
-    for (int i = 0; i < maxFrames && hGameControl::sharedInstance()->m_tGameOrder != order; ++i) frames(1);
+    for (int i = 0; i < maxFrames && hGameControl::sharedInstance()->m_tGameOrder != order; ++i)
+        frames(1);
     return hGameControl::sharedInstance()->m_tGameOrder == order;
 }
 
@@ -81,7 +84,8 @@ bool playOneGame(_gameKind kind) {
     ImgLayer* board = game ? game->getNowPlayImg() : nullptr;
     for (int slot = 0; played && board && slot < ImgLayer::kSlotCount; ++slot) {
         std::vector<Rect> rects = board->getUnfoundWorldRects(eImgPos_Left);
-        if (rects.empty()) break;
+        if (rects.empty())
+            break;
         tap(Vec2(rects.front().getMidX(), rects.front().getMidY()));
     }
     frames(120);
@@ -93,11 +97,14 @@ bool playOneGame(_gameKind kind) {
 }
 
 std::string findAssets() {
-    if (const char* dir = std::getenv("DIFFARO_ASSETS_DIR"); dir && std::filesystem::is_directory(dir)) return dir;
+    if (const char* dir = std::getenv("DIFFARO_ASSETS_DIR"); dir && std::filesystem::is_directory(dir))
+        return dir;
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (auto dir = exe.parent_path(); !error && dir.has_parent_path() && dir != dir.root_path(); dir = dir.parent_path())
-        if (std::filesystem::is_directory(dir / "assets" / "picture")) return (dir / "assets").string();
+    for (auto dir = exe.parent_path(); !error && dir.has_parent_path() && dir != dir.root_path();
+         dir = dir.parent_path())
+        if (std::filesystem::is_directory(dir / "assets" / "picture"))
+            return (dir / "assets").string();
     return {};
 }
 
@@ -112,7 +119,8 @@ int main() {
         return 1;
     }
     char pattern[] = "/tmp/diffaro-soak-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
+    if (!mkdtemp(pattern))
+        return 1;
     setLogLevel(LogLevel::Silent);
     AudioEngine::setHeadless(true);
     FileUtils::getInstance()->setWritablePath(pattern);
@@ -127,7 +135,8 @@ int main() {
     int notPlayed = 0;
     const auto began = std::chrono::steady_clock::now();
     for (int game = 1; game <= kGames; ++game) {
-        if (!playOneGame(kKinds[game % 4])) ++notPlayed;
+        if (!playOneGame(kKinds[game % 4]))
+            ++notPlayed;
         if (game % 100 == 0)
             std::printf("soak: after %4d games RSS %ld KiB, %lld live engine objects, %zu live textures\n", game,
                         residentKiB(), static_cast<long long>(Ref::liveObjectCount()), Texture::liveTextureCount());

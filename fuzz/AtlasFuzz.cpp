@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface || IMG_SavePNG(surface, (fuzz::workDir() + "atlas.png").c_str()) != 0) std::abort();
+    if (!surface || IMG_SavePNG(surface, (fuzz::workDir() + "atlas.png").c_str()) != 0)
+        std::abort();
     SDL_FreeSurface(surface);
     return 0;
 }

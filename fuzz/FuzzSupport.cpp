@@ -15,7 +15,8 @@ const std::string& workDir() {
     // Never destroyed: the clean-up at exit still needs it.
     static const std::string* dir = new std::string([] {
         char pattern[] = "/tmp/diffaro-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
+        if (!mkdtemp(pattern))
+            std::abort();
         std::string folder = std::string(pattern) + "/";
         // Every input is logged about; the lines would drown the fuzzer's own output.
         engine::setLogLevel(engine::LogLevel::Silent);
@@ -30,8 +31,10 @@ const std::string& workDir() {
 
 void writeFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen((workDir() + name).c_str(), "wb");
-    if (!file) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
     std::fclose(file);
 }
 

@@ -21,7 +21,8 @@ _gameKind g_runningKind = eGameKind_None;
 void runGame(_gameKind kind) {
     hGameControl* control = hGameControl::sharedInstance();
     engine::Director* director = engine::Director::getInstance();
-    if (DifferenceGame::existingInstance()) control->setGameExitInfo();
+    if (DifferenceGame::existingInstance())
+        control->setGameExitInfo();
     control->m_tNowPlayGameKind = kind;
     control->m_tThemeKind = eThemeKind_Animal;
     engine::Scene* scene = kind == eGameKind_None ? engine::Scene::create() : DifferenceGame::Scene();
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     static constexpr _gameKind kKinds[] = {eGameKind_None, eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time,
                                            eGameKind_MultiPlay};
     const _gameKind kind = kKinds[data[0] % 5];
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
     for (std::size_t at = 1; at + 2 <= size; at += 2) {
         network->RiceiveGooglePlayMsg(reinterpret_cast<const std::int8_t*>(data + at), 2);
-        if (g_withPack) engine::Director::getInstance()->runFrame();
+        if (g_withPack)
+            engine::Director::getInstance()->runFrame();
     }
     engine::AutoreleasePool::current().drain();
     return 0;

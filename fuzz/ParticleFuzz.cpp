@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::writeFile("particle.plist", data, size);
     if (engine::ParticleSystem* system = engine::ParticleSystem::create("particle.plist")) {
-        for (int frame = 0; frame < 60; ++frame) system->update(1.0f / 60);
+        for (int frame = 0; frame < 60; ++frame)
+            system->update(1.0f / 60);
     }
     engine::AutoreleasePool::current().drain();
     engine::TextureCache::destroyInstance();

@@ -7,10 +7,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::setLogLevel(engine::LogLevel::Silent);
     std::optional<engine::Value> root = engine::parsePlist(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!root) return 0;
+    if (!root)
+        return 0;
     std::string text = engine::serializePlist(*root);
-    if (text.empty()) return 0; // holds characters XML cannot carry; refused with a log line
+    if (text.empty())
+        return 0; // holds characters XML cannot carry; refused with a log line
     std::optional<engine::Value> again = engine::parsePlist(text);
-    if (!again || !(*again == *root)) std::abort();
+    if (!again || !(*again == *root))
+        std::abort();
     return 0;
 }

@@ -26,10 +26,12 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
 
 // The first chunk of a PNG must be IHDR: 4 bytes length (13), "IHDR", width, height.
 bool readPngSize(const std::uint8_t* bytes, std::size_t size, int& width, int& height) {
-    if (size < 24 || bigEndian32(bytes + 8) != 13 || !std::equal(bytes + 12, bytes + 16, "IHDR")) return false;
+    if (size < 24 || bigEndian32(bytes + 8) != 13 || !std::equal(bytes + 12, bytes + 16, "IHDR"))
+        return false;
     const std::uint32_t w = bigEndian32(bytes + 16);
     const std::uint32_t h = bigEndian32(bytes + 20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -50,8 +52,8 @@ SDL_Surface* decodePng(const std::uint8_t* bytes, std::size_t size, const std::s
     // The header was checked already; libpng reads it again, so check what it read.
     if (image.width > static_cast<png_uint_32>(ImageDecoder::kMaxSide) ||
         image.height > static_cast<png_uint_32>(ImageDecoder::kMaxSide)) {
-        ENGINE_LOG_ERROR("TEXTURE: cannot decode %s: %ux%u is larger than %dx%d", name.c_str(), image.width, image.height,
-                         ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
+        ENGINE_LOG_ERROR("TEXTURE: cannot decode %s: %ux%u is larger than %dx%d", name.c_str(), image.width,
+                         image.height, ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
         png_image_free(&image);
         return nullptr;
     }
@@ -71,8 +73,7 @@ SDL_Surface* decodePng(const std::uint8_t* bytes, std::size_t size, const std::s
     return surface;
 }
 
-SDL_Surface* decodeWebP(const std::uint8_t* bytes, std::size_t size, int width, int height,
-                        const std::string& name) {
+SDL_Surface* decodeWebP(const std::uint8_t* bytes, std::size_t size, int width, int height, const std::string& name) {
     SDL_Surface* surface = newRgbaSurface(width, height);
     if (!surface) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode %s: no memory for %dx%d", name.c_str(), width, height);
@@ -90,7 +91,8 @@ SDL_Surface* decodeWebP(const std::uint8_t* bytes, std::size_t size, int width, 
 } // namespace
 
 ImageDecoder::Format ImageDecoder::detect(const std::uint8_t* bytes, std::size_t size) {
-    if (!bytes) return Format::Unknown;
+    if (!bytes)
+        return Format::Unknown;
     if (size >= sizeof kPngSignature && std::equal(kPngSignature, kPngSignature + sizeof kPngSignature, bytes))
         return Format::Png;
     if (size >= 12 && std::equal(bytes, bytes + 4, "RIFF") && std::equal(bytes + 8, bytes + 12, "WEBP"))
@@ -100,9 +102,12 @@ ImageDecoder::Format ImageDecoder::detect(const std::uint8_t* bytes, std::size_t
 
 bool ImageDecoder::readSize(const std::uint8_t* bytes, std::size_t size, int& width, int& height) {
     switch (detect(bytes, size)) {
-    case Format::Png: return readPngSize(bytes, size, width, height);
-    case Format::WebP: return WebPGetInfo(bytes, size, &width, &height) != 0 && width > 0 && height > 0;
-    case Format::Unknown: return false;
+    case Format::Png:
+        return readPngSize(bytes, size, width, height);
+    case Format::WebP:
+        return WebPGetInfo(bytes, size, &width, &height) != 0 && width > 0 && height > 0;
+    case Format::Unknown:
+        return false;
     }
     return false;
 }
@@ -139,7 +144,8 @@ SDL_Surface* ImageDecoder::decodeFile(const std::string& fullPath) {
         return nullptr;
     }
     std::vector<std::uint8_t> bytes;
-    if (!FileUtils::getInstance()->readDataFromFile(fullPath, bytes)) return nullptr;
+    if (!FileUtils::getInstance()->readDataFromFile(fullPath, bytes))
+        return nullptr;
     return decode(bytes.data(), bytes.size(), fullPath);
 }
 

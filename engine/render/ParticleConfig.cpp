@@ -144,7 +144,8 @@ std::optional<ParticleConfig> ParticleConfig::fromValueMap(const ValueMap& map, 
     c.angle = keys.real("angle", kMaxDegrees);
     c.angleVariance = keys.real("anglevariance", kMaxDegrees);
     c.sourcePosition = Vec2(keys.real("sourcepositionx", kMaxDistance), keys.real("sourcepositiony", kMaxDistance));
-    c.sourcePositionVariance = Vec2(keys.real("sourcepositionvariancex", kMaxDistance), keys.real("sourcepositionvariancey", kMaxDistance));
+    c.sourcePositionVariance =
+        Vec2(keys.real("sourcepositionvariancex", kMaxDistance), keys.real("sourcepositionvariancey", kMaxDistance));
 
     c.speed = keys.real("speed", kMaxDistance);
     c.speedVariance = keys.real("speedvariance", kMaxDistance);

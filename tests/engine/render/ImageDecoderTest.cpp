@@ -14,7 +14,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void put32(Bytes& out, std::uint32_t v, bool bigEndian) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (bigEndian ? 24 - 8 * i : 8 * i)));
 }
 
 // Signature and IHDR only: 33 bytes stating the size.
@@ -41,7 +42,9 @@ Bytes webpHeader(std::uint32_t width, std::uint32_t height) {
     return out;
 }
 
-Bytes asBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes asBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 class ImageDecoderTest : public RenderTest {};
 

@@ -11,8 +11,11 @@ namespace {
 class ParticleConfigTest : public RenderTest {
 protected:
     static ValueMap base() {
-        return {{"maxParticles", Value(50)}, {"particleLifespan", Value(2.0)}, {"duration", Value(-1.0)},
-                {"emitterType", Value(0)}, {"startColorAlpha", Value(1.0)}};
+        return {{"maxParticles", Value(50)},
+                {"particleLifespan", Value(2.0)},
+                {"duration", Value(-1.0)},
+                {"emitterType", Value(0)},
+                {"startColorAlpha", Value(1.0)}};
     }
 };
 
@@ -61,7 +64,8 @@ TEST_F(ParticleConfigTest, AHugePoolRunsClampedInsteadOfFailingToAllocate) {
     ParticleSystem* system = ParticleSystem::create("huge.plist");
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getTotalParticles(), 10000);
-    for (int i = 0; i < 30; ++i) system->update(1.0f / 60);
+    for (int i = 0; i < 30; ++i)
+        system->update(1.0f / 60);
     EXPECT_GT(system->getParticleCount(), 0);
     EXPECT_LE(system->getParticleCount(), 10000);
 }

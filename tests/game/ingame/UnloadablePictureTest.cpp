@@ -30,8 +30,8 @@ TEST_F(UnloadablePictureTest, TheGameIsLeftWithNoFailureSaved) {
     const std::string atlas = "picture/animal_" + std::to_string(picture) + ".plist";
     const std::string atlasText = packFile(atlas);
     ASSERT_FALSE(atlasText.empty());
-    const ValueMap metadata = FileUtils::getInstance()->getValueMapFromFile(assetsDir() + "/" + atlas)["metadata"]
-                                  .asValueMap();
+    const ValueMap metadata =
+        FileUtils::getInstance()->getValueMapFromFile(assetsDir() + "/" + atlas)["metadata"].asValueMap();
     const std::string image = "picture/" + metadata.at("textureFileName").asString();
     const std::string imageBytes = packFile(image);
 
@@ -51,7 +51,8 @@ TEST_F(UnloadablePictureTest, TheGameIsLeftWithNoFailureSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(overrideDir());
-        for (const auto& [name, bytes] : c.files) writeOverride(name, bytes);
+        for (const auto& [name, bytes] : c.files)
+            writeOverride(name, bytes);
         FileUtils::getInstance()->addSearchPath(overrideDir(), true);
         control->m_aThemeClear[eThemeKind_Animal] = 0;
         control->m_aThemeFail[eThemeKind_Animal] = 0;
@@ -63,7 +64,8 @@ TEST_F(UnloadablePictureTest, TheGameIsLeftWithNoFailureSaved) {
         EXPECT_EQ(control->m_aThemeFail[eThemeKind_Animal], 0);
         EXPECT_EQ(control->m_aStageInfo[eThemeKind_Animal], order) << "the picture keeps its place";
         EXPECT_FALSE(std::filesystem::exists(writablePath("etcGameData.txt")) &&
-                     FileUtils::getInstance()->getValueMapFromFile(writablePath("etcGameData.txt"))
+                     FileUtils::getInstance()
+                         ->getValueMapFromFile(writablePath("etcGameData.txt"))
                          .count("eSaveKind_Classic_AnimalFail"));
         leaveGame();
         std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();

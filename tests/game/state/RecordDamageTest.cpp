@@ -77,11 +77,15 @@ TEST_F(RecordDamageTest, UnfinishedWritesOfOurRecordsAreRemovedAtStart) {
     // Not ours, or not the shape of our temporary names: left alone.
     const std::vector<std::string> foreign = {"notes.txt.tmp-Ab3xYz", "SavedGameData.txt.tmp-short",
                                               "SavedGameData.txt.tmp-Ab3xYz.bak", "StageInfo.plist.tmp-ab.def"};
-    for (const std::string& name : stale) writeRaw(name, "half");
-    for (const std::string& name : foreign) writeRaw(name, "other");
+    for (const std::string& name : stale)
+        writeRaw(name, "half");
+    for (const std::string& name : foreign)
+        writeRaw(name, "other");
     hGameControl::sharedInstance();
-    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(path(name))) << name;
-    for (const std::string& name : foreign) EXPECT_TRUE(fs::exists(path(name))) << name;
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(path(name))) << name;
+    for (const std::string& name : foreign)
+        EXPECT_TRUE(fs::exists(path(name))) << name;
     EXPECT_TRUE(logged("FILE: removed 4 unfinished writes"));
 }
 
