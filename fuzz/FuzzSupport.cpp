@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@ const std::string& workDir() {
         // Every input is logged about; the lines would drown the fuzzer's own output.
         engine::setLogLevel(engine::LogLevel::Silent);
         engine::AudioEngine::setHeadless(true);
+        // Fuzzed lists name any host: every request must fail at once instead of leaving the machine.
+        engine::HttpClient::getInstance()->shutdown();
         engine::FileUtils::getInstance()->setWritablePath(folder);
         engine::FileUtils::getInstance()->setSearchPaths({folder});
         std::atexit([] { std::filesystem::remove_all(workDir()); });

@@ -7,7 +7,8 @@
 
 namespace fuzz {
 
-// Once per process: a fresh folder under /tmp as the writable path and search path, logs off.
+// Once per process: a fresh folder under /tmp as the writable path and search path, logs off,
+// the HTTP client shut down (no request leaves the process).
 // Returns the folder, ending in "/".
 const std::string& workDir();
 // Writes bytes to workDir() + name, replacing what was there.
