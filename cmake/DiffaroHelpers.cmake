@@ -1,7 +1,11 @@
 # Uniform target settings: warnings, sanitizers, include roots.
 
 function(diffaro_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+  # clang has no -Wshadow=local.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
   if(DIFFARO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -13,6 +17,10 @@ function(diffaro_target_defaults target)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   elseif(NOT DIFFARO_SANITIZE STREQUAL "")
     message(FATAL_ERROR "DIFFARO_SANITIZE must be empty, address or thread")
+  endif()
+  if(DIFFARO_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz targets link its driver.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

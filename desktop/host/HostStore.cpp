@@ -44,6 +44,9 @@ bool copyFile(const std::string& from, const std::string& to) {
 HostStore::HostStore(std::string folder) : m_folder(std::move(folder)) {
     if (!m_folder.empty() && m_folder.back() != '/') m_folder += '/';
     engine::FileUtils::getInstance()->createDirectory(m_folder + "cloud");
+    // A crash mid-save leaves the write's temporary file; nothing writes here yet.
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(m_folder, {"games.plist"});
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(m_folder + "cloud", {});
     load();
 }
 

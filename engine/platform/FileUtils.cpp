@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +139,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
 bool FileUtils::readDataFromFile(const std::string& name, std::vector<std::uint8_t>& out) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so a FIFO in a file's place fails the check below instead of hanging the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ENGINE_LOG_ERROR("FILE: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return false;
@@ -176,6 +179,36 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) co
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::vector<std::uint8_t> bytes = getDataFromFile(name);
     return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileUtils::setAsideDamaged(const std::string& fullPath) const {
+    std::string aside = fullPath + ".damaged";
+    if (std::rename(fullPath.c_str(), aside.c_str()) != 0) {
+        ENGINE_LOG_ERROR("FILE: cannot move %s aside: %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& names) const {
+    // The suffix mkstemp fills in writeAtomically: exactly six letters or digits.
+    auto isTemporary = [&names](const std::string& file) {
+        constexpr std::size_t kSuffix = 11; // ".tmp-" and six letters or digits
+        if (file.size() <= kSuffix || file.compare(file.size() - kSuffix, 5, ".tmp-") != 0) return false;
+        if (!std::all_of(file.end() - 6, file.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+            return false;
+        const std::string target = file.substr(0, file.size() - kSuffix);
+        return names.empty() || std::find(names.begin(), names.end(), target) != names.end();
+    };
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (!it->is_regular_file(error) || !isTemporary(file)) continue;
+        if (removeFile(it->path().string())) ++removed;
+    }
+    if (removed > 0) ENGINE_LOG_INFO("FILE: removed %d unfinished writes left in %s", removed, folder.c_str());
+    return removed;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {

@@ -48,6 +48,14 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<std::uint8_t>& bytes, const std::string& fullPath) const;
 
+    // Moves an unreadable file to "<fullPath>.damaged" (replacing an older copy) so the next
+    // save cannot overwrite it; false (logged) when it cannot be moved.
+    bool setAsideDamaged(const std::string& fullPath) const;
+    // Removes the temporary files that writes to these names (in folder) left behind when the
+    // process died mid-write ("<name>.tmp-XXXXXX"); no names: any such file, for folders only we
+    // write to. Call at start, before any write. Returns how many were removed.
+    int removeStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& names) const;
+
     // Property lists. The map reader gives an empty map when the file is
     // missing, malformed or its root is not a dictionary.
     ValueMap getValueMapFromFile(const std::string& name) const;

@@ -38,11 +38,11 @@ void UserDefault::ensureLoaded() {
     m_loadedGeneration = generation;
     m_loadedPath = getFilePath();
     m_loaded = true;
+    files->removeStaleTemporaryFiles(files->getWritablePath(), {kFileName});
     if (!files->isFileExist(m_loadedPath)) return;
     if (!files->readValueMapFromFile(m_loadedPath, m_values)) {
         // The next flush would overwrite it; keep the damaged bytes beside it for inspection.
-        std::string aside = m_loadedPath + ".damaged";
-        bool kept = std::rename(m_loadedPath.c_str(), aside.c_str()) == 0;
+        bool kept = files->setAsideDamaged(m_loadedPath);
         ENGINE_LOG_ERROR("SETTINGS: %s is unreadable, starting with no settings%s", m_loadedPath.c_str(),
                          kept ? " (moved to UserDefault.xml.damaged)" : "");
     }

@@ -8,15 +8,26 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace engine {
 
 namespace {
 
+// Ranges wide enough for any effect drawn on a 1280 x 720 screen; a value outside is clamped with
+// a log line, so a damaged or hostile file cannot ask for billions of particles or overflow a
+// conversion later.
+constexpr int kMaxParticles = 10000;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMinLifespan = 0.001;
+constexpr double kMaxDistance = 100000; // positions, speeds, accelerations, radii, sizes (px, px/s, px/s²)
+constexpr double kMaxDegrees = 36000;   // angles and turns (degrees, degrees per second)
+constexpr double kMaxColour = 2;
+
 class Keys {
 public:
-    explicit Keys(const ValueMap& map) {
+    Keys(const ValueMap& map, const std::string& fileName) : m_fileName(fileName) {
         for (const auto& [key, value] : map) {
             std::string lower = key;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -29,23 +40,37 @@ public:
         return found == m_values.end() ? nullptr : found->second;
     }
     bool has(const std::string& key) const { return find(key) != nullptr; }
-    float real(const std::string& key, float fallback = 0) const {
+    // The number at key within [-limit, limit]; 0 when missing or not a number.
+    float real(const std::string& key, double limit) const {
         const Value* v = find(key);
-        return v ? v->asFloat() : fallback;
+        if (!v) return 0;
+        const double number = v->asDouble();
+        if (std::isnan(number)) {
+            ENGINE_LOG_WARN("PARTICLE: %s: %s is not a number; read as 0", m_fileName.c_str(), key.c_str());
+            return 0;
+        }
+        if (number < -limit || number > limit) {
+            ENGINE_LOG_WARN("PARTICLE: %s: %s %g is out of range; clamped to +-%g", m_fileName.c_str(), key.c_str(),
+                            number, limit);
+            return static_cast<float>(std::clamp(number, -limit, limit));
+        }
+        return static_cast<float>(number);
     }
     int integer(const std::string& key, int fallback = 0) const {
         const Value* v = find(key);
-        return v ? static_cast<int>(v->asDouble()) : fallback;
+        return v ? v->asInt() : fallback;
     }
     std::string text(const std::string& key) const {
         const Value* v = find(key);
         return v ? v->asString() : std::string();
     }
     Color4F color(const std::string& prefix) const {
-        return {real(prefix + "red"), real(prefix + "green"), real(prefix + "blue"), real(prefix + "alpha")};
+        return {real(prefix + "red", kMaxColour), real(prefix + "green", kMaxColour), real(prefix + "blue", kMaxColour),
+                real(prefix + "alpha", kMaxColour)};
     }
 
 private:
+    const std::string& m_fileName;
     std::map<std::string, const Value*> m_values;
 };
 
@@ -80,7 +105,7 @@ bool isPng(const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 std::optional<ParticleConfig> ParticleConfig::fromValueMap(const ValueMap& map, const std::string& name) {
-    Keys keys(map);
+    Keys keys(map, name);
     ParticleConfig c;
 
     c.maxParticles = keys.integer("maxparticles");
@@ -88,11 +113,22 @@ std::optional<ParticleConfig> ParticleConfig::fromValueMap(const ValueMap& map, 
         ENGINE_LOG_ERROR("PARTICLE: %s: maxParticles is missing or not positive", name.c_str());
         return std::nullopt;
     }
-    c.lifespan = keys.real("particlelifespan");
-    c.lifespanVariance = keys.real("particlelifespanvariance");
+    if (c.maxParticles > kMaxParticles) {
+        ENGINE_LOG_WARN("PARTICLE: %s: maxParticles %d is out of range; clamped to %d", name.c_str(), c.maxParticles,
+                        kMaxParticles);
+        c.maxParticles = kMaxParticles;
+    }
+    c.lifespan = keys.real("particlelifespan", kMaxSeconds);
+    c.lifespanVariance = keys.real("particlelifespanvariance", kMaxSeconds);
     if (!(c.lifespan > 0)) {
         ENGINE_LOG_ERROR("PARTICLE: %s: particleLifespan is missing or not positive", name.c_str());
         return std::nullopt;
+    }
+    if (c.lifespan < kMinLifespan) {
+        // The emission rate is maxParticles / lifespan: a vanishing lifespan would ask for endless spawns.
+        ENGINE_LOG_WARN("PARTICLE: %s: particleLifespan %g is too short; raised to %g", name.c_str(),
+                        static_cast<double>(c.lifespan), kMinLifespan);
+        c.lifespan = static_cast<float>(kMinLifespan);
     }
     const int emitterType = keys.integer("emittertype");
     if (emitterType != 0 && emitterType != 1) {
@@ -104,37 +140,38 @@ std::optional<ParticleConfig> ParticleConfig::fromValueMap(const ValueMap& map, 
     c.configName = keys.text("configname");
     if (!keys.has("duration"))
         ENGINE_LOG_WARN("PARTICLE: %s: no duration; it emits for one step", name.c_str());
-    c.duration = keys.real("duration");
-    c.angle = keys.real("angle");
-    c.angleVariance = keys.real("anglevariance");
-    c.sourcePosition = Vec2(keys.real("sourcepositionx"), keys.real("sourcepositiony"));
-    c.sourcePositionVariance = Vec2(keys.real("sourcepositionvariancex"), keys.real("sourcepositionvariancey"));
+    c.duration = keys.real("duration", kMaxSeconds);
+    c.angle = keys.real("angle", kMaxDegrees);
+    c.angleVariance = keys.real("anglevariance", kMaxDegrees);
+    c.sourcePosition = Vec2(keys.real("sourcepositionx", kMaxDistance), keys.real("sourcepositiony", kMaxDistance));
+    c.sourcePositionVariance =
+        Vec2(keys.real("sourcepositionvariancex", kMaxDistance), keys.real("sourcepositionvariancey", kMaxDistance));
 
-    c.speed = keys.real("speed");
-    c.speedVariance = keys.real("speedvariance");
-    c.gravity = Vec2(keys.real("gravityx"), keys.real("gravityy"));
-    c.radialAccel = keys.real("radialacceleration");
-    c.radialAccelVariance = keys.real("radialaccelvariance");
-    c.tangentialAccel = keys.real("tangentialacceleration");
-    c.tangentialAccelVariance = keys.real("tangentialaccelvariance");
+    c.speed = keys.real("speed", kMaxDistance);
+    c.speedVariance = keys.real("speedvariance", kMaxDistance);
+    c.gravity = Vec2(keys.real("gravityx", kMaxDistance), keys.real("gravityy", kMaxDistance));
+    c.radialAccel = keys.real("radialacceleration", kMaxDistance);
+    c.radialAccelVariance = keys.real("radialaccelvariance", kMaxDistance);
+    c.tangentialAccel = keys.real("tangentialacceleration", kMaxDistance);
+    c.tangentialAccelVariance = keys.real("tangentialaccelvariance", kMaxDistance);
     if (const Value* v = keys.find("rotationisdir"))
         c.rotationIsDir = v->asBool();
 
-    c.maxRadius = keys.real("maxradius");
-    c.maxRadiusVariance = keys.real("maxradiusvariance");
-    c.minRadius = keys.real("minradius");
-    c.minRadiusVariance = keys.real("minradiusvariance");
-    c.rotatePerSecond = keys.real("rotatepersecond");
-    c.rotatePerSecondVariance = keys.real("rotatepersecondvariance");
+    c.maxRadius = keys.real("maxradius", kMaxDistance);
+    c.maxRadiusVariance = keys.real("maxradiusvariance", kMaxDistance);
+    c.minRadius = keys.real("minradius", kMaxDistance);
+    c.minRadiusVariance = keys.real("minradiusvariance", kMaxDistance);
+    c.rotatePerSecond = keys.real("rotatepersecond", kMaxDegrees);
+    c.rotatePerSecondVariance = keys.real("rotatepersecondvariance", kMaxDegrees);
 
-    c.startSize = keys.real("startparticlesize");
-    c.startSizeVariance = keys.real("startparticlesizevariance");
-    c.finishSize = keys.real("finishparticlesize");
-    c.finishSizeVariance = keys.real("finishparticlesizevariance");
-    c.rotationStart = keys.real("rotationstart");
-    c.rotationStartVariance = keys.real("rotationstartvariance");
-    c.rotationEnd = keys.real("rotationend");
-    c.rotationEndVariance = keys.real("rotationendvariance");
+    c.startSize = keys.real("startparticlesize", kMaxDistance);
+    c.startSizeVariance = keys.real("startparticlesizevariance", kMaxDistance);
+    c.finishSize = keys.real("finishparticlesize", kMaxDistance);
+    c.finishSizeVariance = keys.real("finishparticlesizevariance", kMaxDistance);
+    c.rotationStart = keys.real("rotationstart", kMaxDegrees);
+    c.rotationStartVariance = keys.real("rotationstartvariance", kMaxDegrees);
+    c.rotationEnd = keys.real("rotationend", kMaxDegrees);
+    c.rotationEndVariance = keys.real("rotationendvariance", kMaxDegrees);
 
     c.startColor = keys.color("startcolor");
     c.startColorVariance = keys.color("startcolorvariance");

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -97,6 +98,20 @@ bool isNumber(const Value* value) {
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Four times the largest picture the decoder accepts: anything beyond is damage, and clamping it
+// keeps later conversions of these numbers to pixel indices defined.
+constexpr float kMaxCoordinate = 16384;
+
+bool clampCoordinate(float& value) {
+    if (std::isnan(value)) {
+        value = 0;
+        return true;
+    }
+    if (std::fabs(value) <= kMaxCoordinate) return false;
+    value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+    return true;
 }
 
 bool multipleOfHalf(float value) { return std::fabs(value * 2 - std::round(value * 2)) < 1e-3f; }
@@ -255,6 +270,14 @@ bool SpriteFrameCache::parseFrames(const ValueMap& frames, int format, const std
                             frame.aliases.push_back(alias.asString());
             }
         }
+        bool clamped = false;
+        for (float* number : {&frame.rect.origin.x, &frame.rect.origin.y, &frame.rect.size.width,
+                              &frame.rect.size.height, &frame.offset.x, &frame.offset.y, &frame.originalSize.width,
+                              &frame.originalSize.height})
+            clamped = clampCoordinate(*number) || clamped;
+        if (clamped)
+            ENGINE_LOG_WARN("ATLAS: %s: frame %s has numbers beyond +-%g; clamped", plistName.c_str(), name.c_str(),
+                            static_cast<double>(kMaxCoordinate));
         if (!ok || frame.rect.size.width <= 0 || frame.rect.size.height <= 0) {
             ENGINE_LOG_ERROR("ATLAS: %s: frame %s has missing or malformed keys; no frames added",
                              plistName.c_str(), name.c_str());

@@ -1,12 +1,12 @@
-// Image decoding (SDL2_image) and per-renderer uploads.
+// Decoded pictures as CPU surfaces and their per-renderer uploads.
 #include "engine/render/Texture.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareRasterizer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -32,26 +32,16 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
 } // namespace
 
 Texture* Texture::createWithFile(const std::string& fullPath) {
-    SDL_Surface* surface = fullPath.empty() ? nullptr : toRgba(IMG_Load(fullPath.c_str()));
-    if (!surface) {
-        ENGINE_LOG_ERROR("TEXTURE: cannot decode %s", fullPath.c_str());
-        return nullptr;
-    }
+    SDL_Surface* surface = ImageDecoder::decodeFile(fullPath);
+    if (!surface) return nullptr;
     Texture* texture = createWithSurface(surface);
     if (texture) texture->m_path = fullPath;
     return texture;
 }
 
 Texture* Texture::createWithData(const void* bytes, std::size_t size, const std::string& name) {
-    SDL_Surface* surface = nullptr;
-    if (bytes && size > 0) {
-        SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-        if (stream) surface = toRgba(IMG_Load_RW(stream, 1));
-    }
-    if (!surface) {
-        ENGINE_LOG_ERROR("TEXTURE: cannot decode %s", name.c_str());
-        return nullptr;
-    }
+    SDL_Surface* surface = ImageDecoder::decode(static_cast<const std::uint8_t*>(bytes), size, name);
+    if (!surface) return nullptr;
     Texture* texture = createWithSurface(surface);
     if (texture) texture->m_path = name;
     return texture;

@@ -16,8 +16,8 @@ class Renderer;
 
 class Texture : public Ref {
 public:
-    // Decodes a PNG or WebP file (a full path); null and "TEXTURE: cannot decode <path>" on failure.
-    // Autoreleased.
+    // Decodes a PNG or WebP file (a full path), at most ImageDecoder::kMaxSide on each side; null and
+    // one "TEXTURE: ..." line on failure. Autoreleased.
     static Texture* createWithFile(const std::string& fullPath);
     // Decodes an image held in memory; name is used in log lines only.
     static Texture* createWithData(const void* bytes, std::size_t size, const std::string& name);

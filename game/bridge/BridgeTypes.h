@@ -10,7 +10,9 @@ enum eAchieveType {
     eAchieveType_MultiPointAdd = 4,
 };
 
-enum _leaderBoardType {
+// Fixed to int: a number from outside the known boards is a value the callers then ignore,
+// not undefined behaviour.
+enum _leaderBoardType : int {
     eLeaderBoard_TimeRightNum = 0,
     eLeaderBoard_MultiPoint = 1,
 };

@@ -110,7 +110,11 @@ std::vector<int> DifferenceGame::drawStageNumbers(int count) {
 void DifferenceGame::addBoard(int pictureNum, _gameLv level) {
     ImgLayer* board = ImgLayer::createWithImgLayer(pictureNum, level);
     if (!board) {
-        ENGINE_LOG_ERROR("DifferenceGame: no board for picture %d", pictureNum);
+        // With no board the gauge would run out and save a failure the player never had a chance
+        // at: leave for the main menu instead, saving nothing.
+        ENGINE_LOG_ERROR("DifferenceGame: picture %d cannot be loaded; the game is left, nothing saved", pictureNum);
+        hGameControl::sharedInstance()->m_tGameOrder = eGameOrder_None;
+        sceneChangeDelay1();
         return;
     }
     addChild(board, kGameZ_Board, hGameControl::sharedInstance()->m_nNowStage + kGameTag_BoardBase);

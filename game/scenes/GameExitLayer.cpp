@@ -76,7 +76,7 @@ bool GameExitLayer::init() {
 }
 
 void GameExitLayer::setBGVisible(bool visible) {
-    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B(0, 0, 0, 120), engine::Color4B(0, 0, 0, 120),
+    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B{0, 0, 0, 120}, engine::Color4B{0, 0, 0, 120},
                        [this](engine::MenuItem* item) { ButtonCallback(item); });
 }
 

@@ -78,8 +78,8 @@ DifferenceGame* PauseLayer::gameLayer() const {
 }
 
 void PauseLayer::setBGVisible(bool visible) {
-    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B(0, 0, 0, 255),
-                       engine::Color4B(255, 255, 255, 30), [this](engine::MenuItem* item) { ButtonCallback(item); });
+    popup::setBackdrop(this, kPopupBackgroundTag, visible, engine::Color4B{0, 0, 0, 255},
+                       engine::Color4B{255, 255, 255, 30}, [this](engine::MenuItem* item) { ButtonCallback(item); });
 }
 
 bool PauseLayer::isLayerVisible() const {

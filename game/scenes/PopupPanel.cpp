@@ -20,7 +20,7 @@ constexpr float kSideSlideSeconds = 0.1f;
 
 void addDimmers(engine::Node* popup) {
     for (int i = 0; i < 2; ++i) {
-        engine::Menu* dimmer = screenCatcher(engine::Color4B(0, 0, 0, 120));
+        engine::Menu* dimmer = screenCatcher(engine::Color4B{0, 0, 0, 120});
         popup->addChild(dimmer, 0);
     }
 }

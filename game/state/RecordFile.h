@@ -7,11 +7,16 @@
 
 class RecordFile {
 public:
-    // The dictionary in the file, or false when it is missing or unreadable.
+    // The dictionary in the file, or false when it is missing or unreadable. An unreadable file
+    // is moved to "<path>.damaged" (logged) so no later save can overwrite it; a folder, FIFO or
+    // other non-file in its place is logged and not read.
     static bool load(const std::string& path, engine::ValueMap& out);
-    // Starts from the file's dictionary (an empty one when missing or
-    // unreadable), sets key to text and rewrites the whole file atomically.
-    // Logs "see the plist file at %s" or "write plist file failed".
+    // Like load, for a save that rewrites the whole file: out is the dictionary, or empty when
+    // the file is missing or was moved aside. False (logged) when something unreadable is still
+    // in the way, so the caller must not write.
+    static bool loadForRewrite(const std::string& path, engine::ValueMap& out);
+    // Starts from the file's dictionary (loadForRewrite), sets key to text and rewrites the whole
+    // file atomically. Logs "see the plist file at %s" or "write plist file failed".
     static bool setAndWrite(const std::string& path, const std::string& key, const std::string& text);
     // Writes the whole dictionary atomically, with the same log lines.
     static bool write(const std::string& path, const engine::ValueMap& map);

@@ -75,6 +75,9 @@ bool hGameControl::init() {
 
     setToday();
     m_sWritablePath = engine::FileUtils::getInstance()->getWritablePath();
+    // A crash during a save leaves its temporary file; nothing writes records yet.
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(
+        m_sWritablePath, {"StageInfo.plist", "SavedGameData.txt", "savedGameData.txt", "etcGameData.txt"});
 
     for (auto& order : m_aStageInfo) {
         order.clear();
@@ -125,7 +128,7 @@ void hGameControl::saveStageInfo(_themeKind theme) {
     }
     std::string path = stageInfoPath();
     engine::ValueMap map;
-    if (!RecordFile::load(path, map)) map.clear();
+    if (!RecordFile::loadForRewrite(path, map)) return;
     const std::vector<int>& order = m_aStageInfo[theme];
     for (std::size_t i = 0; i < order.size(); ++i)
         map[stageKey(theme, static_cast<int>(i))] = engine::Value(std::to_string(order[i]));
@@ -194,7 +197,7 @@ void hGameControl::completeThemeOrder(int theme) {
 // Re-reads the file, sets key (none: no change) and rewrites it whole.
 bool hGameControl::rewrite(const std::string& path, const char* key, int value) {
     engine::ValueMap map;
-    if (!RecordFile::load(path, map)) map.clear();
+    if (!RecordFile::loadForRewrite(path, map)) return false;
     if (key) map[key] = engine::Value(std::to_string(value));
     return RecordFile::write(path, map);
 }

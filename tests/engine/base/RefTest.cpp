@@ -48,7 +48,8 @@ TEST(Ref, RefPtrCopiesMovesAndResets) {
         EXPECT_EQ(c->getReferenceCount(), 2);
         a = nullptr;
         EXPECT_EQ(deaths, 0);
-        c = c; // self-assignment keeps the object
+        engine::RefPtr<Probe>& same = c;
+        c = same; // self-assignment keeps the object
         EXPECT_EQ(deaths, 0);
     }
     EXPECT_EQ(deaths, 1);

@@ -226,5 +226,22 @@ TEST_F(SpriteFrameCacheTest, WarnsAboutFramesThatBreakTheAtlasRules) {
     EXPECT_FALSE(logged("frame diff"));
 }
 
+TEST_F(SpriteFrameCacheTest, HugeNumbersAreClampedAndLogged) {
+    writeAtlasImage("diffs.png");
+    writeText("huge.plist", plist(frameV2("wide.png", "{{1e30,2},{3e38,60}}", "{-1e20,70}"),
+                                  metadata(2, "diffs.png")));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("huge.plist"));
+    SpriteFrame* frame = cache()->getSpriteFrameByName("wide.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getRect(), Rect(16384, 2, 16384, 60));
+    EXPECT_EQ(frame->getOffset(), Vec2(-16384, 70));
+    EXPECT_TRUE(logged("ATLAS: huge.plist: frame wide.png has numbers beyond +-16384; clamped"));
+    // Drawing it must not turn the numbers into out-of-range integers.
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(sprite, nullptr);
+    m_scene->addChild(sprite);
+    render();
+}
+
 } // namespace
 } // namespace engine::testing

@@ -48,7 +48,7 @@ protected:
     engine::Layer* runPlainScene() {
         engine::Scene* scene = engine::Scene::create();
         scene->setName("PlainScene");
-        scene->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), -1);
+        scene->addChild(engine::LayerColor::create(engine::Color4B{255, 255, 255, 255}), -1);
         engine::Layer* layer = engine::Layer::create();
         scene->addChild(layer, 0, kMainLayerTag);
         runScene(scene);

@@ -128,7 +128,10 @@ bool parseAtlas(const std::string& text, Atlas& atlas, std::string& error) {
         return (error = "bad metadata size", false);
     atlas.width = static_cast<int>(w);
     atlas.height = static_cast<int>(h);
-    for (const auto& [name, dict] : frames->entries) {
+    for (const auto& entry : frames->entries) {
+        // Named, not a structured binding: clang 14 cannot capture bindings in a lambda.
+        const std::string& name = entry.first;
+        const PlistNode& dict = entry.second;
         const auto bad = [&](const std::string& what) { return (error = "frame " + name + ": " + what, false); };
         const PlistNode* frame = dict.find("frame");
         const PlistNode* offset = dict.find("offset");

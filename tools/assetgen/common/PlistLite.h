@@ -10,6 +10,8 @@
 namespace assetgen {
 
 struct PlistNode {
+    // User-provided: clang 14 with libstdc++ rejects the implicit one of a type held in its own pairs.
+    PlistNode() {}
     enum class Kind { Dict, Array, String, Integer, Real, True, False, Data, Date };
     Kind kind = Kind::String;
     std::string text;  // leaf content, entities decoded

@@ -12,7 +12,8 @@
 namespace assetgen::ui {
 namespace {
 
-const Rgb R = hex(0xd52b1e), W = hex(0xffffff), B = hex(0x0a3a9a), K = hex(0x111111), Y = hex(0xfcd116),
+// The palette of the flags; not every flag set uses every colour.
+[[maybe_unused]] const Rgb R = hex(0xd52b1e), W = hex(0xffffff), B = hex(0x0a3a9a), K = hex(0x111111), Y = hex(0xfcd116),
           G = hex(0x078930), S = hex(0x74acdf), O = hex(0xff8200), M = hex(0x8a1538), N = hex(0x002868),
           GOLD = hex(0xffce00), DG = hex(0x006233), LB = hex(0x0072c6);
 

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Crash safety of the real program: a save-heavy headless session is killed
+with SIGKILL at random moments, over and over, on one data directory. After
+every kill each record file must parse, the Classic progress must never go
+back, and the temporary files a kill leaves must be gone once the next run
+has started. Deterministic for a given --seed."""
+import argparse
+import glob
+import os
+import plistlib
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RECORDS = ["SavedGameData.txt", "StageInfo.plist", "etcGameData.txt", "savedGameData.txt", "UserDefault.xml"]
+# Past this many Classic clears the animal theme nears its end; a fresh directory keeps the saves coming.
+FRESH_AFTER = 70
+
+
+def scenario(name):
+    with open(os.path.join(HERE, "scenarios", name), encoding="utf-8") as f:
+        return f.read()
+
+
+def start(args, data, script):
+    command = [args.exe, "--headless", "--script", "-", "--assets", args.assets, "--data-dir", data, "--seed", "7"]
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    process.stdin.write(script.encode())
+    process.stdin.close()
+    return process
+
+
+def temporaries(data):
+    return set(glob.glob(os.path.join(data, "**", "*.tmp-*"), recursive=True))
+
+
+def check_records(data, failures, when):
+    """Parses every record file; returns the animal theme's saved Classic progress."""
+    progress = 0
+    for name in RECORDS:
+        path = os.path.join(data, name)
+        if not os.path.exists(path):
+            continue
+        try:
+            with open(path, "rb") as f:
+                content = plistlib.load(f)
+        except Exception as error:  # any parse failure is a torn or damaged record
+            failures.append(f"{when}: {name} does not parse: {error}")
+            continue
+        if name == "SavedGameData.txt":
+            progress = int(content.get("eSaveKind_Classic_AnimalClear", "0"))
+        if name == "StageInfo.plist":
+            for theme in range(8):
+                order = sorted(int(content.get(f"m_aStageInfo[{theme}][{i}]", "0")) for i in range(40))
+                if order != list(range(1, 41)):
+                    failures.append(f"{when}: StageInfo.plist theme {theme} is not a full order")
+    for damaged in glob.glob(os.path.join(data, "*.damaged")):
+        failures.append(f"{when}: a record was found unreadable at start: {os.path.basename(damaged)}")
+    return progress
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--kills", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=15)
+    parser.add_argument("--max-delay", type=float, default=0.25, help="latest kill, seconds after the start")
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    setup, play = scenario("kill_setup.txt"), scenario("kill_play.txt")
+    failures = []
+    began = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="diffaro-kill-") as work:
+        data, generation = None, 0
+        progress, left_behind, stale, saves_seen = 0, 0, set(), 0
+        for kill in range(args.kills):
+            if data is None or progress >= FRESH_AFTER:
+                generation += 1
+                data = os.path.join(work, f"data{generation}")
+                done = subprocess.run([args.exe, "--headless", "--script", "-", "--assets", args.assets,
+                                       "--data-dir", data, "--seed", "7"], input=setup.encode(),
+                                      capture_output=True, timeout=120)
+                if done.returncode != 0:
+                    failures.append(f"first start failed: {done.stderr.decode()[-1500:]}")
+                    break
+                progress, stale = 0, set()
+            process = start(args, data, play)
+            time.sleep(rng.uniform(0.0, args.max_delay))
+            process.send_signal(signal.SIGKILL)
+            out = process.stdout.read().decode(errors="replace")
+            process.wait()
+            when = f"kill {kill + 1}"
+            if "scene " in out:
+                # The run got past its start: what earlier kills left must have been removed.
+                survivors = stale & temporaries(data)
+                if survivors:
+                    failures.append(f"{when}: left from an earlier kill: {sorted(survivors)}")
+            now = check_records(data, failures, when)
+            if now < progress:
+                failures.append(f"{when}: Classic progress went back from {progress} to {now}")
+            saves_seen += now > progress
+            progress = max(progress, now)
+            stale = temporaries(data)
+            left_behind += len(stale)
+            if len(failures) > 20:
+                break
+        # One clean run: nothing of any kill may remain after it.
+        done = subprocess.run([args.exe, "--headless", "--script", "-", "--assets", args.assets, "--data-dir", data,
+                               "--seed", "7"], input=b"wait 3.6\nscene\nquit\n", capture_output=True, timeout=120)
+        if temporaries(data):
+            failures.append(f"after a clean run: {sorted(temporaries(data))}")
+        check_records(data, failures, "after a clean run")
+    print(f"{args.kills} kills in {time.monotonic() - began:.1f} s: {saves_seen} of them after new progress, "
+          f"{left_behind} temporary files left by kills, {generation} data directories")
+    for failure in failures:
+        print("FAIL", failure)
+    if saves_seen == 0:
+        print("FAIL no kill came after a save: the session saved nothing")
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
