@@ -94,7 +94,7 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
     std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
-    std::optional<match::Message> message = match::decode(payload);
+    std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
     if (!message) {
         ENGINE_LOG_WARN("MATCH: unreadable message on %s (%zu bytes)", raw->topic, payload.size());
         return;

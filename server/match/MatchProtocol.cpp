@@ -78,8 +78,8 @@ std::string encode(const Message& message) {
     return Json::writeString(builder, object);
 }
 
-std::optional<Message> decode(const std::string& payload) {
-    if (payload.empty() || payload.size() > kMaxPayloadBytes)
+std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) {
+    if (payload.empty() || payload.size() > maxBytes)
         return std::nullopt;
     static thread_local const std::unique_ptr<Json::CharReader> reader = [] {
         Json::CharReaderBuilder builder;

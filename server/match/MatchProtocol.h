@@ -17,7 +17,8 @@ constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd 
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
 constexpr std::size_t kMaxNameCharacters = 32;
-constexpr std::size_t kMaxPayloadBytes = 512;
+constexpr std::size_t kMaxPayloadBytes = 512;        // a client's message to matchd
+constexpr std::size_t kMaxDownPayloadBytes = 16384;  // matchd's to a client: player lists are the big ones
 constexpr std::size_t kMaxListedPlayers = 50;
 
 // One message either way. Fields that an op does not use stay empty or zero.
@@ -41,8 +42,8 @@ struct Message {
 };
 
 std::string encode(const Message& message);
-// Nothing when the payload is not one JSON object with a text "op" no longer than kMaxPayloadBytes.
-std::optional<Message> decode(const std::string& payload);
+// Nothing when the payload is not one JSON object with a text "op" no longer than maxBytes.
+std::optional<Message> decode(const std::string& payload, std::size_t maxBytes = kMaxPayloadBytes);
 
 std::string upTopic(const std::string& clientId);
 std::string downTopic(const std::string& clientId);

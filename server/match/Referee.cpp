@@ -9,6 +9,12 @@ namespace match {
 
 namespace {
 
+// A list longer than a client reads is cut from its end rather than lost whole.
+void fitList(Message& list) {
+    while (!list.entries.empty() && encode(list).size() > kMaxDownPayloadBytes)
+        list.entries.pop_back();
+}
+
 Message make(const char* op, const std::string& room = {}) {
     Message message;
     message.op = op;
@@ -142,6 +148,7 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
         }
         std::sort(list.entries.begin(), list.entries.end(),
                   [](const Message::Entry& a, const Message::Entry& b) { return a.name < b.name; });
+        fitList(list);
         return send(out, clientId, list);
     }
     if (op == "invitations") {
@@ -152,6 +159,7 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
             const Player& from = m_players[invitation.from];
             list.entries.push_back({id, from.name, from.nation});
         }
+        fitList(list);
         return send(out, clientId, list);
     }
     if (op == "ready" || op == "score" || op == "rematch" || op == "leave") {

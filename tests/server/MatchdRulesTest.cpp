@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,33 @@ TEST_F(MatchdRulesTest, NamesAreCutToThirtyTwoCharactersWithoutControlCharacters
         guest->send(op("leave", guest->room));
         ASSERT_TRUE(host->waitFor("left"));
     }
+}
+
+TEST_F(MatchdRulesTest, PlayersListOfAFullLobbyReachesTheAskerWhole) {
+    // Long names in scripts outside ASCII make the biggest lists: a list of them must still
+    // fit what the broker carries and what a client reads.
+    const std::string thai = "\xe0\xb8\xaa";     // one Thai letter, 3 bytes
+    const std::string emoji = "\xf0\x9f\x98\x80"; // one emoji, 4 bytes
+    std::vector<std::unique_ptr<MatchTestClient>> lobby;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = std::to_string(10 + i);
+        for (int c = 0; c < 15; ++c)
+            name += (i % 2 ? thai : emoji);
+        names.push_back(name);
+        lobby.push_back(player(name, "th"));
+    }
+    auto asker = player("Asker");
+    asker->send(op("players"));
+    std::optional<match::Message> list = asker->waitFor("players");
+    ASSERT_TRUE(list) << "the list never arrived";
+    for (const std::string& name : names) {
+        bool listed = false;
+        for (const auto& entry : list->entries)
+            listed |= entry.name == name;
+        EXPECT_TRUE(listed) << name << " missing from a list of " << list->entries.size();
+    }
+    EXPECT_TRUE(asker->signIn("Asker again")) << "matchd is still there for the next request";
 }
 
 TEST_F(MatchdRulesTest, ReconnectingWithTheSameIdEndsTheOldSession) {

@@ -78,7 +78,7 @@ void MatchTestClient::onSubscribe(mosquitto*, void* self, int, int, const int*) 
 void MatchTestClient::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* test = static_cast<MatchTestClient*>(self);
     std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
-    std::optional<match::Message> message = match::decode(payload);
+    std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
     std::lock_guard<std::mutex> lock(test->m_mutex);
     test->m_payloads.push_back(payload);
     if (message)
