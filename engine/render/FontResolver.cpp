@@ -129,7 +129,11 @@ const FontResolver::SortedFonts& FontResolver::sortedFor(const std::string& font
             entry.face.family = patternString(font, FC_FAMILY);
             FcBool scalable = FcFalse;
             FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-            if (entry.face.path.empty() || !scalable || !isFontFileName(entry.face.path))
+            // Colour faces (bitmap emoji) come in one fixed strike and carry their own colours;
+            // labels draw scaled coverage, so such a face would draw oversized white blots.
+            FcBool colour = FcFalse;
+            FcPatternGetBool(font, FC_COLOR, 0, &colour);
+            if (entry.face.path.empty() || !scalable || colour || !isFontFileName(entry.face.path))
                 continue;
             int index = 0;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
@@ -167,6 +171,31 @@ FontFace FontResolver::fallbackFace() {
     else
         ENGINE_LOG_WARN("FONT: fontconfig gave no faces; falling back to %s", m_fallback.path.c_str());
     return m_fallback;
+}
+
+std::string FontResolver::familyFor(const std::string& fontName) const {
+    return isFontFileName(fontName) ? "sans-serif" : fontName;
+}
+
+FontFace FontResolver::faceWithChar(const std::string& fontName, const std::string& language, char32_t c) {
+    const std::string family = familyFor(fontName);
+    std::string key = family + "|" + language + "|";
+    TextLayout::appendUtf8(key, c);
+    auto cached = m_charFaces.find(key);
+    if (cached != m_charFaces.end())
+        return cached->second;
+
+    FontFace chosen;
+    for (const auto& entry : sortedFor(family, language).entries) {
+        if (entry.charset && FcCharSetHasChar(entry.charset, c)) {
+            chosen = entry.face;
+            break;
+        }
+    }
+    if (m_charFaces.size() >= kMaxResolvedTexts)
+        m_charFaces.clear();
+    m_charFaces.emplace(std::move(key), chosen);
+    return chosen;
 }
 
 FontFace FontResolver::resolve(const std::string& fontName, std::string_view text) {
