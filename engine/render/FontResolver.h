@@ -25,7 +25,8 @@ public:
     // The face to draw text in: a font file name (".ttf", ".otf", ".ttc") found through FileUtils
     // is used as it is; otherwise the installed faces are sorted by fontconfig's closeness to
     // fontName and the first one holding every visible character of text wins (the one holding
-    // the most when none holds all). Unknown names resolve to the default sans face, logged once.
+    // the most when none holds all); emoji count only in a text of nothing else. Unknown names
+    // resolve to the default sans face, logged once.
     // An empty path means no usable font is installed at all (logged once).
     FontFace resolve(const std::string& fontName, std::string_view text);
 

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LabelFallback,
     ::testing::Values(FallbackCase{"Latin", "Rival 42", 1}, FallbackCase{"Korean", "김민준", 1},
                       FallbackCase{"Thai", "สมชาย", 1}, FallbackCase{"Japanese", "山田たろう", 1},
-                      FallbackCase{"Emoji", "🎮😀", 1}, FallbackCase{"LatinAndEmoji", "Kim 🎮", 1},
+                      FallbackCase{"Emoji", "🎮😀", 1}, FallbackCase{"LatinAndEmoji", "Kim 🎮", 2},
                       FallbackCase{"KoreanAndEmoji", "김민준 🎮", 2},
                       FallbackCase{"KoreanThaiEmoji", "김민준 สมชาย 🎮", 3},
                       FallbackCase{"ThaiAndJapanese", "สมชาย 山田", 2},
@@ -159,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FallbackCase{"UnpairedSurrogate", "x\xED\xA0\x80y", 1},
                       FallbackCase{"InvalidByteInThai", "สม\xC3" "ชาย 🎮", 3}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(LabelTest, LettersKeepTheirFaceBesideEmoji) {
+    for (const char* letters : {"Ana", "김민준", "สมชาย"}) {
+        const FontFace face = Label::createWithSystemFont(letters, "Helvetica", 30)->getFontFace();
+        Label* withEmoji = Label::createWithSystemFont(std::string(letters) + " 🎮😀", "Helvetica", 30);
+        EXPECT_EQ(withEmoji->getFontFace(), face) << letters;
+        EXPECT_GE(withEmoji->getFontFaces().size(), 2u) << letters;
+    }
+}
 
 TEST_F(LabelTest, FallbackChoiceIsTheSameEveryTime) {
     const std::string name = "김민준 สมชาย 🎮";
