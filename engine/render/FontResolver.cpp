@@ -50,6 +50,11 @@ bool inRange(char32_t c, char32_t low, char32_t high) {
     return c >= low && c <= high;
 }
 
+// The emoji and pictograph blocks above the basic plane.
+bool isPictograph(char32_t c) {
+    return inRange(c, 0x1F000, 0x1FAFF);
+}
+
 } // namespace
 
 struct FontResolver::SortedFonts {
@@ -129,7 +134,11 @@ const FontResolver::SortedFonts& FontResolver::sortedFor(const std::string& font
             entry.face.family = patternString(font, FC_FAMILY);
             FcBool scalable = FcFalse;
             FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-            if (entry.face.path.empty() || !scalable || !isFontFileName(entry.face.path))
+            // Colour faces (bitmap emoji) come in one fixed strike and carry their own colours;
+            // labels draw scaled coverage, so such a face would draw oversized white blots.
+            FcBool colour = FcFalse;
+            FcPatternGetBool(font, FC_COLOR, 0, &colour);
+            if (entry.face.path.empty() || !scalable || colour || !isFontFileName(entry.face.path))
                 continue;
             int index = 0;
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
@@ -169,6 +178,31 @@ FontFace FontResolver::fallbackFace() {
     return m_fallback;
 }
 
+std::string FontResolver::familyFor(const std::string& fontName) const {
+    return isFontFileName(fontName) ? "sans-serif" : fontName;
+}
+
+FontFace FontResolver::faceWithChar(const std::string& fontName, const std::string& language, char32_t c) {
+    const std::string family = familyFor(fontName);
+    std::string key = family + "|" + language + "|";
+    TextLayout::appendUtf8(key, c);
+    auto cached = m_charFaces.find(key);
+    if (cached != m_charFaces.end())
+        return cached->second;
+
+    FontFace chosen;
+    for (const auto& entry : sortedFor(family, language).entries) {
+        if (entry.charset && FcCharSetHasChar(entry.charset, c)) {
+            chosen = entry.face;
+            break;
+        }
+    }
+    if (m_charFaces.size() >= kMaxResolvedTexts)
+        m_charFaces.clear();
+    m_charFaces.emplace(std::move(key), chosen);
+    return chosen;
+}
+
 FontFace FontResolver::resolve(const std::string& fontName, std::string_view text) {
     std::string family = fontName;
     if (isFontFileName(fontName)) {
@@ -182,10 +216,14 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
         family = "sans-serif";
     }
 
-    std::u32string chars;
+    // Pictographs do not choose the face of a text that has letters too: a name with an emoji keeps
+    // the face its letters get everywhere else, and the emoji come from a fallback face.
+    std::u32string chars, pictographs;
     for (char32_t c : TextLayout::decodeUtf8(text))
         if (TextLayout::needsGlyph(c))
-            chars.push_back(c);
+            (isPictograph(c) ? pictographs : chars).push_back(c);
+    if (chars.empty())
+        chars = std::move(pictographs);
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
 

@@ -25,9 +25,15 @@ public:
     // The face to draw text in: a font file name (".ttf", ".otf", ".ttc") found through FileUtils
     // is used as it is; otherwise the installed faces are sorted by fontconfig's closeness to
     // fontName and the first one holding every visible character of text wins (the one holding
-    // the most when none holds all). Unknown names resolve to the default sans face, logged once.
+    // the most when none holds all); emoji count only in a text of nothing else. Unknown names
+    // resolve to the default sans face, logged once.
     // An empty path means no usable font is installed at all (logged once).
     FontFace resolve(const std::string& fontName, std::string_view text);
+
+    // The fallback for one character the text's face lacks: the first face in fontconfig's order
+    // for fontName and language (languageHintFor the whole text) that holds c. An empty path when
+    // no installed face does. Cached per character, so the answer never changes in a run.
+    FontFace faceWithChar(const std::string& fontName, const std::string& language, char32_t c);
 
     // The fontconfig language hint ("ko", "ja", "zh-cn", "th", "hi") for the script text is
     // mostly written in, or "" for scripts that need none. Kana decide Japanese over Chinese.
@@ -43,9 +49,11 @@ private:
     FontResolver() = default;
     const SortedFonts& sortedFor(const std::string& fontName, const std::string& language);
     FontFace fallbackFace();
+    std::string familyFor(const std::string& fontName) const;
 
     std::map<std::string, std::unique_ptr<SortedFonts>> m_sorted; // by name + "|" + language
     std::map<std::string, FontFace> m_resolved;                   // by name + "|" + distinct characters
+    std::map<std::string, FontFace> m_charFaces;                  // by family + "|" + language + "|" + character
     std::vector<std::string> m_warnedNames;
     FontFace m_fallback;
     bool m_fallbackSearched = false;

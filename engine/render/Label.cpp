@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -176,38 +177,117 @@ int Label::pixelSize() const {
     return std::max(1, static_cast<int>(std::lround(m_fontSize)));
 }
 
-float Label::measureLine(TTF_Font* font, std::string_view line) const {
-    std::vector<std::string_view> segments = splitTabs(line);
-    float stop = tabStop(font);
-    float x = 0;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        x += static_cast<float>(segmentWidth(font, segments[i]));
-        if (i + 1 < segments.size())
-            x = (std::floor(x / stop) + 1) * stop;
+std::vector<TTF_Font*> Label::openFaces() const {
+    std::vector<TTF_Font*> fonts;
+    for (const FontFace& face : m_faces)
+        fonts.push_back(FontCache::getInstance()->font(face, pixelSize()));
+    return fonts;
+}
+
+std::vector<Label::Piece> Label::piecesFor(std::string_view line, const FaceOf& faceOf) const {
+    std::vector<Piece> pieces;
+    int tabs = 0;
+    for (std::string_view segment : splitTabs(line)) {
+        for (TextLayout::Run& run : TextLayout::splitRuns(segment, faceOf)) {
+            pieces.push_back(Piece{run.face, tabs, std::move(run.text)});
+            tabs = 0;
+        }
+        ++tabs;
     }
-    return x;
+    // A tab at the end of the line still moves the pen.
+    if (tabs > 1)
+        pieces.push_back(Piece{0, tabs - 1, {}});
+    return pieces;
+}
+
+float Label::measurePieces(const std::vector<TTF_Font*>& fonts, const std::vector<Piece>& pieces) const {
+    float pen = 0;
+    for (const Piece& piece : pieces) {
+        for (int t = 0; t < piece.tabsBefore; ++t)
+            pen = (std::floor(pen / m_tabStop) + 1) * m_tabStop;
+        TTF_Font* font = fonts[static_cast<std::size_t>(piece.face)];
+        TTF_SetFontScriptName(font, m_faceScripts[static_cast<std::size_t>(piece.face)].c_str());
+        pen += static_cast<float>(segmentWidth(font, piece.text));
+    }
+    return pen;
+}
+
+std::vector<TextLayout::Run> Label::getRuns() const {
+    std::vector<TextLayout::Run> runs;
+    for (const auto& pieces : m_linePieces)
+        for (const Piece& piece : pieces)
+            runs.push_back(TextLayout::Run{piece.face, piece.text});
+    return runs;
 }
 
 void Label::relayout() {
     m_textureDirty = true;
     m_lines.clear();
+    m_linePieces.clear();
     m_lineWidths.clear();
     m_lineHeight = 0;
     m_face = FontResolver::getInstance()->resolve(m_fontName, m_text);
-    TTF_Font* font = FontCache::getInstance()->font(m_face, pixelSize());
+    m_faces = {m_face};
+    m_faceScripts.clear();
+    m_faceAscents.clear();
+    m_ascent = 0;
+    TTF_Font* primary = FontCache::getInstance()->font(m_face, pixelSize());
 
-    if (!m_text.empty()) {
-        if (font) {
-            TTF_SetFontScriptName(font, scriptTagForText(m_text));
-            m_lineHeight = static_cast<float>(std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)));
-            m_lines = TextLayout::wrap(m_text, m_dimensions.width,
-                                       [&](std::string_view line) { return measureLine(font, line); });
-            for (const auto& line : m_lines)
-                m_lineWidths.push_back(measureLine(font, line));
-        } else {
-            m_lines = TextLayout::wrap(m_text, 0, {});
-            m_lineWidths.assign(m_lines.size(), 0.0f);
+    if (!m_text.empty() && primary) {
+        // Characters the face lacks are drawn from the first installed face that has them; the
+        // choice is made once here, so drawing and measuring never look fonts up again.
+        const std::string language = FontResolver::languageHintFor(m_text);
+        std::map<char32_t, int> chosen;
+        std::vector<TTF_Font*> fonts{primary};
+        const FaceOf faceOf = [&](char32_t c) {
+            auto found = chosen.find(c);
+            if (found != chosen.end())
+                return found->second;
+            int index = 0;
+            if (!TTF_GlyphIsProvided32(primary, c)) {
+                FontFace face = FontResolver::getInstance()->faceWithChar(m_fontName, language, c);
+                TTF_Font* font = FontCache::getInstance()->font(face, pixelSize());
+                if (font && TTF_GlyphIsProvided32(font, c)) {
+                    auto known = std::find(m_faces.begin(), m_faces.end(), face);
+                    index = static_cast<int>(known - m_faces.begin());
+                    if (known == m_faces.end()) {
+                        m_faces.push_back(face);
+                        fonts.push_back(font);
+                    }
+                }
+            }
+            chosen.emplace(c, index);
+            return index;
+        };
+
+        // Each face is shaped with the script of its own share of the text.
+        std::vector<std::string> shares(1);
+        for (TextLayout::Run& run : TextLayout::splitRuns(m_text, faceOf)) {
+            shares.resize(m_faces.size());
+            shares[static_cast<std::size_t>(run.face)] += run.text;
         }
+        shares.resize(m_faces.size());
+        int descent = 0;
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            m_faceScripts.push_back(scriptTagForText(shares[i]));
+            m_faceAscents.push_back(TTF_FontAscent(fonts[i]));
+            m_ascent = std::max(m_ascent, m_faceAscents.back());
+            descent = std::min(descent, TTF_FontDescent(fonts[i]));
+        }
+        TTF_SetFontScriptName(primary, m_faceScripts.front().c_str());
+        m_tabStop = tabStop(primary);
+        m_lineHeight = static_cast<float>(
+            std::max({TTF_FontLineSkip(primary), TTF_FontHeight(primary), m_ascent - descent}));
+        m_lines = TextLayout::wrap(m_text, m_dimensions.width, [&](std::string_view line) {
+            return measurePieces(fonts, piecesFor(line, faceOf));
+        });
+        for (const auto& line : m_lines) {
+            m_linePieces.push_back(piecesFor(line, faceOf));
+            m_lineWidths.push_back(measurePieces(fonts, m_linePieces.back()));
+        }
+    } else if (!m_text.empty()) {
+        m_lines = TextLayout::wrap(m_text, 0, {});
+        m_lineWidths.assign(m_lines.size(), 0.0f);
     }
 
     float textWidth = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
@@ -221,8 +301,9 @@ void Label::rasterize() {
     const Size size = getContentSize();
     const int width = static_cast<int>(std::ceil(size.width));
     const int height = static_cast<int>(std::ceil(size.height));
-    TTF_Font* font = FontCache::getInstance()->font(m_face, pixelSize());
-    if (m_lines.empty() || width <= 0 || height <= 0 || !font) {
+    const std::vector<TTF_Font*> fonts = openFaces();
+    const bool fontsOpen = std::find(fonts.begin(), fonts.end(), nullptr) == fonts.end();
+    if (m_linePieces.empty() || width <= 0 || height <= 0 || !fontsOpen) {
         m_texture = nullptr;
         return;
     }
@@ -234,7 +315,6 @@ void Label::rasterize() {
         return;
     }
     SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
-    TTF_SetFontScriptName(font, scriptTagForText(m_text));
 
     const float blockHeight = m_lineHeight * static_cast<float>(m_lines.size());
     float top = 0;
@@ -242,10 +322,9 @@ void Label::rasterize() {
         top = (static_cast<float>(height) - blockHeight) / 2;
     if (m_vAlignment == TextVAlignment::Bottom)
         top = static_cast<float>(height) - blockHeight;
-    const float stop = tabStop(font);
     const SDL_Color white{255, 255, 255, 255};
 
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < m_linePieces.size(); ++i) {
         float x = 0;
         if (m_hAlignment == TextHAlignment::Center)
             x = (static_cast<float>(width) - m_lineWidths[i]) / 2;
@@ -253,21 +332,23 @@ void Label::rasterize() {
             x = static_cast<float>(width) - m_lineWidths[i];
         const float lineLeft = x;
         const int y = static_cast<int>(std::lround(top + m_lineHeight * static_cast<float>(i)));
-        std::vector<std::string_view> segments = splitTabs(m_lines[i]);
         float pen = 0;
-        for (std::size_t s = 0; s < segments.size(); ++s) {
-            if (!segments[s].empty()) {
-                std::string text(segments[s]);
-                if (SDL_Surface* run = TTF_RenderUTF8_Blended(font, text.c_str(), white)) {
-                    stampCoverage(run, target, static_cast<int>(std::lround(lineLeft + pen)), y);
-                    SDL_FreeSurface(run);
-                } else {
-                    ENGINE_LOG_WARN("LABEL: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
-                }
-                pen += static_cast<float>(segmentWidth(font, segments[s]));
+        for (const Piece& piece : m_linePieces[i]) {
+            for (int t = 0; t < piece.tabsBefore; ++t)
+                pen = (std::floor(pen / m_tabStop) + 1) * m_tabStop;
+            if (piece.text.empty())
+                continue;
+            const auto face = static_cast<std::size_t>(piece.face);
+            TTF_Font* font = fonts[face];
+            TTF_SetFontScriptName(font, m_faceScripts[face].c_str());
+            if (SDL_Surface* run = TTF_RenderUTF8_Blended(font, piece.text.c_str(), white)) {
+                stampCoverage(run, target, static_cast<int>(std::lround(lineLeft + pen)),
+                              y + m_ascent - m_faceAscents[face]);
+                SDL_FreeSurface(run);
+            } else {
+                ENGINE_LOG_WARN("LABEL: cannot render \"%s\": %s", piece.text.c_str(), TTF_GetError());
             }
-            if (s + 1 < segments.size())
-                pen = (std::floor(pen / stop) + 1) * stop;
+            pen += static_cast<float>(segmentWidth(font, piece.text));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/render/FontResolver.h"
+#include "engine/render/TextLayout.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ public:
     const std::vector<std::string>& getLines() const { return m_lines; }
     // The face the current text is drawn in (chosen from the characters it holds).
     const FontFace& getFontFace() const { return m_face; }
+    // Every face the text is drawn in: getFontFace() first, then the fallbacks for characters it lacks.
+    const std::vector<FontFace>& getFontFaces() const { return m_faces; }
+    // The text as drawn, line after line, in runs of one face (an index into getFontFaces()).
+    std::vector<TextLayout::Run> getRuns() const;
     // The rendered text, made on demand; null for an empty text or without a usable font.
     Texture* getTexture();
 
@@ -77,7 +82,17 @@ private:
     void relayout();
     void rasterize();
     int pixelSize() const;
-    float measureLine(TTF_Font* font, std::string_view line) const;
+
+    // One run of a line: drawn in m_faces[face] after moving the pen to the next tab stop tabsBefore times.
+    struct Piece {
+        int face = 0;
+        int tabsBefore = 0;
+        std::string text;
+    };
+    using FaceOf = TextLayout::FaceOf;
+    std::vector<Piece> piecesFor(std::string_view line, const FaceOf& faceOf) const;
+    float measurePieces(const std::vector<TTF_Font*>& fonts, const std::vector<Piece>& pieces) const;
+    std::vector<TTF_Font*> openFaces() const;
 
     std::string m_text;
     std::string m_fontName;
@@ -88,7 +103,13 @@ private:
     Color4B m_textColor{255, 255, 255, 255};
 
     FontFace m_face;
+    std::vector<FontFace> m_faces;
+    std::vector<std::string> m_faceScripts; // the HarfBuzz script of each face's share of the text
+    std::vector<int> m_faceAscents;
+    int m_ascent = 0; // the tallest ascent of the faces: every run of a line sits on one baseline
+    float m_tabStop = 1;
     std::vector<std::string> m_lines;
+    std::vector<std::vector<Piece>> m_linePieces;
     std::vector<float> m_lineWidths;
     float m_lineHeight = 0;
     RefPtr<Texture> m_texture;

@@ -190,6 +190,28 @@ std::vector<std::string> TextLayout::wrap(std::string_view text, float maxWidth,
     return lines;
 }
 
+std::vector<TextLayout::Run> TextLayout::splitRuns(std::string_view text, const FaceOf& faceOf) {
+    std::vector<Run> runs;
+    std::string pending; // glyph-less characters before the first one that picks a font
+    char32_t previous = 0;
+    for (char32_t c : decodeUtf8(text)) {
+        const bool startsGlyph = needsGlyph(c) && !(previous != 0 && continuesCluster(previous, c));
+        previous = c;
+        if (startsGlyph) {
+            const int face = faceOf(c);
+            if (runs.empty() || runs.back().face != face)
+                runs.push_back(Run{face, std::move(pending)});
+            pending.clear();
+            appendUtf8(runs.back().text, c);
+        } else {
+            appendUtf8(runs.empty() ? pending : runs.back().text, c);
+        }
+    }
+    if (!pending.empty())
+        runs.push_back(Run{0, std::move(pending)});
+    return runs;
+}
+
 bool TextLayout::continuesCluster(char32_t previous, char32_t c) {
     if (isCombiningMark(c))
         return true;

@@ -52,6 +52,42 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ThaiKeepsTrailingVowelsOnTheLine", "กะทิมาๆ", 20, {"กะทิ", "มาๆ"}},
         WrapCase{"DevanagariKeepsConjunctsTogether", "क्षत्रिय", 20, {"क्षत्रि", "य"}}));
 
+// A fake font choice: face 1 for Hangul, 2 for Thai consonants, 3 for emoji, 0 for the rest.
+int fakeFace(char32_t c) {
+    if (c >= 0xAC00 && c <= 0xD7AF)
+        return 1;
+    if (c >= 0x0E00 && c <= 0x0E7F)
+        return 2;
+    return c >= 0x1F000 ? 3 : 0;
+}
+
+struct RunCase {
+    const char* name;
+    std::string text;
+    std::vector<TextLayout::Run> runs;
+};
+
+class LabelLayoutRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(LabelLayoutRuns, SplitsAtFontChangesOnly) {
+    const RunCase& c = GetParam();
+    EXPECT_EQ(TextLayout::splitRuns(c.text, fakeFace), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelLayoutRuns,
+    ::testing::Values(
+        RunCase{"Empty", "", {}}, RunCase{"OneFace", "Rival 42", {{0, "Rival 42"}}},
+        RunCase{"SpacesStayWithTheRunBefore", "김 สม 🎮", {{1, "김 "}, {2, "สม "}, {3, "🎮"}}},
+        RunCase{"LeadingSpacesJoinTheFirstRun", "  김", {{1, "  김"}}},
+        RunCase{"OnlySpaces", " \t", {{0, " \t"}}},
+        // Thai marks are in the Thai range but never start a run of their own, whatever their face.
+        RunCase{"MarksStayWithTheirConsonant", "Aกี้", {{0, "A"}, {2, "กี้"}}},
+        // The variation selector and the joiner of an emoji sequence stay in the emoji run.
+        RunCase{"EmojiSequenceIsOneRun", "a😀\xEF\xB8\x8F\xE2\x80\x8D🎮", {{0, "a"}, {3, "😀\xEF\xB8\x8F\xE2\x80\x8D🎮"}}},
+        RunCase{"InvalidBytesBecomeReplacementCharacters", "a\xFF\xED\xA0\x80", {{0, "a\xEF\xBF\xBD\xEF\xBF\xBD"}}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 TEST(LabelLayout, InvalidUtf8BecomesReplacementCharacters) {
     std::u32string chars = TextLayout::decodeUtf8("a\xff\xe4\xb8");
     EXPECT_EQ(chars, (std::u32string{U'a', 0xFFFD, 0xFFFD}));

@@ -1,5 +1,6 @@
 // System-font labels drawn offscreen: real glyphs for every script, wrapping, alignment, colour.
 #include "RenderTestFixture.h"
+#include "tests/support/GlyphCheck.h"
 
 #include "engine/render/FontCache.h"
 #include "engine/render/FontResolver.h"
@@ -10,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace engine::testing {
@@ -109,6 +111,112 @@ INSTANTIATE_TEST_SUITE_P(Texts, LabelScripts,
                                            ScriptCase{"Russian", "Привет, мир", "Sans"},
                                            ScriptCase{"Vietnamese", "Xin chào thế giới", "Sans"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct FallbackCase {
+    const char* name;
+    const char* text;
+    std::size_t faces; // how many faces the text needs: its own face and the fallbacks
+};
+
+class LabelFallback : public LabelTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+// Player names arrive in any script: what the label's face lacks is drawn from a face that has it.
+TEST_P(LabelFallback, EveryCharacterComesFromAFaceWithItsGlyph) {
+    const FallbackCase& c = GetParam();
+    Label* label = place(Label::createWithSystemFont(c.text, "Helvetica", 30), Vec2(100, 300));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontFaces().size(), c.faces);
+    for (const std::string& problem : testsupport::charactersWithoutGlyph(*label))
+        ADD_FAILURE() << problem;
+
+    // The runs hold the whole text, invalid bytes read as U+FFFD.
+    std::string drawn;
+    for (const TextLayout::Run& run : label->getRuns())
+        drawn += run.text;
+    std::string expected;
+    for (char32_t ch : TextLayout::decodeUtf8(c.text))
+        TextLayout::appendUtf8(expected, ch);
+    EXPECT_EQ(drawn, expected);
+
+    // Measured as drawn: the ink fills the box the layout gave and never leaves it.
+    const Size size = label->getContentSize();
+    render();
+    const Ink ink = inkIn(Rect(Vec2(100, 300), size));
+    EXPECT_GT(ink.count, 100);
+    EXPECT_EQ(inkIn(Rect(0, 0, 1280, 720)).count, ink.count);
+    EXPECT_GT(ink.maxX - 100, size.width * 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LabelFallback,
+    ::testing::Values(FallbackCase{"Latin", "Rival 42", 1}, FallbackCase{"Korean", "김민준", 1},
+                      FallbackCase{"Thai", "สมชาย", 1}, FallbackCase{"Japanese", "山田たろう", 1},
+                      FallbackCase{"Emoji", "🎮😀", 1}, FallbackCase{"LatinAndEmoji", "Kim 🎮", 2},
+                      FallbackCase{"KoreanAndEmoji", "김민준 🎮", 2},
+                      FallbackCase{"KoreanThaiEmoji", "김민준 สมชาย 🎮", 3},
+                      FallbackCase{"ThaiAndJapanese", "สมชาย 山田", 2},
+                      FallbackCase{"InvalidByte", "ab\xFF" "cd", 1},
+                      FallbackCase{"UnpairedSurrogate", "x\xED\xA0\x80y", 1},
+                      FallbackCase{"InvalidByteInThai", "สม\xC3" "ชาย 🎮", 3}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(LabelTest, LettersKeepTheirFaceBesideEmoji) {
+    for (const char* letters : {"Ana", "김민준", "สมชาย"}) {
+        const FontFace face = Label::createWithSystemFont(letters, "Helvetica", 30)->getFontFace();
+        Label* withEmoji = Label::createWithSystemFont(std::string(letters) + " 🎮😀", "Helvetica", 30);
+        EXPECT_EQ(withEmoji->getFontFace(), face) << letters;
+        EXPECT_GE(withEmoji->getFontFaces().size(), 2u) << letters;
+    }
+}
+
+TEST_F(LabelTest, FallbackChoiceIsTheSameEveryTime) {
+    const std::string name = "김민준 สมชาย 🎮";
+    Label* first = Label::createWithSystemFont(name, "Helvetica", 30);
+    std::vector<FontFace> faces = first->getFontFaces();
+    SDL_Surface* pixels = first->getTexture()->getSurface();
+    ASSERT_NE(pixels, nullptr);
+
+    // A fresh resolver and font cache (another run of the game) choose and draw the same.
+    FontResolver::destroyInstance();
+    FontCache::destroyInstance();
+    Label* again = Label::createWithSystemFont(name, "Helvetica", 30);
+    EXPECT_EQ(again->getFontFaces(), faces);
+    SDL_Surface* pixelsAgain = again->getTexture()->getSurface();
+    ASSERT_NE(pixelsAgain, nullptr);
+    ASSERT_EQ(std::make_pair(pixels->w, pixels->h), std::make_pair(pixelsAgain->w, pixelsAgain->h));
+    for (int y = 0; y < pixels->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch,
+                              static_cast<const Uint8*>(pixelsAgain->pixels) + y * pixelsAgain->pitch,
+                              static_cast<std::size_t>(pixels->w) * 4),
+                  0)
+            << "row " << y;
+}
+
+TEST_F(LabelTest, FallbackRunsWrapTabAndAlign) {
+    // A wrapped mixed text: every line's runs still have their glyphs, and the lines fit the width.
+    Label* wrapped = place(Label::createWithSystemFont("Kim 🎮 สมชาย 김민준 🎮🎮 สวัสดีครับ", "Helvetica", 28,
+                                                       Size(180, 0), TextHAlignment::Right),
+                           Vec2(100, 200));
+    EXPECT_GE(wrapped->getStringNumLines(), 2);
+    for (const std::string& problem : testsupport::charactersWithoutGlyph(*wrapped))
+        ADD_FAILURE() << problem;
+    render();
+    Ink ink = inkIn(Rect(0, 0, 1280, 720));
+    EXPECT_GE(ink.minX, 100);
+    EXPECT_LE(ink.maxX, 280);
+    EXPECT_GT(ink.maxX, 270); // right aligned with the measured widths of every run
+
+    // A tab stop comes from the label's own face, whichever face drew the text before it.
+    Label* tabbed = Label::createWithSystemFont("김민준 🎮\tX", "Helvetica", 20);
+    ASSERT_EQ(tabbed->getFontFaces().size(), 2u);
+    TTF_Font* own = FontCache::getInstance()->font(tabbed->getFontFace(), 20);
+    int space = 0, x = 0, height = 0;
+    ASSERT_EQ(TTF_SizeUTF8(own, " ", &space, &height), 0);
+    ASSERT_EQ(TTF_SizeUTF8(own, "X", &x, &height), 0);
+    const float stops = (tabbed->getContentSize().width - static_cast<float>(x)) / static_cast<float>(4 * space);
+    EXPECT_GE(stops, 1.0f);
+    EXPECT_NEAR(stops, std::round(stops), 0.05f);
+}
 
 TEST_F(LabelTest, FontNamesResolveToInstalledFiles) {
     FontResolver::destroyInstance(); // so the "not installed" line is logged in this test

@@ -6,6 +6,7 @@
 #include "game/bridge/MultiScoreLayer.h"
 #include "game/scenes/NoticeLayer.h"
 #include "game/scenes/SceneRoutes.h"
+#include "tests/support/GlyphCheck.h"
 
 using namespace engine;
 
@@ -222,6 +223,23 @@ TEST_F(MultiFlowTest, OpponentInfoFillsTheMarker) {
     EXPECT_EQ(score()->m_pEnemyInfoLayer->m_pNameLabel->getString(), "Rival");
     ASSERT_NE(score()->m_pEnemyInfoLayer->m_pFlag->getTexture(), nullptr);
     EXPECT_NE(score()->m_pEnemyInfoLayer->m_pFlag->getTexture()->getPath().find("flag/fr.webp"), std::string::npos);
+}
+
+// Opponents from anywhere: their names are drawn from faces that have the glyphs, never as boxes.
+TEST_F(MultiFlowTest, OpponentNamesInAnyScriptDrawWithoutMissingGlyphs) {
+    startGame(eGameKind_MultiPlay);
+    for (const char* name : {"김민준", "สมชาย", "🎮", "김민준 สมชาย 🎮", "Ana 🎮"}) {
+        SCOPED_TRACE(name);
+        hNetworkMessage::SharedInstance()->RiceiveEnemyName(name);
+        hNetworkMessage::SharedInstance()->setEnemyNation("kr");
+        frames(2);
+        Label* label = score()->m_pEnemyInfoLayer->m_pNameLabel;
+        ASSERT_EQ(label->getString(), name);
+        for (const std::string& problem : testsupport::charactersWithoutGlyph(*label))
+            ADD_FAILURE() << problem;
+        ASSERT_TRUE(render());
+        ASSERT_NE(label->getTexture(), nullptr);
+    }
 }
 
 // The opponent's name and country may come while the room is being entered,
