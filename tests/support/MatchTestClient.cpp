@@ -112,8 +112,12 @@ std::optional<match::Message> MatchTestClient::signIn(const std::string& name, c
 }
 
 void MatchTestClient::crash() {
-    mosquitto_loop_stop(m_client, true);
+    // The socket drops before any DISCONNECT can go out, so the broker sends the will. The
+    // network thread is then stopped, not cancelled: a cancel that lands while it holds the
+    // library's locks hangs the next call on this client (seen on a loaded machine).
     ::shutdown(mosquitto_socket(m_client), SHUT_RDWR);
+    mosquitto_disconnect(m_client);
+    mosquitto_loop_stop(m_client, false);
 }
 
 void MatchTestClient::send(const match::Message& message) {
