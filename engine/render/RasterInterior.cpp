@@ -72,39 +72,39 @@ RasterBox visibleBounds(const RasterImage& image, const RasterBox& texels) {
     return bounds;
 }
 
-RasterBox pixelsSampling(const RasterBox& interior, const RasterRect& source, const RasterRect& destination) {
+namespace {
+
+// The target pixels of an upright, unflipped copy of source onto destination whose samples fall
+// inside texels (inward) or may reach them (outward). Two texels of margin: one for a bilinear
+// neighbour, one for fixed-point rounding; then a pixel for the pixel-centre rule.
+RasterBox mapped(const RasterBox& texels, const RasterRect& source, const RasterRect& destination, bool inward) {
     if (source.w <= 0 || source.h <= 0 || destination.w <= 0 || destination.h <= 0)
         return RasterBox{};
-    // Two texels in from each side: one for a bilinear neighbour, one for fixed-point rounding;
-    // then a pixel in from each side for the pixel-centre rule.
-    auto inner = [](double first, double end, double sourceStart, double sourceSize, double at, double size,
+    const int margin = inward ? 1 : -1;
+    auto side = [&](double first, double end, double sourceStart, double sourceSize, double at, double size,
                     int& from, int& to) {
         double scale = size / sourceSize;
-        from = static_cast<int>(std::ceil(at + (first + 2 - sourceStart) * scale)) + 1;
-        to = static_cast<int>(std::floor(at + (end - 2 - sourceStart) * scale)) - 1;
+        double low = at + (first + 2 * margin - sourceStart) * scale;
+        double high = at + (end - 2 * margin - sourceStart) * scale;
+        from = static_cast<int>(inward ? std::ceil(low) : std::floor(low)) + margin;
+        to = static_cast<int>(inward ? std::floor(high) : std::ceil(high)) - margin;
     };
     RasterBox pixels;
-    inner(interior.left, interior.right, source.x, source.w, destination.x, destination.w, pixels.left, pixels.right);
-    inner(interior.top, interior.bottom, source.y, source.h, destination.y, destination.h, pixels.top, pixels.bottom);
+    side(texels.left, texels.right, source.x, source.w, destination.x, destination.w, pixels.left, pixels.right);
+    side(texels.top, texels.bottom, source.y, source.h, destination.y, destination.h, pixels.top, pixels.bottom);
     if (pixels.left >= pixels.right || pixels.top >= pixels.bottom)
         return RasterBox{};
     return pixels;
 }
 
+} // namespace
+
+RasterBox pixelsSampling(const RasterBox& interior, const RasterRect& source, const RasterRect& destination) {
+    return mapped(interior, source, destination, true);
+}
+
 RasterBox pixelsReaching(const RasterBox& visible, const RasterRect& source, const RasterRect& destination) {
-    if (source.w <= 0 || source.h <= 0 || destination.w <= 0 || destination.h <= 0)
-        return RasterBox{};
-    // The same margins as pixelsSampling, outwards.
-    auto outer = [](double first, double end, double sourceStart, double sourceSize, double at, double size,
-                    int& from, int& to) {
-        double scale = size / sourceSize;
-        from = static_cast<int>(std::floor(at + (first - 2 - sourceStart) * scale)) - 1;
-        to = static_cast<int>(std::ceil(at + (end + 2 - sourceStart) * scale)) + 1;
-    };
-    RasterBox pixels;
-    outer(visible.left, visible.right, source.x, source.w, destination.x, destination.w, pixels.left, pixels.right);
-    outer(visible.top, visible.bottom, source.y, source.h, destination.y, destination.h, pixels.top, pixels.bottom);
-    return pixels;
+    return mapped(visible, source, destination, false);
 }
 
 } // namespace engine::raster

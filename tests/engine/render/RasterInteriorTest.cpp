@@ -49,6 +49,14 @@ std::vector<std::uint8_t> picture(int width, int height, Shape shape) {
     return texels;
 }
 
+// 16 x 16 opaque texels of many colours, stretched over the target as its backdrop.
+std::vector<std::uint8_t> backdropPicture() {
+    std::vector<std::uint8_t> texels(16 * 16 * 4);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 29);
+    return texels;
+}
+
 struct Case {
     const char* name;
     int width, height;
@@ -86,9 +94,7 @@ std::vector<std::uint8_t> paint(const Case& c, bool backdropFirst) {
     EXPECT_NE(target, nullptr);
     if (!target)
         return {};
-    std::vector<std::uint8_t> backdropTexels(16 * 16 * 4);
-    for (std::size_t i = 0; i < backdropTexels.size(); ++i)
-        backdropTexels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 29);
+    std::vector<std::uint8_t> backdropTexels = backdropPicture();
     RasterImage backdrop{backdropTexels.data(), 16, 16, 16 * 4, false, true};
     std::vector<std::uint8_t> texels = picture(c.width, c.height, c.shape);
     RasterImage image{texels.data(), c.width, c.height, c.width * 4, c.smooth, false};
@@ -140,9 +146,7 @@ TEST(RasterInteriorTest, ClearMarginsOfAMovingCopyNeverHideItsChange) {
         {"visible left edge last in its tile", Shape::Frame, false, {92, 5, 81, 77}, {92, 9, 81, 77}},
         {"visible top edge last in its tile", Shape::Frame, false, {20, 13, 81, 77}, {24, 13, 81, 77}},
     };
-    std::vector<std::uint8_t> backdropTexels(16 * 16 * 4);
-    for (std::size_t i = 0; i < backdropTexels.size(); ++i)
-        backdropTexels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 29);
+    std::vector<std::uint8_t> backdropTexels = backdropPicture();
     RasterImage backdrop{backdropTexels.data(), 16, 16, 16 * 4, false, true};
     for (const Move& move : kMoves) {
         SCOPED_TRACE(move.name);
