@@ -264,7 +264,7 @@ void RasterBand::drawFill(const RasterRect& destination, Color4B color, RasterBl
 }
 
 void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
-                                  bool flipX, bool flipY, Color4B tint, RasterBlend blend) {
+                          bool flipX, bool flipY, Color4B tint, RasterBlend blend, const RasterBox& opaqueInside) {
     if (!m_target || !image.pixels || image.width <= 0 || image.height <= 0)
         return;
     if (destination.w <= 0 || destination.h <= 0 || source.w <= 0 || source.h <= 0)
@@ -285,6 +285,10 @@ void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, co
         PixelRect part = pixelsOf(destination);
         if (part.left >= part.right || part.top >= part.bottom)
             return;
+        PixelRect inside{std::max(part.left, opaqueInside.left), std::max(part.top, opaqueInside.top),
+                         std::min(part.right, opaqueInside.right), std::min(part.bottom, opaqueInside.bottom)};
+        if (inside.left < inside.right && inside.top < inside.bottom)
+            prepareDraw(inside, true); // first, so the rest below paints only around it
         prepareDraw(part, opaque);
         drawCopy(image, source, destination, flipX, flipY, tint, blend);
     });

@@ -35,8 +35,10 @@ public:
     void flush();
 
     void fillRect(const RasterRect& destination, Color4B color, RasterBlend blend);
+    // opaqueInside: pixels the copy paints opaquely (see RasterCommand), where nothing beneath
+    // is painted.
     void copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
-                  bool flipY, Color4B tint, RasterBlend blend);
+                  bool flipY, Color4B tint, RasterBlend blend, const RasterBox& opaqueInside = RasterBox{});
     // Convex shape of count (3 or 4) corners; attributes follow the plane of the first three.
     void drawConvex(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
 

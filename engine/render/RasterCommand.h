@@ -26,6 +26,9 @@ struct RasterCommand {
     Color4B color{255, 255, 255, 255};
     RasterImage image;
     RasterRect source, destination;
+    // Copies: target pixels it paints opaquely though its picture is not opaque everywhere
+    // (what lies beneath need not be painted there); empty for none.
+    RasterBox opaqueInside;
     RasterVertex corners[4];
 
     // Paints the same pixels as other would over the same pixels beneath.

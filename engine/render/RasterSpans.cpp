@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -51,7 +55,8 @@ template <RasterBlend B> inline void put(uint32_t& d, uint32_t s) {
             uint32_t dst = d;
             uint32_t rb = (((s & kRedBlue) * w + (dst & kRedBlue) * keep) >> 8) & kRedBlue;
             uint32_t g = (((s & kGreen) * w + (dst & kGreen) * keep) >> 8) & kGreen;
-            uint32_t alpha = a + (((dst >> 24) * keep) >> 8);
+            // Source alpha counts as 255 in the product, as the four-pixel loops count it.
+            uint32_t alpha = (255u * w + (dst >> 24) * keep) >> 8;
             d = (alpha << 24) | rb | g;
         } else {
             uint32_t w = a + (a >> 7);
@@ -95,11 +100,18 @@ inline Pixels4 rgbaToArgb4(Pixels4 p) {
 
 // The four alphas all 0 (mask 0) or all 255.
 inline bool alphasAre(Pixels4 p, uint32_t all) {
+#ifdef __SSE2__
+    // One compare and one mask move: cheaper than moving both halves out of the vector.
+    __m128i alphas = _mm_and_si128(std::bit_cast<__m128i>(p), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    __m128i expected = all ? _mm_set1_epi32(static_cast<int>(0xff000000u)) : _mm_setzero_si128();
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, expected)) == 0xffff;
+#else
     std::uint64_t half[2];
     std::memcpy(half, &p, sizeof half);
     constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
     std::uint64_t expected = all ? kAlphas : 0;
     return ((half[0] & kAlphas) == expected) && ((half[1] & kAlphas) == expected);
+#endif
 }
 
 inline Pixels4 joinPairs(Lanes8 redBlue, Lanes8 alphaGreen) {
@@ -142,11 +154,13 @@ inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
     return joinPairs((redBlueOf(p) * t.redBlue) >> 8, (alphaGreenOf(p) * t.alphaGreen) >> 8);
 }
 
-template <RasterBlend B> inline Pixels4 blend4(Pixels4 s, Pixels4 d) {
+// SkipClearTest: the caller has tested for four clear pixels already. The test is a shortcut
+// only: clear pixels blend to the destination either way.
+template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixels4 s, Pixels4 d) {
     if constexpr (B == RasterBlend::Replace) {
         return s;
     } else {
-        if (alphasAre(s, 0))
+        if (!SkipClearTest && alphasAre(s, 0))
             return d;
         Lanes8 w = weightsOf(s);
         if constexpr (B == RasterBlend::Normal) {
@@ -214,7 +228,7 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
                     return;
             if constexpr (kTinted)
                 p = modulate4(p, tint);
-            store4(out, blend4<B>(p, load4(out)));
+            store4(out, blend4<B, true>(p, load4(out)));
         };
         // Four named loads, built from registers: lanes stored one by one and reloaded stall.
         auto clampedBlock = [&](uint32_t* out) {

@@ -6,6 +6,7 @@
 #include "engine/render/RasterBand.h"
 #include "engine/render/RasterCommand.h"
 #include "engine/render/RasterDamage.h"
+#include "engine/render/RasterInterior.h"
 #include "engine/render/RasterWorkers.h"
 
 #include <SDL.h>
@@ -26,6 +27,9 @@ constexpr std::size_t kMinCommandsForThreads = 4;
 // Nor for a paint of less than this share of the target (one part in so many).
 constexpr long long kMinShareForThreads = 8;
 constexpr int kMaxThreads = 16;
+// Copies smaller than this across and down are not worth searching for their opaque middle and
+// visible part.
+constexpr float kMinExtentSide = 64;
 
 int defaultThreadCount() {
     if (const char* setting = std::getenv("DIFFARO_RENDER_THREADS")) {
@@ -189,8 +193,44 @@ void SoftwareRasterizer::copyRect(const RasterImage& image, const RasterRect& so
     command.flipY = flipY;
     command.color = tint;
     command.blend = blend;
-    record(command, destination.x, destination.y, static_cast<double>(destination.x) + destination.w,
-           static_cast<double>(destination.y) + destination.h);
+    double left = destination.x, top = destination.y;
+    double right = left + destination.w, bottom = top + destination.h;
+    if (blend != RasterBlend::Replace && !image.opaque && !flipX && !flipY && destination.w >= kMinExtentSide &&
+        destination.h >= kMinExtentSide) {
+        const Extent& extent = extentOf(image, source);
+        if (blend == RasterBlend::Normal && tint.a == 255 && extent.opaque.left < extent.opaque.right)
+            command.opaqueInside = raster::pixelsSampling(extent.opaque, source, destination);
+        // Clear texels leave what lies beneath as it is: the copy touches only what its visible
+        // part reaches (a shine moving over a title changes a narrow band, not the title's box).
+        RasterBox reach = raster::pixelsReaching(extent.visible, source, destination);
+        if (extent.visible.left >= extent.visible.right)
+            return;
+        left = std::max(left, static_cast<double>(reach.left));
+        top = std::max(top, static_cast<double>(reach.top));
+        right = std::min(right, static_cast<double>(reach.right));
+        bottom = std::min(bottom, static_cast<double>(reach.bottom));
+        if (left >= right || top >= bottom)
+            return;
+    }
+    record(command, left, top, right, bottom);
+}
+
+const SoftwareRasterizer::Extent& SoftwareRasterizer::extentOf(const RasterImage& image, const RasterRect& source) {
+    // Texels any sample of the copy may read: the sampler keeps to these.
+    RasterBox texels{static_cast<int>(std::floor(source.x + 1e-3)), static_cast<int>(std::floor(source.y + 1e-3)),
+                     static_cast<int>(std::ceil(static_cast<double>(source.x) + source.w - 1e-3)),
+                     static_cast<int>(std::ceil(static_cast<double>(source.y) + source.h - 1e-3))};
+    auto same = [](const RasterBox& a, const RasterBox& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    auto known = std::find_if(m_extents.begin(), m_extents.end(), [&](const Extent& extent) {
+        return extent.pixels == image.pixels && same(extent.texels, texels);
+    });
+    if (known != m_extents.end())
+        return *known;
+    m_extents.push_back(Extent{image.pixels, texels, raster::opaqueInterior(image, texels),
+                               raster::visibleBounds(image, texels)});
+    return m_extents.back();
 }
 
 void SoftwareRasterizer::drawTriangle(const RasterImage* image, const RasterVertex corners[3], RasterBlend blend) {
@@ -251,7 +291,7 @@ void SoftwareRasterizer::paintBand(int index) {
             break;
         case Command::Op::Copy:
             band.copyRect(command.image, command.source, command.destination, command.flipX, command.flipY,
-                          command.color, command.blend);
+                          command.color, command.blend, command.opaqueInside);
             break;
         case Command::Op::Convex:
             band.drawConvex(command.hasImage ? &command.image : nullptr, command.corners, command.cornerCount,
@@ -399,6 +439,10 @@ void SoftwareRasterizer::flushAllReading(const void* pixels) {
             rasterizer->flush();
         if (rasterizer->m_damageTracking)
             rasterizer->markStale(pixels);
+        auto& extents = rasterizer->m_extents;
+        extents.erase(std::remove_if(extents.begin(), extents.end(),
+                                     [pixels](const Extent& extent) { return extent.pixels == pixels; }),
+                      extents.end());
     }
 }
 

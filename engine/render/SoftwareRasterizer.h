@@ -139,6 +139,9 @@ private:
     void orderBands();
     void drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
     void markStale(const void* pixels);
+    struct Extent;
+    // The opaque middle and the visible part of a copy's source, found once per picture.
+    const Extent& extentOf(const RasterImage& image, const RasterRect& source);
 
     SDL_Surface* m_target = nullptr;
     int m_width = 0;
@@ -160,6 +163,13 @@ private:
     const std::vector<RasterBox>* m_paintBoxes = nullptr; // limits of the paint under way
     std::vector<int> m_jobBands;
     std::vector<const void*> m_pictures; // pixels the pending commands read
+    struct Extent {
+        const void* pixels;
+        RasterBox texels;  // the source rectangle searched
+        RasterBox opaque;  // its opaque middle
+        RasterBox visible; // where its alpha is not 0
+    };
+    std::vector<Extent> m_extents; // until the pixels change or go
     std::vector<std::unique_ptr<RasterBand>> m_bands;
     std::vector<double> m_bandCosts;
 

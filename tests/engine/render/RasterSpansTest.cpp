@@ -1,0 +1,154 @@
+// The vector span loops against the plain per-pixel loop: a picture tinted by one colour is the
+// shaded span with every corner of that colour, so the shaded (scalar) loop is the reference for
+// every faster loop, bit for bit, whichever of their shortcuts a row takes.
+#include "engine/render/RasterSpans.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace engine::raster {
+namespace {
+
+constexpr int kPictureWidth = 7; // odd, so rows never line up with blocks of four
+constexpr int kPictureHeight = 5;
+constexpr int kGuard = 4; // untouched pixels either side of a span
+
+// RGBA32 texels mixing clear, opaque and partial alphas, in runs and alone.
+std::vector<std::uint32_t> picture() {
+    std::vector<std::uint32_t> texels(kPictureWidth * kPictureHeight);
+    const std::uint8_t alphas[] = {0, 255, 255, 0, 128, 1, 254, 0, 0, 0, 255, 77, 255, 255, 3};
+    for (int i = 0; i < kPictureWidth * kPictureHeight; ++i) {
+        std::uint32_t r = static_cast<std::uint32_t>(i * 37 % 256), g = static_cast<std::uint32_t>(i * 91 % 256);
+        std::uint32_t b = static_cast<std::uint32_t>(255 - i * 13 % 256);
+        std::uint32_t a = alphas[i % (sizeof alphas)];
+        // Bytes R, G, B, A in memory.
+        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                 static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
+        std::memcpy(&texels[static_cast<std::size_t>(i)], bytes, 4);
+    }
+    return texels;
+}
+
+// An ARGB8888 row with varied colours and alphas (a window's, an offscreen target's).
+std::vector<std::uint32_t> destination(int length) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(length + 2 * kGuard));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<std::uint32_t>(0x80f06020u + i * 0x3b1d2917u);
+    return row;
+}
+
+struct Walk {
+    const char* name;
+    double u, v, du, dv; // texels
+};
+
+// Rows through the picture: 1:1 inside it and running off it, scaled, mirrored, rotated inside
+// and crossing its edges, and starting outside it.
+const Walk kWalks[] = {
+    {"one to one inside", 0.0, 2.0, 1.0, 0.0},
+    {"one to one off the right edge", 3.0, 1.0, 1.0, 0.0},
+    {"one to one from left of the picture", -2.0, 4.0, 1.0, 0.0},
+    {"scaled down", 0.25, 0.5, 1.75, 0.0},
+    {"scaled up", 1.1, 3.3, 0.31, 0.0},
+    {"mirrored", 6.9, 1.0, -0.6, 0.0},
+    {"rotated inside", 0.6, 0.2, 0.4, 0.3},
+    {"rotated across the bottom edge", 0.5, 4.8, 0.45, 0.2},
+    {"rotated across the top edge", 6.5, 0.4, -0.5, -0.33},
+    {"outside above", 2.0, -3.0, 0.9, 0.1},
+};
+
+struct Tint {
+    const char* name;
+    std::uint32_t argb;
+};
+
+const Tint kTints[] = {
+    {"white", 0xffffffffu}, {"coloured", 0xff80c040u}, {"half clear", 0x80ffffffu},
+    {"faint coloured", 0x11ff2080u}, {"clear", 0x00ffffffu},
+};
+
+const RasterBlend kBlends[] = {RasterBlend::Replace, RasterBlend::Normal, RasterBlend::Additive};
+const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 16};
+
+std::string describe(RasterBlend blend) {
+    switch (blend) {
+    case RasterBlend::Replace:
+        return "replace";
+    case RasterBlend::Normal:
+        return "normal";
+    case RasterBlend::Additive:
+        break;
+    }
+    return "additive";
+}
+
+std::int32_t fixed(double value) {
+    return static_cast<std::int32_t>(value * 65536.0);
+}
+
+// The shaded loop's state for one constant colour: the reference for the tinted and plain loops.
+SpanState constantShade(SpanState state, std::uint32_t argb) {
+    const std::uint32_t channels[4] = {argb >> 24, (argb >> 16) & 255u, (argb >> 8) & 255u, argb & 255u};
+    for (int k = 0; k < 4; ++k) {
+        state.c[k] = static_cast<std::int32_t>(channels[k] << 16);
+        state.dc[k] = 0;
+    }
+    return state;
+}
+
+std::vector<std::uint32_t> paint(SpanFunction span, int length, const Sampler& sampler, const SpanState& state) {
+    std::vector<std::uint32_t> row = destination(length);
+    span(row.data() + kGuard, length, sampler, state);
+    return row;
+}
+
+TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
+    std::vector<std::uint32_t> texels = picture();
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()), kPictureWidth * 4, 0, 0,
+                    kPictureWidth - 1, kPictureHeight - 1};
+    // The same rows with the sampler held to an inner part of the picture (a frame in an atlas).
+    Sampler framed = sampler;
+    framed.minX = 1;
+    framed.minY = 1;
+    framed.maxX = 5;
+    framed.maxY = 3;
+    for (const Sampler* bounds : {&sampler, &framed})
+        for (const Walk& walk : kWalks)
+            for (const Tint& tint : kTints)
+                for (RasterBlend blend : kBlends)
+                    for (int length : kLengths) {
+                        SpanState state;
+                        state.u = fixed(walk.u);
+                        state.v = fixed(walk.v);
+                        state.du = fixed(walk.du);
+                        state.dv = fixed(walk.dv);
+                        state.color = tint.argb;
+                        Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
+                        SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
+                                     ", " + std::to_string(length) + " pixels" +
+                                     (bounds == &framed ? ", framed" : ""));
+                        EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
+                                  paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
+                                        constantShade(state, tint.argb)));
+                    }
+}
+
+TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
+    for (const Tint& colour : kTints)
+        for (RasterBlend blend : kBlends)
+            for (int length : kLengths) {
+                SpanState state;
+                state.color = colour.argb;
+                SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
+                             " pixels");
+                EXPECT_EQ(paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
+                          paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
+            }
+}
+
+} // namespace
+} // namespace engine::raster
