@@ -77,7 +77,9 @@ TEST_F(MonotonicClockTest, SwitchingSourcesNeverGoesBackAndSystemTimeWakesSleepe
     double before = clock().now();
     clock().advance(1000); // far ahead of the system clock's reading
     double ahead = clock().now();
-    EXPECT_DOUBLE_EQ(ahead - before, 1000);
+    // The clock counts in nanoseconds from wherever the system clock stood: the difference of two
+    // readings in seconds is exact only to a few nanoseconds.
+    EXPECT_NEAR(ahead - before, 1000, 1e-6);
     clock().useSystemTime();
     EXPECT_FALSE(clock().isVirtual());
     EXPECT_GE(clock().now(), ahead);
