@@ -93,6 +93,14 @@ inline void store4(uint32_t* p, Pixels4 v) {
 inline Pixels4 rgbaToArgb4(Pixels4 p) {
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
     return (p >> 8) | (p << 24);
+#elif defined(__SSE2__)
+    // Red and blue trade places: swapping the 16-bit halves of each pixel's red-blue pair takes
+    // two shuffles, where masking and shifting each channel takes five operations.
+    __m128i v = std::bit_cast<__m128i>(p);
+    __m128i redBlue = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kRedBlue)));
+    __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xb1), 0xb1);
+    __m128i rest = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
+    return std::bit_cast<Pixels4>(_mm_or_si128(rest, swapped));
 #else
     return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
 #endif
@@ -257,6 +265,32 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             };
             std::int64_t last = n - 1;
             if (n > 0 && inside(u, v) && inside(u + last * du, v + last * dv)) {
+#ifdef __SSE2__
+                // Four texel indices at once, y * row length + x in one multiply-add of 16-bit
+                // halves: rows, columns and the row length must fit in 15 bits.
+                const int32_t rowLength = sampler.pitch / 4;
+                if (sampler.pitch % 4 == 0 && rowLength < 32768 && sampler.maxX < 32768 && sampler.maxY < 32768) {
+                    const auto* base = reinterpret_cast<const uint32_t*>(sampler.pixels);
+                    __m128i at = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+                    __m128i atV = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+                    const __m128i step = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+                    const __m128i factors = _mm_set1_epi32((rowLength << 16) | 1);
+                    for (; i + 4 <= n; i += 4) {
+                        __m128i pairs =
+                            _mm_or_si128(_mm_srli_epi32(at, 16), _mm_slli_epi32(_mm_srai_epi32(atV, 16), 16));
+                        __m128i index = _mm_madd_epi16(pairs, factors);
+                        uint32_t t0 = base[_mm_cvtsi128_si32(index)];
+                        uint32_t t1 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0x55))];
+                        uint32_t t2 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xaa))];
+                        uint32_t t3 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xff))];
+                        at = _mm_add_epi32(at, step);
+                        atV = _mm_add_epi32(atV, stepV);
+                        finish(d + i, Pixels4{t0, t1, t2, t3});
+                    }
+                    u = _mm_cvtsi128_si32(at);
+                    v = _mm_cvtsi128_si32(atV);
+                }
+#endif
                 for (; i + 4 <= n; i += 4) {
                     uint32_t t0 = sampler.raw(u >> 16, v >> 16);
                     uint32_t t1 = sampler.raw((u + du) >> 16, (v + dv) >> 16);
