@@ -170,10 +170,11 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
     } else {
         if (!SkipClearTest && alphasAre(s, 0))
             return d;
+        if constexpr (B == RasterBlend::Normal)
+            if (alphasAre(s, 255))
+                return s; // before the weights: opaque blocks need none
         Lanes8 w = weightsOf(s);
         if constexpr (B == RasterBlend::Normal) {
-            if (alphasAre(s, 255))
-                return s;
             Lanes8 keep = Lanes8{} + std::uint16_t{256} - w;
             // Source alpha counts as 255 in its lane: the result is a + dstA * (1 - a).
             Pixels4 full = s | 0xff000000u;
