@@ -162,6 +162,25 @@ inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
     return joinPairs((redBlueOf(p) * t.redBlue) >> 8, (alphaGreenOf(p) * t.alphaGreen) >> 8);
 }
 
+// Additive sum of a source's red-blue and green pairs (alpha lanes 0), weighted by w, onto d;
+// each sum (at most 510) saturates to 255 and d's alpha stays.
+inline Pixels4 addWeighted(Pixels4 d, Lanes8 redBlue, Lanes8 green, Lanes8 w) {
+    Lanes8 rb = redBlueOf(d) + ((redBlue * w) >> 8);
+    Lanes8 ag = alphaGreenOf(d) + ((green * w) >> 8);
+    rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
+    ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
+    return joinPairs(rb, ag);
+}
+
+// modulate4 then an additive blend4, kept in channel pairs rather than joined and split again.
+inline Pixels4 addTinted4(Pixels4 p, const Tint4& t, Pixels4 d) {
+    Lanes8 rb = (redBlueOf(p) * t.redBlue) >> 8;
+    Pixels4 ag = std::bit_cast<Pixels4>((alphaGreenOf(p) * t.alphaGreen) >> 8);
+    Pixels4 a = ag >> 16;
+    Pixels4 w = a + (a >> 7);
+    return addWeighted(d, rb, std::bit_cast<Lanes8>(ag & 0xffffu), std::bit_cast<Lanes8>(w | (w << 16)));
+}
+
 // SkipClearTest: the caller has tested for four clear pixels already. The test is a shortcut
 // only: clear pixels blend to the destination either way.
 template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixels4 s, Pixels4 d) {
@@ -183,12 +202,7 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
             return joinPairs(rb, ag);
         } else {
             Pixels4 greenOnly = s & 0x0000ff00u; // alpha stays the destination's
-            Lanes8 rb = redBlueOf(d) + ((redBlueOf(s) * w) >> 8);
-            Lanes8 ag = alphaGreenOf(d) + ((alphaGreenOf(greenOnly) * w) >> 8);
-            // Saturate the sums (at most 510) to 255.
-            rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
-            ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
-            return joinPairs(rb, ag);
+            return addWeighted(d, redBlueOf(s), alphaGreenOf(greenOnly), w);
         }
     }
 }
@@ -230,11 +244,20 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         constexpr bool kTinted = K == Kind::TextureTinted;
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
-            Pixels4 p = rgbaToArgb4(texels);
             // Four clear texels blend to nothing: the soft edges of particles and round pictures.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+            Pixels4 alphas = rgbaToArgb4(texels);
+#else
+            Pixels4 alphas = texels; // alpha has the same place as in ARGB: tested before reordering
+#endif
             if constexpr (B != RasterBlend::Replace)
-                if (alphasAre(p, 0))
+                if (alphasAre(alphas, 0))
                     return;
+            Pixels4 p = rgbaToArgb4(texels);
+            if constexpr (kTinted && B == RasterBlend::Additive) {
+                store4(out, addTinted4(p, tint, load4(out)));
+                return;
+            }
             if constexpr (kTinted)
                 p = modulate4(p, tint);
             store4(out, blend4<B, true>(p, load4(out)));
