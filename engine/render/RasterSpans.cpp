@@ -93,6 +93,14 @@ inline void store4(uint32_t* p, Pixels4 v) {
 inline Pixels4 rgbaToArgb4(Pixels4 p) {
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
     return (p >> 8) | (p << 24);
+#elif defined(__SSE2__)
+    // Red and blue trade places: swapping the 16-bit halves of each pixel's red-blue pair takes
+    // two shuffles, where masking and shifting each channel takes five operations.
+    __m128i v = std::bit_cast<__m128i>(p);
+    __m128i redBlue = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kRedBlue)));
+    __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xb1), 0xb1);
+    __m128i rest = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
+    return std::bit_cast<Pixels4>(_mm_or_si128(rest, swapped));
 #else
     return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
 #endif
@@ -154,6 +162,25 @@ inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
     return joinPairs((redBlueOf(p) * t.redBlue) >> 8, (alphaGreenOf(p) * t.alphaGreen) >> 8);
 }
 
+// Additive sum of a source's red-blue and green pairs (alpha lanes 0), weighted by w, onto d;
+// each sum (at most 510) saturates to 255 and d's alpha stays.
+inline Pixels4 addWeighted(Pixels4 d, Lanes8 redBlue, Lanes8 green, Lanes8 w) {
+    Lanes8 rb = redBlueOf(d) + ((redBlue * w) >> 8);
+    Lanes8 ag = alphaGreenOf(d) + ((green * w) >> 8);
+    rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
+    ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
+    return joinPairs(rb, ag);
+}
+
+// modulate4 then an additive blend4, kept in channel pairs rather than joined and split again.
+inline Pixels4 addTinted4(Pixels4 p, const Tint4& t, Pixels4 d) {
+    Lanes8 rb = (redBlueOf(p) * t.redBlue) >> 8;
+    Pixels4 ag = std::bit_cast<Pixels4>((alphaGreenOf(p) * t.alphaGreen) >> 8);
+    Pixels4 a = ag >> 16;
+    Pixels4 w = a + (a >> 7);
+    return addWeighted(d, rb, std::bit_cast<Lanes8>(ag & 0xffffu), std::bit_cast<Lanes8>(w | (w << 16)));
+}
+
 // SkipClearTest: the caller has tested for four clear pixels already. The test is a shortcut
 // only: clear pixels blend to the destination either way.
 template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixels4 s, Pixels4 d) {
@@ -162,10 +189,11 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
     } else {
         if (!SkipClearTest && alphasAre(s, 0))
             return d;
+        if constexpr (B == RasterBlend::Normal)
+            if (alphasAre(s, 255))
+                return s; // before the weights: opaque blocks need none
         Lanes8 w = weightsOf(s);
         if constexpr (B == RasterBlend::Normal) {
-            if (alphasAre(s, 255))
-                return s;
             Lanes8 keep = Lanes8{} + std::uint16_t{256} - w;
             // Source alpha counts as 255 in its lane: the result is a + dstA * (1 - a).
             Pixels4 full = s | 0xff000000u;
@@ -174,12 +202,7 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
             return joinPairs(rb, ag);
         } else {
             Pixels4 greenOnly = s & 0x0000ff00u; // alpha stays the destination's
-            Lanes8 rb = redBlueOf(d) + ((redBlueOf(s) * w) >> 8);
-            Lanes8 ag = alphaGreenOf(d) + ((alphaGreenOf(greenOnly) * w) >> 8);
-            // Saturate the sums (at most 510) to 255.
-            rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
-            ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
-            return joinPairs(rb, ag);
+            return addWeighted(d, redBlueOf(s), alphaGreenOf(greenOnly), w);
         }
     }
 }
@@ -221,11 +244,20 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         constexpr bool kTinted = K == Kind::TextureTinted;
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
-            Pixels4 p = rgbaToArgb4(texels);
             // Four clear texels blend to nothing: the soft edges of particles and round pictures.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+            Pixels4 alphas = rgbaToArgb4(texels);
+#else
+            Pixels4 alphas = texels; // alpha has the same place as in ARGB: tested before reordering
+#endif
             if constexpr (B != RasterBlend::Replace)
-                if (alphasAre(p, 0))
+                if (alphasAre(alphas, 0))
                     return;
+            Pixels4 p = rgbaToArgb4(texels);
+            if constexpr (kTinted && B == RasterBlend::Additive) {
+                store4(out, addTinted4(p, tint, load4(out)));
+                return;
+            }
             if constexpr (kTinted)
                 p = modulate4(p, tint);
             store4(out, blend4<B, true>(p, load4(out)));
@@ -257,6 +289,32 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             };
             std::int64_t last = n - 1;
             if (n > 0 && inside(u, v) && inside(u + last * du, v + last * dv)) {
+#ifdef __SSE2__
+                // Four texel indices at once, y * row length + x in one multiply-add of 16-bit
+                // halves: rows, columns and the row length must fit in 15 bits.
+                const int32_t rowLength = sampler.pitch / 4;
+                if (sampler.pitch % 4 == 0 && rowLength < 32768 && sampler.maxX < 32768 && sampler.maxY < 32768) {
+                    const auto* base = reinterpret_cast<const uint32_t*>(sampler.pixels);
+                    __m128i at = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+                    __m128i atV = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+                    const __m128i step = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+                    const __m128i factors = _mm_set1_epi32((rowLength << 16) | 1);
+                    for (; i + 4 <= n; i += 4) {
+                        __m128i pairs =
+                            _mm_or_si128(_mm_srli_epi32(at, 16), _mm_slli_epi32(_mm_srai_epi32(atV, 16), 16));
+                        __m128i index = _mm_madd_epi16(pairs, factors);
+                        uint32_t t0 = base[_mm_cvtsi128_si32(index)];
+                        uint32_t t1 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0x55))];
+                        uint32_t t2 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xaa))];
+                        uint32_t t3 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xff))];
+                        at = _mm_add_epi32(at, step);
+                        atV = _mm_add_epi32(atV, stepV);
+                        finish(d + i, Pixels4{t0, t1, t2, t3});
+                    }
+                    u = _mm_cvtsi128_si32(at);
+                    v = _mm_cvtsi128_si32(atV);
+                }
+#endif
                 for (; i + 4 <= n; i += 4) {
                     uint32_t t0 = sampler.raw(u >> 16, v >> 16);
                     uint32_t t1 = sampler.raw((u + du) >> 16, (v + dv) >> 16);

@@ -116,7 +116,16 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     framed.minY = 1;
     framed.maxX = 5;
     framed.maxY = 3;
-    for (const Sampler* bounds : {&sampler, &framed})
+    // The same picture in rows too long for the four-at-once index arithmetic of rotated rows.
+    constexpr int kLongRow = 33000;
+    std::vector<std::uint32_t> longRows(static_cast<std::size_t>(kLongRow) * kPictureHeight);
+    for (int y = 0; y < kPictureHeight; ++y)
+        std::memcpy(&longRows[static_cast<std::size_t>(y) * kLongRow],
+                    &texels[static_cast<std::size_t>(y) * kPictureWidth], kPictureWidth * 4);
+    Sampler longRowed = sampler;
+    longRowed.pixels = reinterpret_cast<const std::uint8_t*>(longRows.data());
+    longRowed.pitch = kLongRow * 4;
+    for (const Sampler* bounds : {&sampler, &framed, &longRowed})
         for (const Walk& walk : kWalks)
             for (const Tint& tint : kTints)
                 for (RasterBlend blend : kBlends)
@@ -130,7 +139,7 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
                         Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
                         SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
                                      ", " + std::to_string(length) + " pixels" +
-                                     (bounds == &framed ? ", framed" : ""));
+                                     (bounds == &framed ? ", framed" : bounds == &longRowed ? ", long rows" : ""));
                         EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
                                   paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
                                         constantShade(state, tint.argb)));
