@@ -10,13 +10,10 @@ import json
 import os
 import plistlib
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from e2e_promo import App, Checks, PromoServer, parse_buttons, pictures_in, prepare_content  # noqa: E402
-
-PROMO_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "promo-server")
+from e2e_promo import App, parse_buttons, pictures_in, run_served  # noqa: E402
 
 # The sample content for country kr: three cross banners, six page pictures, all fourteen icons.
 PICTURES = 3 + 6 + 14
@@ -191,24 +188,12 @@ def main():
     parser.add_argument("--exe", required=True, help="the diffaro-jvm launcher")
     parser.add_argument("--assets", required=True)
     args = parser.parse_args()
-    args.exe, args.assets = os.path.abspath(args.exe), os.path.abspath(args.assets)
-    if not os.path.isdir(os.path.join(args.assets, "promo")):
-        print(f"content pack missing at {args.assets}: build the 'assets' target", file=sys.stderr)
-        return 1
-    checks = Checks()
-    with tempfile.TemporaryDirectory(prefix="diffaro-e2e-jvm-") as work:
-        served = os.path.join(work, "served")
-        os.makedirs(served)
-        prepare_content(args.assets, served, 0)
-        server = PromoServer(PROMO_SERVER, served)
-        try:
-            data, final = session(args.exe, args.assets, work, server, checks)
-            check_calls(data, final, checks)
-        finally:
-            server.close()
-    for failure in checks.failures:
-        print("FAIL " + failure, file=sys.stderr)
-    return 1 if checks.failures else 0
+
+    def play(work, served, server, checks):
+        data, final = session(args.exe, args.assets, work, server, checks)
+        check_calls(data, final, checks)
+
+    return run_served(args, "diffaro-e2e-jvm-", 0, play)
 
 
 if __name__ == "__main__":

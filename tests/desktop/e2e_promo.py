@@ -458,34 +458,47 @@ def third_start(exe, assets, work, served, server, checks):
     checks.equal(strays(data), [], "no temporary file left after the third start")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--assets", required=True)
-    parser.add_argument("--promo-server", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                                             "scripts", "promo-server"))
-    args = parser.parse_args()
+PROMO_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "promo-server")
+
+
+def run_served(args, prefix, rate, body, script=PROMO_SERVER):
+    """The frame of a run against scripts/promo-server: checks the pack, serves its sample
+    content (catalogue RATE rate) from a fresh folder, calls body(work, served, server, checks)
+    and reports the failures. Returns the exit code."""
     # The app runs in a folder of its own: paths must not depend on ours.
     args.exe, args.assets = os.path.abspath(args.exe), os.path.abspath(args.assets)
     if not os.path.isdir(os.path.join(args.assets, "promo")):
         print(f"sample promotion content missing at {args.assets}/promo: build the 'assets' target", file=sys.stderr)
         return 1
     checks = Checks()
-    with tempfile.TemporaryDirectory(prefix="diffaro-e2e-promo-") as work:
+    with tempfile.TemporaryDirectory(prefix=prefix) as work:
         served = os.path.join(work, "served")
         os.makedirs(served)
-        prepare_content(args.assets, served, 100)
-        server = PromoServer(args.promo_server, served)
+        prepare_content(args.assets, served, rate)
+        server = PromoServer(script, served)
         try:
-            if first_start(args.exe, args.assets, work, served, server, checks):
-                prepare_content(args.assets, served, 0)
-                second_start(args.exe, args.assets, work, server, checks)
-                third_start(args.exe, args.assets, work, served, server, checks)
+            body(work, served, server, checks)
         finally:
             server.close()
     for failure in checks.failures:
         print("FAIL " + failure, file=sys.stderr)
     return 1 if checks.failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--promo-server", default=PROMO_SERVER)
+    args = parser.parse_args()
+
+    def starts(work, served, server, checks):
+        if first_start(args.exe, args.assets, work, served, server, checks):
+            prepare_content(args.assets, served, 0)
+            second_start(args.exe, args.assets, work, server, checks)
+            third_start(args.exe, args.assets, work, served, server, checks)
+
+    return run_served(args, "diffaro-e2e-promo-", 100, starts, args.promo_server)
 
 
 if __name__ == "__main__":
