@@ -464,13 +464,14 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
             if (left >= right)
                 continue;
             Row& r = rows[rowCount++];
-            r = Row{};
             r.y = y;
             r.left = left;
             r.count = right - left;
             int steps = left - unclippedLeft;
             double dx = unclippedLeft + 0.5 - a.x;
             double dy = centreY - a.y;
+            r.u = 0;
+            r.v = 0;
             if (image) {
                 r.u = stepped(toFixed(uAtA + uPerX * dx + uPerY * dy), state.du, steps);
                 r.v = stepped(toFixed(vAtA + vPerX * dx + vPerY * dy), state.dv, steps);
