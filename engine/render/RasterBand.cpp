@@ -77,7 +77,6 @@ struct Edge {
         edge.slope = (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
         return true;
     }
-    bool crosses(double y) const { return topY <= y && y < bottomY; }
     double xAt(double y) const { return topX + (y - topY) * slope; }
 };
 
@@ -414,34 +413,81 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
     for (int k = 0; k < 4; ++k)
         state.dc[k] = toFixed(cPerX[k]);
     double uAtA = image ? a.u * image->width : 0, vAtA = image ? a.v * image->height : 0;
-    for (int y = top; y < bottom; ++y) {
-        double centreY = y + 0.5;
-        double leftX = 0, rightX = 0;
-        bool any = false;
+
+    // Rows whose pixel centre y + 0.5 lies in [topY, bottomY) of an edge: [first, end).
+    int edgeFirst[4], edgeEnd[4];
+    for (int k = 0; k < edgeCount; ++k) {
+        edgeFirst[k] = firstPixel(edges[k].topY);
+        edgeEnd[k] = firstPixel(edges[k].bottomY);
+    }
+    // Rows are set up a batch at a time, then painted: the set-up of one row does not wait
+    // for the last row's span, and the spans' calls do not spill it.
+    constexpr int kBatchRows = 64;
+    struct Row {
+        int y, left, count;
+        int32_t u, v;
+        int32_t c[4];
+    };
+    Row rows[kBatchRows];
+    int y = top;
+    while (y < bottom) {
+        // The edges crossing row y, in order, and the rows until that set changes.
+        int active[4];
+        int activeCount = 0;
+        int runEnd = bottom;
         for (int k = 0; k < edgeCount; ++k) {
-            if (!edges[k].crosses(centreY))
-                continue;
-            double x = edges[k].xAt(centreY);
-            leftX = any ? std::min(leftX, x) : x;
-            rightX = any ? std::max(rightX, x) : x;
-            any = true;
+            if (edgeFirst[k] > y) {
+                runEnd = std::min(runEnd, edgeFirst[k]);
+            } else if (y < edgeEnd[k]) {
+                active[activeCount++] = k;
+                runEnd = std::min(runEnd, edgeEnd[k]);
+            }
         }
-        int unclippedLeft = firstPixel(leftX);
-        int left = std::max(m_clipLeft, unclippedLeft);
-        int right = std::min(m_clipRight, firstPixel(rightX));
-        if (!any || left >= right)
+        if (activeCount == 0) {
+            y = runEnd;
             continue;
-        int steps = left - unclippedLeft;
-        double dx = unclippedLeft + 0.5 - a.x;
-        double dy = centreY - a.y;
-        if (image) {
-            state.u = stepped(toFixed(uAtA + uPerX * dx + uPerY * dy), state.du, steps);
-            state.v = stepped(toFixed(vAtA + vPerX * dx + vPerY * dy), state.dv, steps);
         }
-        if (shaded)
-            for (int k = 0; k < 4; ++k)
-                state.c[k] = stepped(toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy), state.dc[k], steps);
-        span(row(y) + left, right - left, sampler, state);
+        runEnd = std::min(runEnd, y + kBatchRows);
+        int rowCount = 0;
+        for (; y < runEnd; ++y) {
+            double centreY = y + 0.5;
+            double leftX = edges[active[0]].xAt(centreY);
+            double rightX = leftX;
+            for (int i = 1; i < activeCount; ++i) {
+                double x = edges[active[i]].xAt(centreY);
+                leftX = std::min(leftX, x);
+                rightX = std::max(rightX, x);
+            }
+            int unclippedLeft = firstPixel(leftX);
+            int left = std::max(m_clipLeft, unclippedLeft);
+            int right = std::min(m_clipRight, firstPixel(rightX));
+            if (left >= right)
+                continue;
+            Row& r = rows[rowCount++];
+            r.y = y;
+            r.left = left;
+            r.count = right - left;
+            int steps = left - unclippedLeft;
+            double dx = unclippedLeft + 0.5 - a.x;
+            double dy = centreY - a.y;
+            r.u = 0;
+            r.v = 0;
+            if (image) {
+                r.u = stepped(toFixed(uAtA + uPerX * dx + uPerY * dy), state.du, steps);
+                r.v = stepped(toFixed(vAtA + vPerX * dx + vPerY * dy), state.dv, steps);
+            }
+            if (shaded)
+                for (int k = 0; k < 4; ++k)
+                    r.c[k] = stepped(toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy), state.dc[k], steps);
+        }
+        for (int i = 0; i < rowCount; ++i) {
+            const Row& r = rows[i];
+            state.u = r.u;
+            state.v = r.v;
+            if (shaded)
+                std::copy(r.c, r.c + 4, state.c);
+            span(row(r.y) + r.left, r.count, sampler, state);
+        }
     }
 }
 

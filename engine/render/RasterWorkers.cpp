@@ -44,30 +44,26 @@ void RasterWorkers::run(int count, const std::function<void(int)>& job) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_job = &job;
         m_count = count;
-        m_next = 0;
+        m_next.store(0);
         m_running = static_cast<int>(m_threads.size());
         ++m_round;
     }
     m_wake.notify_all();
     drain();
+    // The helpers are on their last bands by now: watch for them to finish rather than be put
+    // to sleep and woken again.
+    auto until = std::chrono::steady_clock::now() + kWatch;
+    while (m_running.load() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_finished.wait(lock, [this] { return m_running == 0; });
     m_job = nullptr;
 }
 
 void RasterWorkers::drain() {
-    for (;;) {
-        const std::function<void(int)>* job = nullptr;
-        int index = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_next >= m_count)
-                return;
-            index = m_next++;
-            job = m_job;
-        }
-        (*job)(index);
-    }
+    // m_job and m_count stay as they are until every helper has left the round.
+    for (int index = m_next.fetch_add(1); index < m_count; index = m_next.fetch_add(1))
+        (*m_job)(index);
 }
 
 void RasterWorkers::work() {

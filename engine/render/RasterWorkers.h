@@ -37,8 +37,8 @@ private:
     std::vector<std::thread> m_threads;
     const std::function<void(int)>* m_job = nullptr;
     int m_count = 0;
-    int m_next = 0;    // next index to hand out
-    int m_running = 0; // helpers still inside the current round
+    std::atomic<int> m_next{0};    // next index to hand out
+    std::atomic<int> m_running{0}; // helpers still inside the current round
     // Written under m_mutex; also read without it by helpers watching for work.
     std::atomic<std::uint64_t> m_round{0};
     std::atomic<std::uint64_t> m_alerts{0};
