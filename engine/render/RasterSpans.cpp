@@ -3,8 +3,6 @@
 // types (SSE2 or NEON), channel pairs in 16-bit lanes so that products fit.
 #include "engine/render/RasterSpans.h"
 
-#include <SDL.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -19,15 +17,6 @@ namespace {
 
 constexpr uint32_t kRedBlue = 0x00ff00ffu;
 constexpr uint32_t kGreen = 0x0000ff00u;
-
-// An RGBA32 texel (bytes R, G, B, A) read as a word, reordered to ARGB8888.
-inline uint32_t rgbaToArgb(uint32_t p) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    return (p >> 8) | (p << 24);
-#else
-    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
-#endif
-}
 
 // Channel-wise product with a tint, t = 255 leaving the channel as it is.
 inline uint32_t modulate(uint32_t p, uint32_t t) {
@@ -88,22 +77,6 @@ inline Pixels4 load4(const uint32_t* p) {
 
 inline void store4(uint32_t* p, Pixels4 v) {
     std::memcpy(p, &v, sizeof v);
-}
-
-inline Pixels4 rgbaToArgb4(Pixels4 p) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    return (p >> 8) | (p << 24);
-#elif defined(__SSE2__)
-    // Red and blue trade places: swapping the 16-bit halves of each pixel's red-blue pair takes
-    // two shuffles, where masking and shifting each channel takes five operations.
-    __m128i v = std::bit_cast<__m128i>(p);
-    __m128i redBlue = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kRedBlue)));
-    __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xb1), 0xb1);
-    __m128i rest = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
-    return std::bit_cast<Pixels4>(_mm_or_si128(rest, swapped));
-#else
-    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
-#endif
 }
 
 // The four alphas all 0 (mask 0) or all 255.
@@ -234,7 +207,7 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         }
     } else if constexpr (K == Kind::TextureShaded) {
         for (; i < n; ++i) {
-            put<B>(d[i], modulate(rgbaToArgb(sampler.clamped(u, v)), shadedColor(c)));
+            put<B>(d[i], modulate(sampler.clamped(u, v), shadedColor(c)));
             for (int k = 0; k < 4; ++k)
                 c[k] += dc[k];
             u += du;
@@ -245,15 +218,10 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
             // Four clear texels blend to nothing: the soft edges of particles and round pictures.
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-            Pixels4 alphas = rgbaToArgb4(texels);
-#else
-            Pixels4 alphas = texels; // alpha has the same place as in ARGB: tested before reordering
-#endif
             if constexpr (B != RasterBlend::Replace)
-                if (alphasAre(alphas, 0))
+                if (alphasAre(texels, 0))
                     return;
-            Pixels4 p = rgbaToArgb4(texels);
+            Pixels4 p = texels;
             if constexpr (kTinted && B == RasterBlend::Additive) {
                 store4(out, addTinted4(p, tint, load4(out)));
                 return;
@@ -278,6 +246,11 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             y0 <= sampler.maxY) {
             // A 1:1 row inside the picture reads texels in order: no clamping, no stepping.
             const uint32_t* src = &sampler.raw(x0, y0);
+            if constexpr (B == RasterBlend::Replace && !kTinted) {
+                // Texels are in the target's order: the backdrop's rows are plain copies.
+                std::memcpy(d, src, static_cast<std::size_t>(n) * sizeof(uint32_t));
+                return;
+            }
             for (; i + 4 <= n; i += 4)
                 finish(d + i, load4(src + i));
             u += i * 65536;
@@ -375,7 +348,7 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
                             Pixels4{row0[c1[0]], row0[c1[1]], row0[c1[2]], row0[c1[3]]}, fxLanes);
         Pixels4 bottom = lerp4(Pixels4{row1[c0[0]], row1[c0[1]], row1[c0[2]], row1[c0[3]]},
                                Pixels4{row1[c1[0]], row1[c1[1]], row1[c1[2]], row1[c1[3]]}, fxLanes);
-        Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+        Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
         if constexpr (Tinted)
             p = modulate4(p, tint);
         store4(out, blend4<B>(p, load4(out)));
@@ -397,7 +370,7 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
                                 Pixels4{row0[x0 + 1], row0[x1 + 1], row0[x2 + 1], row0[x3 + 1]}, fx);
             Pixels4 bottom = lerp4(Pixels4{row1[x0], row1[x1], row1[x2], row1[x3]},
                                    Pixels4{row1[x0 + 1], row1[x1 + 1], row1[x2 + 1], row1[x3 + 1]}, fx);
-            Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+            Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
             if constexpr (Tinted)
                 p = modulate4(p, tint);
             store4(d + i, blend4<B>(p, load4(d + i)));

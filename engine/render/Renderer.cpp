@@ -264,6 +264,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
     }
     m_trianglesThisFrame += count / 3;
     if (m_software) {
+        if (texture && !texture->getRasterSurface()) return;
         rasterizeTriangles(texture, blend);
         return;
     }
@@ -422,7 +423,7 @@ void Renderer::drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const 
 void Renderer::rasterizeTriangles(Texture* texture, BlendMode blend) {
     RasterImage image;
     if (texture) {
-        const SDL_Surface* surface = texture->getSurface();
+        const SDL_Surface* surface = texture->getRasterSurface();
         image.pixels = static_cast<const std::uint8_t*>(surface->pixels);
         image.width = surface->w;
         image.height = surface->h;

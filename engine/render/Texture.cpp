@@ -60,15 +60,12 @@ Texture* Texture::createWithSurface(SDL_Surface* surface) {
 Texture::~Texture() {
     liveTextures().erase(this);
     dropUploads();
-    if (m_surface) {
-        // Software renderers paint recorded draws later: those reading these pixels land now.
-        SoftwareRasterizer::flushAllReading(m_surface->pixels);
-        SDL_FreeSurface(m_surface);
-    }
+    dropRasterSurface();
+    if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 void Texture::setSurface(SDL_Surface* surface) {
-    if (m_surface) SoftwareRasterizer::flushAllReading(m_surface->pixels);
+    dropRasterSurface();
     if (m_surface && m_surface != surface) SDL_FreeSurface(m_surface);
     m_surface = surface;
     m_width = surface ? surface->w : 0;
@@ -95,6 +92,7 @@ void Texture::updateWithSurface(SDL_Surface* surface) {
     dropUploads();
     setSurface(surface);
     m_uploadFailed = false;
+    m_rasterFailed = false;
 }
 
 void Texture::setAntiAliased(bool smooth) {
@@ -122,6 +120,24 @@ SDL_Texture* Texture::getSdlTexture(Renderer& renderer) {
     SDL_SetTextureScaleMode(texture, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     m_uploads.push_back(Upload{id, texture});
     return texture;
+}
+
+const SDL_Surface* Texture::getRasterSurface() {
+    if (m_rasterSurface || !m_surface || m_rasterFailed) return m_rasterSurface;
+    m_rasterSurface = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    m_rasterFailed = !m_rasterSurface;
+    if (m_rasterFailed)
+        ENGINE_LOG_ERROR("TEXTURE: cannot convert %s (%dx%d) for drawing: %s", m_path.c_str(), m_width, m_height,
+                         SDL_GetError());
+    return m_rasterSurface;
+}
+
+void Texture::dropRasterSurface() {
+    if (!m_rasterSurface) return;
+    // Software renderers paint recorded draws later: those reading these pixels land now.
+    SoftwareRasterizer::flushAllReading(m_rasterSurface->pixels);
+    SDL_FreeSurface(m_rasterSurface);
+    m_rasterSurface = nullptr;
 }
 
 void Texture::dropUploads() {

@@ -39,6 +39,11 @@ public:
     // The RGBA32 pixels (for tests and image-font slicing); owned by the texture.
     SDL_Surface* getSurface() const { return m_surface; }
 
+    // The same pixels as ARGB8888, the software rasteriser's own order, so that it reads them
+    // without reordering each texel. Made on first use and dropped with the pixels (costs as
+    // much memory again); null if the conversion fails (logged once).
+    const SDL_Surface* getRasterSurface();
+
     // Every pixel fully opaque: normal blending can then be a plain copy.
     bool isOpaque() const { return m_opaque; }
 
@@ -58,6 +63,7 @@ private:
     Texture() = default;
     void setSurface(SDL_Surface* surface);
     void dropUploads();
+    void dropRasterSurface();
 
     struct Upload {
         unsigned rendererId;
@@ -65,10 +71,12 @@ private:
     };
 
     SDL_Surface* m_surface = nullptr;
+    SDL_Surface* m_rasterSurface = nullptr;
     int m_width = 0;
     int m_height = 0;
     bool m_smooth = true;
     bool m_uploadFailed = false;
+    bool m_rasterFailed = false;
     bool m_opaque = false;
     std::string m_path;
     std::vector<Upload> m_uploads;

@@ -17,7 +17,7 @@ constexpr int kPictureWidth = 7; // odd, so rows never line up with blocks of fo
 constexpr int kPictureHeight = 5;
 constexpr int kGuard = 4; // untouched pixels either side of a span
 
-// RGBA32 texels mixing clear, opaque and partial alphas, in runs and alone.
+// ARGB8888 texels mixing clear, opaque and partial alphas, in runs and alone.
 std::vector<std::uint32_t> picture() {
     std::vector<std::uint32_t> texels(kPictureWidth * kPictureHeight);
     const std::uint8_t alphas[] = {0, 255, 255, 0, 128, 1, 254, 0, 0, 0, 255, 77, 255, 255, 3};
@@ -25,10 +25,7 @@ std::vector<std::uint32_t> picture() {
         std::uint32_t r = static_cast<std::uint32_t>(i * 37 % 256), g = static_cast<std::uint32_t>(i * 91 % 256);
         std::uint32_t b = static_cast<std::uint32_t>(255 - i * 13 % 256);
         std::uint32_t a = alphas[i % (sizeof alphas)];
-        // Bytes R, G, B, A in memory.
-        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                 static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
-        std::memcpy(&texels[static_cast<std::size_t>(i)], bytes, 4);
+        texels[static_cast<std::size_t>(i)] = (a << 24) | (r << 16) | (g << 8) | b;
     }
     return texels;
 }
