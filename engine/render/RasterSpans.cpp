@@ -6,9 +6,17 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same arithmetic eight pixels at a time, compiled for AVX2 function by function and taken
+// only where the processor has it: the build itself stays baseline x86-64.
+#define DIFFARO_WIDE_SPANS 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine::raster {
@@ -180,6 +188,128 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
     }
 }
 
+#ifdef DIFFARO_WIDE_SPANS
+#define DIFFARO_AVX2 __attribute__((target("avx2")))
+
+bool wideAtStart() {
+    const char* setting = std::getenv("DIFFARO_RASTER_SSE2");
+    if (setting && *setting && std::strcmp(setting, "0") != 0)
+        return false;
+    return __builtin_cpu_supports("avx2");
+}
+
+std::atomic<bool>& wideFlag() {
+    static std::atomic<bool> wide{wideAtStart()};
+    return wide;
+}
+
+inline bool wide() {
+    return wideFlag().load(std::memory_order_relaxed);
+}
+
+DIFFARO_AVX2 inline __m256i splat8(uint32_t value) {
+    return _mm256_set1_epi32(static_cast<int>(value));
+}
+
+DIFFARO_AVX2 inline __m256i redBlueOf8(__m256i p) {
+    return _mm256_and_si256(p, splat8(kRedBlue));
+}
+
+DIFFARO_AVX2 inline __m256i alphaGreenOf8(__m256i p) {
+    return _mm256_and_si256(_mm256_srli_epi32(p, 8), splat8(kRedBlue));
+}
+
+DIFFARO_AVX2 inline __m256i joinPairs8(__m256i redBlue, __m256i alphaGreen) {
+    return _mm256_or_si256(redBlue, _mm256_slli_epi32(alphaGreen, 8));
+}
+
+// Alpha a as the weight a + a / 128 (0..256) in both pair lanes of its pixel.
+DIFFARO_AVX2 inline __m256i weightsOf8(__m256i alphas) {
+    __m256i w = _mm256_add_epi32(alphas, _mm256_srli_epi32(alphas, 7));
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+DIFFARO_AVX2 inline bool allClear8(__m256i p) {
+    return _mm256_testz_si256(p, splat8(0xff000000u)) != 0;
+}
+
+DIFFARO_AVX2 inline bool allOpaque8(__m256i p) {
+    return _mm256_testc_si256(p, splat8(0xff000000u)) != 0;
+}
+
+// blend4<Normal> for eight pixels; clear and opaque pixels come out as its shortcuts give them.
+DIFFARO_AVX2 inline __m256i normal8(__m256i s, __m256i d) {
+    __m256i w = weightsOf8(_mm256_srli_epi32(s, 24));
+    __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    __m256i full = _mm256_or_si256(s, splat8(0xff000000u));
+    __m256i rb = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(redBlueOf8(full), w), _mm256_mullo_epi16(redBlueOf8(d), keep)), 8);
+    __m256i ag = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(alphaGreenOf8(full), w), _mm256_mullo_epi16(alphaGreenOf8(d), keep)), 8);
+    return joinPairs8(rb, ag);
+}
+
+// addTinted4 for eight pixels.
+DIFFARO_AVX2 inline __m256i addTinted8(__m256i p, __m256i tintRedBlue, __m256i tintAlphaGreen, __m256i d) {
+    __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(p), tintRedBlue), 8);
+    __m256i ag = _mm256_srli_epi16(_mm256_mullo_epi16(alphaGreenOf8(p), tintAlphaGreen), 8);
+    __m256i w = weightsOf8(_mm256_srli_epi32(ag, 16));
+    __m256i green = _mm256_and_si256(ag, splat8(0xffffu));
+    __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(rb, w), 8));
+    __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
+    // Sums above 255 saturate, as in addWeighted.
+    const __m256i low = _mm256_set1_epi16(255);
+    sumRb = _mm256_and_si256(
+        _mm256_or_si256(sumRb, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumRb, 8))), low);
+    sumAg = _mm256_and_si256(
+        _mm256_or_si256(sumAg, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumAg, 8))), low);
+    return joinPairs8(sumRb, sumAg);
+}
+
+// A 1:1 row of an untinted picture in normal blending, eight pixels a step; returns how many
+// pixels it drew (the rest are fewer than eight).
+DIFFARO_AVX2 int normalRow8(uint32_t* d, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (allClear8(s))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        _mm256_storeu_si256(out, allOpaque8(s) ? s : normal8(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+
+// A rotated row inside the picture, tinted and added, eight texels gathered a step with the
+// index arithmetic of the four-pixel loop; u and v move on by the pixels drawn.
+DIFFARO_AVX2 int addTintedRotated8(uint32_t* d, int n, const uint32_t* base, int32_t rowLength, int32_t& u, int32_t& v,
+                                   int32_t du, int32_t dv, uint32_t color) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
+    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(dv), 3);
+    const __m256i factors = _mm256_set1_epi32((rowLength << 16) | 1);
+    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
+    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(at, 16), _mm256_slli_epi32(_mm256_srai_epi32(atV, 16), 16));
+        __m256i texels =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_madd_epi16(pairs, factors), 4);
+        at = _mm256_add_epi32(at, step);
+        atV = _mm256_add_epi32(atV, stepV);
+        if (allClear8(texels))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+    }
+    u = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
+    v = _mm_cvtsi128_si32(_mm256_castsi256_si128(atV));
+    return i;
+}
+#endif
+
 template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
     // Fields copied one by one: a whole-struct copy right after the caller's per-row stores
     // would stall on store forwarding.
@@ -251,6 +381,11 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
                 std::memcpy(d, src, static_cast<std::size_t>(n) * sizeof(uint32_t));
                 return;
             }
+#ifdef DIFFARO_WIDE_SPANS
+            if constexpr (B == RasterBlend::Normal && !kTinted)
+                if (wide())
+                    i = normalRow8(d, src, n);
+#endif
             for (; i + 4 <= n; i += 4)
                 finish(d + i, load4(src + i));
             u += i * 65536;
@@ -268,6 +403,11 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
                 const int32_t rowLength = sampler.pitch / 4;
                 if (sampler.pitch % 4 == 0 && rowLength < 32768 && sampler.maxX < 32768 && sampler.maxY < 32768) {
                     const auto* base = reinterpret_cast<const uint32_t*>(sampler.pixels);
+#ifdef DIFFARO_WIDE_SPANS
+                    if constexpr (B == RasterBlend::Additive && kTinted)
+                        if (wide())
+                            i = addTintedRotated8(d, n, base, rowLength, u, v, du, dv, color);
+#endif
                     __m128i at = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
                     __m128i atV = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
                     const __m128i step = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
@@ -436,6 +576,25 @@ template <bool Tinted> SpanFunction bilinearSpanForTint(RasterBlend blend) {
 
 SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend) {
     return tinted ? bilinearSpanForTint<true>(blend) : bilinearSpanForTint<false>(blend);
+}
+
+bool setWideSpans(bool wide) {
+#ifdef DIFFARO_WIDE_SPANS
+    bool available = __builtin_cpu_supports("avx2");
+    wideFlag().store(wide && available, std::memory_order_relaxed);
+    return wide && available;
+#else
+    (void)wide;
+    return false;
+#endif
+}
+
+bool wideSpans() {
+#ifdef DIFFARO_WIDE_SPANS
+    return wide();
+#else
+    return false;
+#endif
 }
 
 } // namespace engine::raster

@@ -103,6 +103,8 @@ std::vector<std::uint32_t> paint(SpanFunction span, int length, const Sampler& s
     return row;
 }
 
+// Every picture loop, the eight-pixel ones (where the processor has them) and the four-pixel
+// ones, against the per-pixel loop.
 TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     std::vector<std::uint32_t> texels = picture();
     Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()), kPictureWidth * 4, 0, 0,
@@ -122,25 +124,40 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     Sampler longRowed = sampler;
     longRowed.pixels = reinterpret_cast<const std::uint8_t*>(longRows.data());
     longRowed.pitch = kLongRow * 4;
-    for (const Sampler* bounds : {&sampler, &framed, &longRowed})
-        for (const Walk& walk : kWalks)
-            for (const Tint& tint : kTints)
-                for (RasterBlend blend : kBlends)
-                    for (int length : kLengths) {
-                        SpanState state;
-                        state.u = fixed(walk.u);
-                        state.v = fixed(walk.v);
-                        state.du = fixed(walk.du);
-                        state.dv = fixed(walk.dv);
-                        state.color = tint.argb;
-                        Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
-                        SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
-                                     ", " + std::to_string(length) + " pixels" +
-                                     (bounds == &framed ? ", framed" : bounds == &longRowed ? ", long rows" : ""));
-                        EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
-                                  paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
-                                        constantShade(state, tint.argb)));
-                    }
+    // The picture three times side by side: 1:1 rows of eight pixels and more stay inside it.
+    constexpr int kWideWidth = 3 * kPictureWidth;
+    std::vector<std::uint32_t> wideTexels(static_cast<std::size_t>(kWideWidth) * kPictureHeight);
+    for (std::size_t i = 0; i < wideTexels.size(); ++i)
+        wideTexels[i] = texels[i / kWideWidth * kPictureWidth + i % kWideWidth % kPictureWidth];
+    Sampler widePicture{reinterpret_cast<const std::uint8_t*>(wideTexels.data()), kWideWidth * 4, 0, 0,
+                        kWideWidth - 1, kPictureHeight - 1};
+    const bool wideAtStart = wideSpans();
+    for (bool wide : {true, false})
+        for (const Sampler* bounds : {&sampler, &framed, &longRowed, &widePicture})
+            for (const Walk& walk : kWalks)
+                for (const Tint& tint : kTints)
+                    for (RasterBlend blend : kBlends)
+                        for (int length : kLengths) {
+                            SpanState state;
+                            state.u = fixed(walk.u);
+                            state.v = fixed(walk.v);
+                            state.du = fixed(walk.du);
+                            state.dv = fixed(walk.dv);
+                            state.color = tint.argb;
+                            Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
+                            bool wideInUse = setWideSpans(wide);
+                            const char* where = bounds == &framed        ? ", framed"
+                                                : bounds == &longRowed   ? ", long rows"
+                                                : bounds == &widePicture ? ", wide picture"
+                                                                         : "";
+                            SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
+                                         ", " + std::to_string(length) + " pixels" + where +
+                                         (wideInUse ? ", eight-pixel loops" : ""));
+                            EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
+                                      paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
+                                            constantShade(state, tint.argb)));
+                        }
+    setWideSpans(wideAtStart);
 }
 
 TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
