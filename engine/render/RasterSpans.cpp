@@ -280,33 +280,48 @@ DIFFARO_AVX2 int normalRow8(uint32_t* d, const uint32_t* src, int n) {
     return i;
 }
 
-// A rotated row inside the picture, tinted and added, eight texels gathered a step with the
-// index arithmetic of the four-pixel loop; u and v move on by the pixels drawn.
-DIFFARO_AVX2 int addTintedRotated8(uint32_t* d, int n, const uint32_t* base, int32_t rowLength, int32_t& u, int32_t& v,
-                                   int32_t du, int32_t dv, uint32_t color) {
+// Any row of a tinted picture added to the target, eight texels gathered a step: coordinates
+// clamped to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of
+// 16-bit halves, so bounds and row length must fit in 15 bits (wideAddTintedFits). The last one
+// to seven pixels are masked: nothing past the span is read or written.
+DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
-    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
-    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
-    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(dv), 3);
-    const __m256i factors = _mm256_set1_epi32((rowLength << 16) | 1);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(state.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)));
+    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(state.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)));
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3);
+    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3);
+    const __m256i minX = _mm256_set1_epi32(sampler.minX), maxX = _mm256_set1_epi32(sampler.maxX);
+    const __m256i minY = _mm256_set1_epi32(sampler.minY), maxY = _mm256_set1_epi32(sampler.maxY);
+    const __m256i factors = _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1);
+    const uint32_t color = state.color;
     const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
     const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(at, 16), _mm256_slli_epi32(_mm256_srai_epi32(atV, 16), 16));
-        __m256i texels =
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_madd_epi16(pairs, factors), 4);
+    const auto* base = reinterpret_cast<const int*>(sampler.pixels);
+    for (int i = 0; i < n; i += 8) {
+        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), minX), maxX);
+        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), minY), maxY);
+        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), factors);
         at = _mm256_add_epi32(at, step);
         atV = _mm256_add_epi32(atV, stepV);
-        if (allClear8(texels))
-            continue;
         auto* out = reinterpret_cast<__m256i*>(d + i);
-        _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+        if (i + 8 <= n) {
+            __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+            if (!allClear8(texels))
+                _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+            continue;
+        }
+        __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4);
+        auto* outInts = reinterpret_cast<int*>(d + i);
+        __m256i sum = addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
+        _mm256_maskstore_epi32(outInts, mask, sum);
     }
-    u = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
-    v = _mm_cvtsi128_si32(_mm256_castsi256_si128(atV));
-    return i;
+}
+
+// The bounds and row length the index arithmetic of addTintedSpan8 takes.
+inline bool wideAddTintedFits(const Sampler& sampler) {
+    return sampler.pitch % 4 == 0 && sampler.pitch / 4 < 32768 && sampler.minX >= 0 && sampler.minY >= 0 &&
+           sampler.maxX < 32768 && sampler.maxY < 32768;
 }
 #endif
 
@@ -345,6 +360,13 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         }
     } else {
         constexpr bool kTinted = K == Kind::TextureTinted;
+#ifdef DIFFARO_WIDE_SPANS
+        if constexpr (B == RasterBlend::Additive && kTinted)
+            if (wide() && wideAddTintedFits(sampler)) {
+                addTintedSpan8(d, n, sampler, state);
+                return;
+            }
+#endif
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
             // Four clear texels blend to nothing: the soft edges of particles and round pictures.
@@ -403,11 +425,6 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
                 const int32_t rowLength = sampler.pitch / 4;
                 if (sampler.pitch % 4 == 0 && rowLength < 32768 && sampler.maxX < 32768 && sampler.maxY < 32768) {
                     const auto* base = reinterpret_cast<const uint32_t*>(sampler.pixels);
-#ifdef DIFFARO_WIDE_SPANS
-                    if constexpr (B == RasterBlend::Additive && kTinted)
-                        if (wide())
-                            i = addTintedRotated8(d, n, base, rowLength, u, v, du, dv, color);
-#endif
                     __m128i at = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
                     __m128i atV = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
                     const __m128i step = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
