@@ -3,14 +3,20 @@
 // types (SSE2 or NEON), channel pairs in 16-bit lanes so that products fit.
 #include "engine/render/RasterSpans.h"
 
-#include <SDL.h>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same arithmetic eight pixels at a time, compiled for AVX2 function by function and taken
+// only where the processor has it: the build itself stays baseline x86-64.
+#define DIFFARO_WIDE_SPANS 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine::raster {
@@ -19,15 +25,6 @@ namespace {
 
 constexpr uint32_t kRedBlue = 0x00ff00ffu;
 constexpr uint32_t kGreen = 0x0000ff00u;
-
-// An RGBA32 texel (bytes R, G, B, A) read as a word, reordered to ARGB8888.
-inline uint32_t rgbaToArgb(uint32_t p) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    return (p >> 8) | (p << 24);
-#else
-    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
-#endif
-}
 
 // Channel-wise product with a tint, t = 255 leaving the channel as it is.
 inline uint32_t modulate(uint32_t p, uint32_t t) {
@@ -88,22 +85,6 @@ inline Pixels4 load4(const uint32_t* p) {
 
 inline void store4(uint32_t* p, Pixels4 v) {
     std::memcpy(p, &v, sizeof v);
-}
-
-inline Pixels4 rgbaToArgb4(Pixels4 p) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    return (p >> 8) | (p << 24);
-#elif defined(__SSE2__)
-    // Red and blue trade places: swapping the 16-bit halves of each pixel's red-blue pair takes
-    // two shuffles, where masking and shifting each channel takes five operations.
-    __m128i v = std::bit_cast<__m128i>(p);
-    __m128i redBlue = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kRedBlue)));
-    __m128i swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, 0xb1), 0xb1);
-    __m128i rest = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
-    return std::bit_cast<Pixels4>(_mm_or_si128(rest, swapped));
-#else
-    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
-#endif
 }
 
 // The four alphas all 0 (mask 0) or all 255.
@@ -207,6 +188,143 @@ template <RasterBlend B, bool SkipClearTest = false> inline Pixels4 blend4(Pixel
     }
 }
 
+#ifdef DIFFARO_WIDE_SPANS
+#define DIFFARO_AVX2 __attribute__((target("avx2")))
+
+bool wideAtStart() {
+    const char* setting = std::getenv("DIFFARO_RASTER_SSE2");
+    if (setting && *setting && std::strcmp(setting, "0") != 0)
+        return false;
+    return __builtin_cpu_supports("avx2");
+}
+
+std::atomic<bool>& wideFlag() {
+    static std::atomic<bool> wide{wideAtStart()};
+    return wide;
+}
+
+inline bool wide() {
+    return wideFlag().load(std::memory_order_relaxed);
+}
+
+DIFFARO_AVX2 inline __m256i splat8(uint32_t value) {
+    return _mm256_set1_epi32(static_cast<int>(value));
+}
+
+DIFFARO_AVX2 inline __m256i redBlueOf8(__m256i p) {
+    return _mm256_and_si256(p, splat8(kRedBlue));
+}
+
+DIFFARO_AVX2 inline __m256i alphaGreenOf8(__m256i p) {
+    return _mm256_and_si256(_mm256_srli_epi32(p, 8), splat8(kRedBlue));
+}
+
+DIFFARO_AVX2 inline __m256i joinPairs8(__m256i redBlue, __m256i alphaGreen) {
+    return _mm256_or_si256(redBlue, _mm256_slli_epi32(alphaGreen, 8));
+}
+
+// Alpha a as the weight a + a / 128 (0..256) in both pair lanes of its pixel.
+DIFFARO_AVX2 inline __m256i weightsOf8(__m256i alphas) {
+    __m256i w = _mm256_add_epi32(alphas, _mm256_srli_epi32(alphas, 7));
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+DIFFARO_AVX2 inline bool allClear8(__m256i p) {
+    return _mm256_testz_si256(p, splat8(0xff000000u)) != 0;
+}
+
+DIFFARO_AVX2 inline bool allOpaque8(__m256i p) {
+    return _mm256_testc_si256(p, splat8(0xff000000u)) != 0;
+}
+
+// blend4<Normal> for eight pixels; clear and opaque pixels come out as its shortcuts give them.
+DIFFARO_AVX2 inline __m256i normal8(__m256i s, __m256i d) {
+    __m256i w = weightsOf8(_mm256_srli_epi32(s, 24));
+    __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    __m256i full = _mm256_or_si256(s, splat8(0xff000000u));
+    __m256i rb = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(redBlueOf8(full), w), _mm256_mullo_epi16(redBlueOf8(d), keep)), 8);
+    __m256i ag = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(alphaGreenOf8(full), w), _mm256_mullo_epi16(alphaGreenOf8(d), keep)), 8);
+    return joinPairs8(rb, ag);
+}
+
+// addTinted4 for eight pixels.
+DIFFARO_AVX2 inline __m256i addTinted8(__m256i p, __m256i tintRedBlue, __m256i tintAlphaGreen, __m256i d) {
+    __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(p), tintRedBlue), 8);
+    __m256i ag = _mm256_srli_epi16(_mm256_mullo_epi16(alphaGreenOf8(p), tintAlphaGreen), 8);
+    __m256i w = weightsOf8(_mm256_srli_epi32(ag, 16));
+    __m256i green = _mm256_and_si256(ag, splat8(0xffffu));
+    __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(rb, w), 8));
+    __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
+    // Sums above 255 saturate, as in addWeighted.
+    const __m256i low = _mm256_set1_epi16(255);
+    sumRb = _mm256_and_si256(
+        _mm256_or_si256(sumRb, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumRb, 8))), low);
+    sumAg = _mm256_and_si256(
+        _mm256_or_si256(sumAg, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumAg, 8))), low);
+    return joinPairs8(sumRb, sumAg);
+}
+
+// A 1:1 row of an untinted picture in normal blending, eight pixels a step; returns how many
+// pixels it drew (the rest are fewer than eight).
+DIFFARO_AVX2 int normalRow8(uint32_t* d, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (allClear8(s))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        _mm256_storeu_si256(out, allOpaque8(s) ? s : normal8(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+
+// Any row of a tinted picture added to the target, eight texels gathered a step: coordinates
+// clamped to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of
+// 16-bit halves, so bounds and row length must fit in 15 bits (wideAddTintedFits). The last one
+// to seven pixels are masked: nothing past the span is read or written.
+DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(state.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)));
+    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(state.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)));
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3);
+    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3);
+    const __m256i minX = _mm256_set1_epi32(sampler.minX), maxX = _mm256_set1_epi32(sampler.maxX);
+    const __m256i minY = _mm256_set1_epi32(sampler.minY), maxY = _mm256_set1_epi32(sampler.maxY);
+    const __m256i factors = _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1);
+    const uint32_t color = state.color;
+    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
+    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
+    const auto* base = reinterpret_cast<const int*>(sampler.pixels);
+    for (int i = 0; i < n; i += 8) {
+        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), minX), maxX);
+        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), minY), maxY);
+        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), factors);
+        at = _mm256_add_epi32(at, step);
+        atV = _mm256_add_epi32(atV, stepV);
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        if (i + 8 <= n) {
+            __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+            if (!allClear8(texels))
+                _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+            continue;
+        }
+        __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4);
+        auto* outInts = reinterpret_cast<int*>(d + i);
+        __m256i sum = addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
+        _mm256_maskstore_epi32(outInts, mask, sum);
+    }
+}
+
+// The bounds and row length the index arithmetic of addTintedSpan8 takes.
+inline bool wideAddTintedFits(const Sampler& sampler) {
+    return sampler.pitch % 4 == 0 && sampler.pitch / 4 < 32768 && sampler.minX >= 0 && sampler.minY >= 0 &&
+           sampler.maxX < 32768 && sampler.maxY < 32768;
+}
+#endif
+
 template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
     // Fields copied one by one: a whole-struct copy right after the caller's per-row stores
     // would stall on store forwarding.
@@ -234,7 +352,7 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         }
     } else if constexpr (K == Kind::TextureShaded) {
         for (; i < n; ++i) {
-            put<B>(d[i], modulate(rgbaToArgb(sampler.clamped(u, v)), shadedColor(c)));
+            put<B>(d[i], modulate(sampler.clamped(u, v), shadedColor(c)));
             for (int k = 0; k < 4; ++k)
                 c[k] += dc[k];
             u += du;
@@ -242,18 +360,20 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
         }
     } else {
         constexpr bool kTinted = K == Kind::TextureTinted;
+#ifdef DIFFARO_WIDE_SPANS
+        if constexpr (B == RasterBlend::Additive && kTinted)
+            if (wide() && wideAddTintedFits(sampler)) {
+                addTintedSpan8(d, n, sampler, state);
+                return;
+            }
+#endif
         Tint4 tint = tintOf(color);
         auto finish = [&](uint32_t* out, Pixels4 texels) {
             // Four clear texels blend to nothing: the soft edges of particles and round pictures.
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-            Pixels4 alphas = rgbaToArgb4(texels);
-#else
-            Pixels4 alphas = texels; // alpha has the same place as in ARGB: tested before reordering
-#endif
             if constexpr (B != RasterBlend::Replace)
-                if (alphasAre(alphas, 0))
+                if (alphasAre(texels, 0))
                     return;
-            Pixels4 p = rgbaToArgb4(texels);
+            Pixels4 p = texels;
             if constexpr (kTinted && B == RasterBlend::Additive) {
                 store4(out, addTinted4(p, tint, load4(out)));
                 return;
@@ -278,6 +398,16 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             y0 <= sampler.maxY) {
             // A 1:1 row inside the picture reads texels in order: no clamping, no stepping.
             const uint32_t* src = &sampler.raw(x0, y0);
+            if constexpr (B == RasterBlend::Replace && !kTinted) {
+                // Texels are in the target's order: the backdrop's rows are plain copies.
+                std::memcpy(d, src, static_cast<std::size_t>(n) * sizeof(uint32_t));
+                return;
+            }
+#ifdef DIFFARO_WIDE_SPANS
+            if constexpr (B == RasterBlend::Normal && !kTinted)
+                if (wide())
+                    i = normalRow8(d, src, n);
+#endif
             for (; i + 4 <= n; i += 4)
                 finish(d + i, load4(src + i));
             u += i * 65536;
@@ -375,7 +505,7 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
                             Pixels4{row0[c1[0]], row0[c1[1]], row0[c1[2]], row0[c1[3]]}, fxLanes);
         Pixels4 bottom = lerp4(Pixels4{row1[c0[0]], row1[c0[1]], row1[c0[2]], row1[c0[3]]},
                                Pixels4{row1[c1[0]], row1[c1[1]], row1[c1[2]], row1[c1[3]]}, fxLanes);
-        Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+        Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
         if constexpr (Tinted)
             p = modulate4(p, tint);
         store4(out, blend4<B>(p, load4(out)));
@@ -397,7 +527,7 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
                                 Pixels4{row0[x0 + 1], row0[x1 + 1], row0[x2 + 1], row0[x3 + 1]}, fx);
             Pixels4 bottom = lerp4(Pixels4{row1[x0], row1[x1], row1[x2], row1[x3]},
                                    Pixels4{row1[x0 + 1], row1[x1 + 1], row1[x2 + 1], row1[x3 + 1]}, fx);
-            Pixels4 p = rgbaToArgb4(lerp4(top, bottom, std::bit_cast<Lanes8>(fy4)));
+            Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
             if constexpr (Tinted)
                 p = modulate4(p, tint);
             store4(d + i, blend4<B>(p, load4(d + i)));
@@ -463,6 +593,25 @@ template <bool Tinted> SpanFunction bilinearSpanForTint(RasterBlend blend) {
 
 SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend) {
     return tinted ? bilinearSpanForTint<true>(blend) : bilinearSpanForTint<false>(blend);
+}
+
+bool setWideSpans(bool wide) {
+#ifdef DIFFARO_WIDE_SPANS
+    bool available = __builtin_cpu_supports("avx2");
+    wideFlag().store(wide && available, std::memory_order_relaxed);
+    return wide && available;
+#else
+    (void)wide;
+    return false;
+#endif
+}
+
+bool wideSpans() {
+#ifdef DIFFARO_WIDE_SPANS
+    return wide();
+#else
+    return false;
+#endif
 }
 
 } // namespace engine::raster

@@ -47,4 +47,10 @@ SpanFunction spanFor(Kind kind, RasterBlend blend);
 // Rows of scaled rectangles sampled bilinearly (v fixed along the row).
 SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend);
 
+// The busiest loops take eight pixels a step where the processor has AVX2, unless
+// DIFFARO_RASTER_SSE2=1 was set at start; false keeps every loop at four (both give the same
+// pixels). Returns whether the eight-pixel loops are now in use.
+bool setWideSpans(bool wide);
+bool wideSpans();
+
 } // namespace engine::raster

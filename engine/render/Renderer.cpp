@@ -242,7 +242,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         sdlTexture = texture->getSdlTexture(*this);
         if (!sdlTexture) return;
     }
-    if (texture && !texture->getSurface()) return;
+    if (texture && !texture->getPixels()) return;
 
     // Resolve indices into output-space triangles (design space is y up, SDL's output y down).
     m_triangles.clear();
@@ -422,7 +422,7 @@ void Renderer::drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const 
 void Renderer::rasterizeTriangles(Texture* texture, BlendMode blend) {
     RasterImage image;
     if (texture) {
-        const SDL_Surface* surface = texture->getSurface();
+        const SDL_Surface* surface = texture->getPixels();
         image.pixels = static_cast<const std::uint8_t*>(surface->pixels);
         image.width = surface->w;
         image.height = surface->h;

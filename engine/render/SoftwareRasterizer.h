@@ -20,7 +20,7 @@ enum class RasterBlend {
     Additive, // rgb = dst + src * a (saturating), alpha kept
 };
 
-// A source picture of RGBA32 pixels (bytes R, G, B, A); the rasteriser only reads it.
+// A source picture of ARGB8888 pixels, the target's own order; the rasteriser only reads it.
 struct RasterImage {
     const std::uint8_t* pixels = nullptr;
     int width = 0;

@@ -21,10 +21,10 @@ std::unordered_set<Texture*>& liveTextures() {
     return textures;
 }
 
-SDL_Surface* toRgba(SDL_Surface* surface) {
+SDL_Surface* toArgb(SDL_Surface* surface) {
     if (!surface) return nullptr;
-    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     return converted;
 }
@@ -48,7 +48,7 @@ Texture* Texture::createWithData(const void* bytes, std::size_t size, const std:
 }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface) {
-    surface = toRgba(surface);
+    surface = toArgb(surface);
     if (!surface) return nullptr;
     auto* texture = new Texture();
     texture->setSurface(surface);
@@ -65,11 +65,14 @@ Texture::~Texture() {
         SoftwareRasterizer::flushAllReading(m_surface->pixels);
         SDL_FreeSurface(m_surface);
     }
+    if (m_rgbaCopy) SDL_FreeSurface(m_rgbaCopy);
 }
 
 void Texture::setSurface(SDL_Surface* surface) {
     if (m_surface) SoftwareRasterizer::flushAllReading(m_surface->pixels);
     if (m_surface && m_surface != surface) SDL_FreeSurface(m_surface);
+    if (m_rgbaCopy) SDL_FreeSurface(m_rgbaCopy);
+    m_rgbaCopy = nullptr;
     m_surface = surface;
     m_width = surface ? surface->w : 0;
     m_height = surface ? surface->h : 0;
@@ -77,9 +80,10 @@ void Texture::setSurface(SDL_Surface* surface) {
     if (surface) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
     m_opaque = surface != nullptr;
     for (int y = 0; surface && m_opaque && y < m_height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                  y * surface->pitch);
         for (int x = 0; x < m_width; ++x)
-            if (row[x * 4 + 3] != 255) {
+            if ((row[x] >> 24) != 255) {
                 m_opaque = false;
                 break;
             }
@@ -87,7 +91,7 @@ void Texture::setSurface(SDL_Surface* surface) {
 }
 
 void Texture::updateWithSurface(SDL_Surface* surface) {
-    surface = toRgba(surface);
+    surface = toArgb(surface);
     if (!surface) {
         ENGINE_LOG_WARN("TEXTURE: update of %s with no pixels ignored", m_path.c_str());
         return;
@@ -95,6 +99,11 @@ void Texture::updateWithSurface(SDL_Surface* surface) {
     dropUploads();
     setSurface(surface);
     m_uploadFailed = false;
+}
+
+SDL_Surface* Texture::getSurface() {
+    if (!m_rgbaCopy && m_surface) m_rgbaCopy = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGBA32, 0);
+    return m_rgbaCopy;
 }
 
 void Texture::setAntiAliased(bool smooth) {
@@ -110,9 +119,7 @@ SDL_Texture* Texture::getSdlTexture(Renderer& renderer) {
     if (!m_surface || m_uploadFailed) return nullptr;
     // ARGB8888 is what the targets use: the software renderer then blends with its fast
     // same-format blitters instead of the generic per-channel one (several times slower).
-    SDL_Surface* upload = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* texture = upload ? SDL_CreateTextureFromSurface(renderer.getSdlRenderer(), upload) : nullptr;
-    if (upload) SDL_FreeSurface(upload);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.getSdlRenderer(), m_surface);
     if (!texture) {
         m_uploadFailed = true;
         ENGINE_LOG_ERROR("TEXTURE: cannot upload %s (%dx%d): %s", m_path.c_str(), m_width, m_height,

@@ -1,4 +1,5 @@
-// A decoded image kept as a CPU surface, uploaded lazily to each renderer that draws it.
+// A decoded image kept as a CPU surface in the renderers' own ARGB8888 order, uploaded lazily to
+// each renderer that draws it.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -21,7 +22,7 @@ public:
     static Texture* createWithFile(const std::string& fullPath);
     // Decodes an image held in memory; name is used in log lines only.
     static Texture* createWithData(const void* bytes, std::size_t size, const std::string& name);
-    // Takes ownership of surface (any format; converted to RGBA32). Null surface gives null.
+    // Takes ownership of surface (any format; converted to ARGB8888). Null surface gives null.
     static Texture* createWithSurface(SDL_Surface* surface);
     ~Texture() override;
 
@@ -36,8 +37,12 @@ public:
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& path) { m_path = path; }
 
-    // The RGBA32 pixels (for tests and image-font slicing); owned by the texture.
-    SDL_Surface* getSurface() const { return m_surface; }
+    // The pixels as ARGB8888, the order the software rasteriser reads and SDL targets use; owned
+    // by the texture.
+    const SDL_Surface* getPixels() const { return m_surface; }
+    // A copy of the pixels as RGBA32 (bytes R, G, B, A) for tests; made on first call, owned by
+    // the texture and dropped with the pixels. Null if the conversion fails.
+    SDL_Surface* getSurface();
 
     // Every pixel fully opaque: normal blending can then be a plain copy.
     bool isOpaque() const { return m_opaque; }
@@ -65,6 +70,7 @@ private:
     };
 
     SDL_Surface* m_surface = nullptr;
+    SDL_Surface* m_rgbaCopy = nullptr;
     int m_width = 0;
     int m_height = 0;
     bool m_smooth = true;

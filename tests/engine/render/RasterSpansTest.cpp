@@ -17,7 +17,7 @@ constexpr int kPictureWidth = 7; // odd, so rows never line up with blocks of fo
 constexpr int kPictureHeight = 5;
 constexpr int kGuard = 4; // untouched pixels either side of a span
 
-// RGBA32 texels mixing clear, opaque and partial alphas, in runs and alone.
+// ARGB8888 texels mixing clear, opaque and partial alphas, in runs and alone.
 std::vector<std::uint32_t> picture() {
     std::vector<std::uint32_t> texels(kPictureWidth * kPictureHeight);
     const std::uint8_t alphas[] = {0, 255, 255, 0, 128, 1, 254, 0, 0, 0, 255, 77, 255, 255, 3};
@@ -25,10 +25,7 @@ std::vector<std::uint32_t> picture() {
         std::uint32_t r = static_cast<std::uint32_t>(i * 37 % 256), g = static_cast<std::uint32_t>(i * 91 % 256);
         std::uint32_t b = static_cast<std::uint32_t>(255 - i * 13 % 256);
         std::uint32_t a = alphas[i % (sizeof alphas)];
-        // Bytes R, G, B, A in memory.
-        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                                 static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
-        std::memcpy(&texels[static_cast<std::size_t>(i)], bytes, 4);
+        texels[static_cast<std::size_t>(i)] = (a << 24) | (r << 16) | (g << 8) | b;
     }
     return texels;
 }
@@ -106,6 +103,8 @@ std::vector<std::uint32_t> paint(SpanFunction span, int length, const Sampler& s
     return row;
 }
 
+// Every picture loop, the eight-pixel ones (where the processor has them) and the four-pixel
+// ones, against the per-pixel loop.
 TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     std::vector<std::uint32_t> texels = picture();
     Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()), kPictureWidth * 4, 0, 0,
@@ -125,25 +124,40 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     Sampler longRowed = sampler;
     longRowed.pixels = reinterpret_cast<const std::uint8_t*>(longRows.data());
     longRowed.pitch = kLongRow * 4;
-    for (const Sampler* bounds : {&sampler, &framed, &longRowed})
-        for (const Walk& walk : kWalks)
-            for (const Tint& tint : kTints)
-                for (RasterBlend blend : kBlends)
-                    for (int length : kLengths) {
-                        SpanState state;
-                        state.u = fixed(walk.u);
-                        state.v = fixed(walk.v);
-                        state.du = fixed(walk.du);
-                        state.dv = fixed(walk.dv);
-                        state.color = tint.argb;
-                        Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
-                        SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
-                                     ", " + std::to_string(length) + " pixels" +
-                                     (bounds == &framed ? ", framed" : bounds == &longRowed ? ", long rows" : ""));
-                        EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
-                                  paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
-                                        constantShade(state, tint.argb)));
-                    }
+    // The picture three times side by side: 1:1 rows of eight pixels and more stay inside it.
+    constexpr int kWideWidth = 3 * kPictureWidth;
+    std::vector<std::uint32_t> wideTexels(static_cast<std::size_t>(kWideWidth) * kPictureHeight);
+    for (std::size_t i = 0; i < wideTexels.size(); ++i)
+        wideTexels[i] = texels[i / kWideWidth * kPictureWidth + i % kWideWidth % kPictureWidth];
+    Sampler widePicture{reinterpret_cast<const std::uint8_t*>(wideTexels.data()), kWideWidth * 4, 0, 0,
+                        kWideWidth - 1, kPictureHeight - 1};
+    const bool wideAtStart = wideSpans();
+    for (bool wide : {true, false})
+        for (const Sampler* bounds : {&sampler, &framed, &longRowed, &widePicture})
+            for (const Walk& walk : kWalks)
+                for (const Tint& tint : kTints)
+                    for (RasterBlend blend : kBlends)
+                        for (int length : kLengths) {
+                            SpanState state;
+                            state.u = fixed(walk.u);
+                            state.v = fixed(walk.v);
+                            state.du = fixed(walk.du);
+                            state.dv = fixed(walk.dv);
+                            state.color = tint.argb;
+                            Kind fast = tint.argb == 0xffffffffu ? Kind::Texture : Kind::TextureTinted;
+                            bool wideInUse = setWideSpans(wide);
+                            const char* where = bounds == &framed        ? ", framed"
+                                                : bounds == &longRowed   ? ", long rows"
+                                                : bounds == &widePicture ? ", wide picture"
+                                                                         : "";
+                            SCOPED_TRACE(std::string(walk.name) + ", " + tint.name + " tint, " + describe(blend) +
+                                         ", " + std::to_string(length) + " pixels" + where +
+                                         (wideInUse ? ", eight-pixel loops" : ""));
+                            EXPECT_EQ(paint(spanFor(fast, blend), length, *bounds, state),
+                                      paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
+                                            constantShade(state, tint.argb)));
+                        }
+    setWideSpans(wideAtStart);
 }
 
 TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {

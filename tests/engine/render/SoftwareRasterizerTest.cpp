@@ -24,7 +24,7 @@ bool near(Color4B a, Color4B b, int tolerance = 1) {
     return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
 }
 
-// An ARGB8888 target plus an RGBA32 picture helper.
+// An ARGB8888 target plus a picture helper.
 class SoftwareRasterizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,15 +43,16 @@ protected:
                        static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
     }
 
-    // A picture of width x height whose pixels come from colorAt; bytes R, G, B, A.
+    // A picture of width x height whose pixels come from colorAt, ARGB8888 as the rasteriser reads them.
     RasterImage makeImage(int width, int height, Color4B (*colorAt)(int, int), bool smooth = false) {
         m_pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
         bool opaque = true;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 Color4B c = colorAt(x, y);
-                std::uint8_t* p = &m_pixels[static_cast<std::size_t>((y * width + x) * 4)];
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+                std::uint32_t argb = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
+                                     (std::uint32_t{c.g} << 8) | c.b;
+                std::memcpy(&m_pixels[static_cast<std::size_t>((y * width + x) * 4)], &argb, 4);
                 opaque = opaque && c.a == 255;
             }
         RasterImage image;
@@ -400,10 +401,10 @@ TEST_F(SoftwareRasterizerTest, DamageTrackingRepaintsWhatChangedAndNothingElse) 
     m_raster.flush();
     EXPECT_TRUE(m_raster.getFrameDamage().empty()) << "the same draws in the same order changed nothing";
 
-    // New pixels at the same address.
+    // New pixels at the same address: red turns blue (ARGB8888 words, so bytes B, G, R, A).
     SoftwareRasterizer::flushAllReading(image.pixels);
     for (std::size_t i = 0; i < m_pixels.size(); i += 4)
-        m_pixels[i] = 0, m_pixels[i + 2] = 255;
+        m_pixels[i] = 255, m_pixels[i + 2] = 0;
     frame(RasterRect{10, 20, 4, 4});
     EXPECT_EQ(pixel(3, 3), kBlue) << "the changed picture was not painted again";
     EXPECT_EQ(pixel(21, 21), kBlack) << "the green square left its old place";
