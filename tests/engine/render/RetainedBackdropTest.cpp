@@ -42,7 +42,8 @@ struct Picture {
                 auto g = static_cast<std::uint32_t>((x * 3 ^ y * 5) & 255);
                 pixels[static_cast<std::size_t>(y * width + x)] = (alpha << 24) | (r << 16) | (g << 8) | 160u;
             }
-        image = RasterImage{reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, true, !soft};
+        image =
+            RasterImage{reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, true, !soft};
     }
 };
 
@@ -65,8 +66,8 @@ void backdrop(SoftwareRasterizer& r, const Pictures& p, Color4B clear = Color4B{
 void layers(SoftwareRasterizer& r, const Pictures& p, float shift = 0) {
     r.copyRect(p.sprite.image, RasterRect{0, 0, 50, 50}, RasterRect{15 + shift, 20, 90, 90}, false, false, kWhite,
                RasterBlend::Normal);
-    RasterVertex turned[4] = {{120, 40, 0, 0, kWhite}, {180, 70, 1, 0, kWhite}, {150, 130, 1, 1, kWhite},
-                              {90, 100, 0, 1, kWhite}};
+    RasterVertex turned[4] = {
+        {120, 40, 0, 0, kWhite}, {180, 70, 1, 0, kWhite}, {150, 130, 1, 1, kWhite}, {90, 100, 0, 1, kWhite}};
     r.drawParallelogram(&p.sprite.image, turned, RasterBlend::Normal);
     r.fillRect(RasterRect{10, 120, 150, 30}, Color4B{200, 40, 90, 128}, RasterBlend::Normal);
 }
@@ -80,6 +81,13 @@ void sparks(SoftwareRasterizer& r, const Pictures& p, int frame) {
         RasterVertex corners[3] = {{x, y, 0, 0, tint}, {x + 12, y + 3, 1, 0, tint}, {x + 4, y + 13, 0, 1, tint}};
         r.drawTriangle(&p.spark.image, corners, RasterBlend::Additive);
     }
+}
+
+// The busy frame: still backdrop and layers, moving sparks.
+void stillUnderSparks(SoftwareRasterizer& r, Pictures& p, int frame) {
+    backdrop(r, p);
+    layers(r, p);
+    sparks(r, p, frame);
 }
 
 enum class Expect {
@@ -97,13 +105,7 @@ struct Scenario {
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
-        {"still layers under moving sparks", nullptr,
-         [](SoftwareRasterizer& r, Pictures& p, int frame) {
-             backdrop(r, p);
-             layers(r, p);
-             sparks(r, p, frame);
-         },
-         Expect::Restores},
+        {"still layers under moving sparks", nullptr, stillUnderSparks, Expect::Restores},
         {"a leading draw moves for one frame", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
@@ -116,12 +118,7 @@ const std::vector<Scenario>& scenarios() {
              if (frame == 4)
                  p.sprite.fill(50, 50, true, 4);
          },
-         [](SoftwareRasterizer& r, Pictures& p, int frame) {
-             backdrop(r, p);
-             layers(r, p);
-             sparks(r, p, frame);
-         },
-         Expect::Restores},
+         stillUnderSparks, Expect::Restores},
         {"a picture changes in the middle of a frame", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
@@ -184,8 +181,10 @@ std::string firstDifference(const SDL_Surface* a, const SDL_Surface* b) {
     if (a->w != b->w || a->h != b->h)
         return "sizes differ";
     for (int y = 0; y < a->h; ++y) {
-        const auto* rowA = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
-        const auto* rowB = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
+        const auto* rowA =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
+        const auto* rowB =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
         for (int x = 0; x < a->w; ++x)
             if (rowA[x] != rowB[x])
                 return "first differing pixel at (" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -279,11 +278,7 @@ TEST(RetainedBackdropTest, CopiesAreMadeOnceAndDroppedWithTheirTarget) {
     retained.setTarget(target);
     SDL_Surface* current = target;
     int frame = 0;
-    auto next = [&](SoftwareRasterizer& r) {
-        backdrop(r, pictures);
-        layers(r, pictures);
-        sparks(r, pictures, frame);
-    };
+    auto next = [&](SoftwareRasterizer& r) { stillUnderSparks(r, pictures, frame); };
     auto step = [&](const std::string& what) {
         SoftwareRasterizer::RetainStats stats =
             paintAndCompare(retained, current, next, what + ", frame " + std::to_string(frame));
