@@ -321,7 +321,7 @@ void SoftwareRasterizer::paintBand(int index) {
     RasterBox reach{0, top, m_width, bottom};
     std::size_t held = m_retainLength > 0 ? m_bandHeld[at] : 0;
     // A copy is made of the whole band: the damage limits would leave stale pixels in it.
-    bool save = held < m_retainLength;
+    bool save = m_retainSave && held < m_retainLength;
     if (m_paintBoxes && !save) {
         band.setLimits(m_paintBoxes->data(), static_cast<int>(m_paintBoxes->size()));
         reach = band.getLimitBounds();
@@ -502,6 +502,7 @@ void SoftwareRasterizer::beginFrame() {
 // draw is marked stale by flushAllReading, and so ends the run there.
 void SoftwareRasterizer::prepareRetained() {
     m_retainLength = 0;
+    m_retainSave = false;
     m_retainStats = RetainStats{};
     if (!m_retaining)
         return;
@@ -509,6 +510,7 @@ void SoftwareRasterizer::prepareRetained() {
         dropRetained();
         return;
     }
+    std::size_t before = m_retained.size();
     std::size_t matched = leadingMatch(m_retained, m_commands);
     if (matched < kMinRetainedDraws) {
         dropRetained();
@@ -527,6 +529,10 @@ void SoftwareRasterizer::prepareRetained() {
     m_retainLength = m_retained.size();
     if (m_retainLength == 0)
         return;
+    // Copies are made of a run as long as the last frame's only: a run that grows and shrinks
+    // by turns (an animation at half the frame rate) would pay a copy, and under damage tracking
+    // a whole band's paint, every frame.
+    m_retainSave = m_retainLength == before;
     if (m_snapshot.empty())
         m_snapshot.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
     std::fill(m_bandRestored.begin(), m_bandRestored.end(), 0);

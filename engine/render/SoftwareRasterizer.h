@@ -199,6 +199,7 @@ private:
     std::vector<std::uint8_t> m_bandRestored;
     std::vector<std::uint8_t> m_bandSaved;
     std::size_t m_retainLength = 0; // in the paint under way: what every band holds or copies now
+    bool m_retainSave = false;      // bands without a copy of m_retainLength draws make one now
     RetainStats m_retainStats;
 
     std::unique_ptr<RasterWorkers> m_workers;

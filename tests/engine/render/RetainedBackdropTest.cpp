@@ -90,35 +90,32 @@ void stillUnderSparks(SoftwareRasterizer& r, Pictures& p, int frame) {
     sparks(r, p, frame);
 }
 
-enum class Expect {
-    Restores, // bands come back from their copies
-    NoCopies, // no band ever makes a copy
-};
-
 struct Scenario {
     const char* name;
     // Before frame is drawn (once for both paints): changes to the pictures.
     std::function<void(Pictures&, int frame)> change;
     std::function<void(SoftwareRasterizer&, Pictures&, int frame)> draw;
-    Expect expect;
+    // How many times at most every band makes its copy in the frames; 0: bands never start from
+    // a copy either.
+    int mostCopies;
 };
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
-        {"still layers under moving sparks", nullptr, stillUnderSparks, Expect::Restores},
+        {"still layers under moving sparks", nullptr, stillUnderSparks, 1},
         {"a leading draw moves for one frame", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
              layers(r, p, frame == 4 ? 3.0f : 0.0f);
              sparks(r, p, frame);
          },
-         Expect::Restores},
+         3},
         {"a picture changes under the same draws",
          [](Pictures& p, int frame) {
              if (frame == 4)
                  p.sprite.fill(50, 50, true, 4);
          },
-         stillUnderSparks, Expect::Restores},
+         stillUnderSparks, 2},
         {"a picture changes in the middle of a frame", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
@@ -127,7 +124,7 @@ const std::vector<Scenario>& scenarios() {
                  p.spark.fill(8, 8, true, frame); // paints what is pending: the frame's first paint ends here
              sparks(r, p, frame);
          },
-         Expect::Restores},
+         1},
         {"a leading draw's clip changes", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
@@ -136,35 +133,42 @@ const std::vector<Scenario>& scenarios() {
              r.resetClip();
              sparks(r, p, frame);
          },
-         Expect::Restores},
+         3},
         {"everything stands still after a while", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p);
              layers(r, p);
              sparks(r, p, std::min(frame, 3));
          },
-         Expect::Restores},
+         2},
+        {"a leading draw changes every other frame", nullptr,
+         [](SoftwareRasterizer& r, Pictures& p, int frame) {
+             backdrop(r, p);
+             layers(r, p, static_cast<float>(frame % 2));
+             sparks(r, p, frame);
+         },
+         1},
         {"the first draw changes every frame", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              backdrop(r, p, Color4B{static_cast<std::uint8_t>(frame * 20), 30, 40, 255});
              layers(r, p);
              sparks(r, p, frame);
          },
-         Expect::NoCopies},
+         0},
         {"only the clear stays", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              r.clear(Color4B{20, 30, 40, 255});
              layers(r, p, static_cast<float>(frame));
              sparks(r, p, frame);
          },
-         Expect::NoCopies},
+         0},
         {"no draw covers the target", nullptr,
          [](SoftwareRasterizer& r, Pictures& p, int frame) {
              r.fillRect(RasterRect{0, 0, kWidth, kHeight - 1.0f}, Color4B{10, 10, 10, 255}, RasterBlend::Replace);
              layers(r, p);
              sparks(r, p, frame);
          },
-         Expect::NoCopies},
+         0},
     };
     return all;
 }
@@ -253,8 +257,8 @@ TEST(RetainedBackdropTest, EveryScriptedFrameMatchesAFullPaint) {
                 saved += stats.savedBands;
                 lastRestored = stats.restoredBands;
             }
-            if (scenario.expect == Expect::NoCopies) {
-                EXPECT_EQ(saved, 0) << where;
+            EXPECT_LE(saved, scenario.mostCopies * kBands) << where;
+            if (scenario.mostCopies == 0) {
                 EXPECT_EQ(restored, 0) << where;
             } else if (setting.damageTracking) {
                 EXPECT_GT(restored, 0) << where; // unchanged bands are not painted at all
@@ -266,8 +270,8 @@ TEST(RetainedBackdropTest, EveryScriptedFrameMatchesAFullPaint) {
     }
 }
 
-// Copies are made only from a run two frames share, once, and survive nothing that changes
-// the target under them.
+// Copies are made once, of a run two frames share that is as long as the last frame's, and need
+// nothing of the target's pixels.
 TEST(RetainedBackdropTest, CopiesAreMadeOnceAndDroppedWithTheirTarget) {
     Pictures pictures;
     SDL_Surface* target = makeTarget(kWidth, kHeight);
@@ -287,11 +291,14 @@ TEST(RetainedBackdropTest, CopiesAreMadeOnceAndDroppedWithTheirTarget) {
     };
     EXPECT_EQ(step("first").savedBands, 0);
     SoftwareRasterizer::RetainStats second = step("second");
-    EXPECT_EQ(second.savedBands, kBands);
+    EXPECT_EQ(second.savedBands, 0);
     EXPECT_EQ(second.prefix, 5u); // the clear, the backdrop and the three layers
     SoftwareRasterizer::RetainStats third = step("third");
-    EXPECT_EQ(third.savedBands, 0);
-    EXPECT_EQ(third.restoredBands, kBands);
+    EXPECT_EQ(third.savedBands, kBands);
+    EXPECT_EQ(third.restoredBands, 0);
+    SoftwareRasterizer::RetainStats fourth = step("fourth");
+    EXPECT_EQ(fourth.savedBands, 0);
+    EXPECT_EQ(fourth.restoredBands, kBands);
 
     // Someone else wrote over the target: the frame still comes out whole.
     retained.invalidate();
@@ -312,7 +319,8 @@ TEST(RetainedBackdropTest, CopiesAreMadeOnceAndDroppedWithTheirTarget) {
     current = larger;
     EXPECT_EQ(step("new target").restoredBands, 0);
     step("new target, second");
-    EXPECT_GT(step("new target, third").restoredBands, 0);
+    EXPECT_GT(step("new target, third").savedBands, 0);
+    EXPECT_GT(step("new target, fourth").restoredBands, 0);
 
     retained.setRetaining(false);
     EXPECT_EQ(step("retaining off").restoredBands, 0);
