@@ -1,6 +1,8 @@
 // Offscreen cost of a busy game frame (full-screen background, two 600 x 600 sprites, 30 labels,
-// 500 particles) as a ratio to one full-screen texture copy timed in the same run, painted on
-// one thread, on two, and on the default number; wall time and the process's CPU time.
+// 500 moving particles) as a ratio to one full-screen texture copy timed in the same run, painted
+// on one thread, on two, and on the default number; wall time and the process's CPU time. Each
+// is run with the retained backdrop (the still layers come back from the rasteriser's copy) and
+// without it (every frame painted whole).
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -76,9 +78,10 @@ ParticleConfig sparkConfig() {
     return config;
 }
 
-// state.range(0): render threads, 0 for the default.
+// state.range(0): render threads, 0 for the default; state.range(1): 1 retains the backdrop.
 void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("DIFFARO_RASTER_RETAIN", state.range(1) ? "1" : "0", 1);
     int threads = static_cast<int>(state.range(0));
     if (threads > 0)
         setenv("DIFFARO_RENDER_THREADS", std::to_string(threads).c_str(), 1);
@@ -142,11 +145,16 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     double frameSeconds = 0;
     double copyCpu = 0;   // this thread's, in the plain copies
     double copiesCpu = 0; // this thread's, in both copies
+    double updateCpu = 0; // this thread's, moving the particles
     double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     auto seconds = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double>(to - from).count();
     };
     for (auto _ : state) {
+        // The particles move every frame, as in play (simulation untimed).
+        double u0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        sparks->update(1.0f / 60.0f);
+        updateCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - u0;
         // Interleaved so all three see the same machine load.
         double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         auto t0 = Clock::now();
@@ -173,12 +181,13 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     state.counters["ratio_to_blended_copy"] = frameSeconds / blendedSeconds;
     // CPU of every thread but the copies' against CPU per copy: what render helpers spend
     // painting, spinning and waking all counts to the frame.
-    double frameCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - copiesCpu;
+    double frameCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - copiesCpu - updateCpu;
     state.counters["cpu_ratio"] = copyCpu > 0 ? frameCpu / copyCpu : 0;
     double target = threads == 1 ? kTargetRatioOneThread : kTargetRatioTwoThreads;
     state.counters["target_ratio"] = target;
     state.counters["particles"] = sparks->getParticleCount();
     state.counters["triangles"] = renderer->getTrianglesThisFrame();
+    state.counters["retain"] = static_cast<double>(state.range(1));
     if (ratio > target)
         state.SetLabel("ratio above target");
 
@@ -186,12 +195,11 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     renderer.reset();
     Director::destroyInstance();
     AutoreleasePool::current().drain();
+    unsetenv("DIFFARO_RASTER_RETAIN");
 }
 BENCHMARK(BM_BusyFrameVersusFullScreenCopy)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(0)
-    ->ArgName("threads")
+    ->ArgsProduct({{1, 2, 0}, {1, 0}})
+    ->ArgNames({"threads", "retain"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -170,6 +171,24 @@ void RasterBand::flush() {
     for (const PixelRect& area : m_unpainted)
         paintUnderlay(area);
     m_unpainted.clear();
+}
+
+void RasterBand::save(std::uint32_t* snapshot) const {
+    if (!m_target)
+        return;
+    for (int y = m_rowTop; y < m_rowBottom; ++y)
+        std::memcpy(snapshot + static_cast<std::ptrdiff_t>(y) * m_width, row(y),
+                    static_cast<std::size_t>(m_width) * sizeof(std::uint32_t));
+}
+
+void RasterBand::restore(const std::uint32_t* snapshot) {
+    if (!m_target)
+        return;
+    m_unpainted.clear();
+    for (const PixelRect& limit : m_limits)
+        for (int y = limit.top; y < limit.bottom; ++y)
+            std::memcpy(row(y) + limit.left, snapshot + static_cast<std::ptrdiff_t>(y) * m_width + limit.left,
+                        static_cast<std::size_t>(limit.right - limit.left) * sizeof(std::uint32_t));
 }
 
 void RasterBand::paintUnderlay(const PixelRect& area) {

@@ -33,6 +33,10 @@ public:
     void clear(Color4B color);
     // Paints whatever of the deferred fill or copy is still owed.
     void flush();
+    // snapshot: the target's pixels, rows of width packed. save copies the whole band there
+    // (flush first); restore brings its pixels back inside the limits, in place of any draw.
+    void save(std::uint32_t* snapshot) const;
+    void restore(const std::uint32_t* snapshot);
 
     void fillRect(const RasterRect& destination, Color4B color, RasterBlend blend);
     // opaqueInside: pixels the copy paints opaquely (see RasterCommand), where nothing beneath

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,48 @@ int defaultThreadCount() {
     return static_cast<int>(std::clamp(hardware, 1u, 4u));
 }
 
+// A retained run this short holds no more than the draw that covers the target: restoring it
+// costs what painting it does.
+constexpr std::size_t kMinRetainedDraws = 2;
+
+bool defaultRetaining() {
+    const char* setting = std::getenv("DIFFARO_RASTER_RETAIN");
+    if (!setting)
+        return true;
+    if (std::strcmp(setting, "0") == 0)
+        return false;
+    if (std::strcmp(setting, "1") != 0)
+        ENGINE_LOG_WARN("RENDER: ignoring DIFFARO_RASTER_RETAIN=%s (expected 0 or 1)", setting);
+    return true;
+}
+
+// The draw sets every pixel of a width x height target whatever was there before.
+bool replacesEverything(const RasterCommand& command, int width, int height) {
+    using Op = RasterCommand::Op;
+    if (command.op == Op::Clear)
+        return true;
+    if (command.op == Op::Convex || command.clipLeft > 0 || command.clipTop > 0 || command.clipRight < width ||
+        command.clipBottom < height)
+        return false;
+    const RasterRect& d = command.destination;
+    if (!(d.x <= 0 && d.y <= 0 && static_cast<double>(d.x) + d.w >= width && static_cast<double>(d.y) + d.h >= height))
+        return false;
+    bool opaqueNormal = command.blend == RasterBlend::Normal && command.color.a == 255;
+    if (command.op == Op::Fill)
+        return command.blend == RasterBlend::Replace || opaqueNormal;
+    return command.source.w > 0 && command.source.h > 0 &&
+           (command.blend == RasterBlend::Replace || (opaqueNormal && command.image.opaque));
+}
+
+// How many draws a and b begin with alike.
+std::size_t leadingMatch(const std::vector<RasterCommand>& a, const std::vector<RasterCommand>& b) {
+    std::size_t count = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < count && a[i].drawsLike(b[i]))
+        ++i;
+    return i;
+}
+
 // Every rasteriser alive, so a texture about to change can have its pending draws painted.
 std::mutex& registryMutex() {
     static std::mutex mutex;
@@ -66,7 +109,7 @@ int clampRow(double row, int least, int most) {
 
 SoftwareRasterizer::SoftwareRasterizer()
     : m_threadCount(defaultThreadCount()), m_paintDamage(std::make_unique<RasterDamage>()),
-      m_frameDamage(std::make_unique<RasterDamage>()) {
+      m_frameDamage(std::make_unique<RasterDamage>()), m_retaining(defaultRetaining()) {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
 }
@@ -103,6 +146,12 @@ void SoftwareRasterizer::setTarget(SDL_Surface* target) {
     m_paintDamage->reset(m_width, m_height);
     m_frameDamage->reset(m_width, m_height);
     int bandCount = (m_height + kBandRows - 1) / kBandRows;
+    m_bandHeld.assign(static_cast<std::size_t>(bandCount), 0);
+    m_bandRestored.assign(static_cast<std::size_t>(bandCount), 0);
+    m_bandSaved.assign(static_cast<std::size_t>(bandCount), 0);
+    dropRetained();
+    if (m_target && m_snapshot.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height))
+        std::vector<std::uint32_t>().swap(m_snapshot); // made again at the new size when needed
     m_bands.resize(static_cast<std::size_t>(bandCount));
     for (int i = 0; i < bandCount; ++i) {
         if (!m_bands[static_cast<std::size_t>(i)])
@@ -265,11 +314,15 @@ void SoftwareRasterizer::drawShape(const RasterImage* image, const RasterVertex*
 }
 
 void SoftwareRasterizer::paintBand(int index) {
-    RasterBand& band = *m_bands[static_cast<std::size_t>(index)];
+    auto at = static_cast<std::size_t>(index);
+    RasterBand& band = *m_bands[at];
     int top = index * kBandRows;
     int bottom = top + kBandRows;
     RasterBox reach{0, top, m_width, bottom};
-    if (m_paintBoxes) {
+    std::size_t held = m_retainLength > 0 ? m_bandHeld[at] : 0;
+    // A copy is made of the whole band: the damage limits would leave stale pixels in it.
+    bool save = m_retainSave && held < m_retainLength;
+    if (m_paintBoxes && !save) {
         band.setLimits(m_paintBoxes->data(), static_cast<int>(m_paintBoxes->size()));
         reach = band.getLimitBounds();
         if (reach.left >= reach.right)
@@ -277,7 +330,27 @@ void SoftwareRasterizer::paintBand(int index) {
     } else {
         band.resetLimits();
     }
-    for (const Command& command : m_commands) {
+    std::size_t from = 0;
+    if (held > 0) {
+        band.restore(m_snapshot.data());
+        m_bandRestored[at] = 1;
+        from = held;
+    }
+    if (save) {
+        paintCommands(band, reach, from, m_retainLength);
+        band.flush();
+        band.save(m_snapshot.data());
+        m_bandHeld[at] = m_retainLength;
+        m_bandSaved[at] = 1;
+        from = m_retainLength;
+    }
+    paintCommands(band, reach, from, m_commands.size());
+    band.flush();
+}
+
+void SoftwareRasterizer::paintCommands(RasterBand& band, const RasterBox& reach, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        const Command& command = m_commands[i];
         const RasterBox& box = command.bounds;
         if (box.bottom <= reach.top || box.top >= reach.bottom || box.right <= reach.left || box.left >= reach.right)
             continue;
@@ -299,7 +372,6 @@ void SoftwareRasterizer::paintBand(int index) {
             break;
         }
     }
-    band.flush();
 }
 
 void SoftwareRasterizer::orderBands() {
@@ -307,8 +379,17 @@ void SoftwareRasterizer::orderBands() {
     constexpr double kSetupCost = 64;
     std::size_t bandCount = m_bands.size();
     m_bandCosts.assign(bandCount, 0.0);
-    for (const Command& command : m_commands) {
+    if (m_retainLength > 0) {
+        // Bringing back a band's copy costs about a quarter of painting a pixel.
+        for (std::size_t band = 0; band < bandCount; ++band)
+            if (m_bandHeld[band] > 0)
+                m_bandCosts[band] += kBandRows * static_cast<double>(m_width) / 4;
+    }
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const Command& command = m_commands[i];
         for (int band = command.bounds.top / kBandRows; band * kBandRows < command.bounds.bottom; ++band) {
+            if (i < m_bandHeld[static_cast<std::size_t>(band)] && m_retainLength > 0)
+                continue; // restored, not painted
             int rows = std::min(command.bounds.bottom, (band + 1) * kBandRows) -
                        std::max(command.bounds.top, band * kBandRows);
             m_bandCosts[static_cast<std::size_t>(band)] += kSetupCost + rows * static_cast<double>(command.width);
@@ -363,12 +444,15 @@ void SoftwareRasterizer::flush() {
     if (m_commands.empty())
         return;
     m_lastUsedThreads = false; // until a paint below uses them
+    bool firstPaint = !m_painted;
+    m_painted = true;
+    if (firstPaint)
+        prepareRetained();
     if (!m_damageTracking) {
         paint(nullptr);
         m_frameDamage->addWhole();
-    } else if (!m_compared) {
+    } else if (firstPaint) {
         // The frame's first paint: only where its draws differ from the last frame's.
-        m_compared = true;
         m_paintDamage->reset(m_width, m_height);
         if (m_invalid)
             m_paintDamage->addWhole();
@@ -386,7 +470,14 @@ void SoftwareRasterizer::flush() {
         for (const Command& command : m_commands)
             m_frameDamage->add(command.bounds);
     }
-    if (m_damageTracking) {
+    if (m_retainLength > 0) {
+        m_retainStats.prefix = m_retainLength;
+        m_retainStats.restoredBands = static_cast<int>(std::count(m_bandRestored.begin(), m_bandRestored.end(), 1));
+        m_retainStats.savedBands = static_cast<int>(std::count(m_bandSaved.begin(), m_bandSaved.end(), 1));
+        m_retainLength = 0; // later paints of the frame land over its finished pixels
+    }
+    // The retained run is found by comparing a frame's first paint with the last frame's.
+    if (m_damageTracking || (firstPaint && m_retaining)) {
         if (m_frame.empty())
             m_frame.swap(m_commands);
         else
@@ -400,8 +491,67 @@ void SoftwareRasterizer::beginFrame() {
     flush();
     m_previous.swap(m_frame);
     m_frame.clear();
-    m_compared = false;
+    m_painted = false;
     m_frameDamage->reset(m_width, m_height);
+}
+
+// Bands start from their copies only where the frame begins with a draw that sets every pixel:
+// then a band's pixels after the run do not depend on what the target held before the frame
+// (another writer, a window surface that lost its pixels, a damage-tracked frame), and the copy
+// needs nothing but the draws it was made from to stay right. A picture changed under the same
+// draw is marked stale by flushAllReading, and so ends the run there.
+void SoftwareRasterizer::prepareRetained() {
+    m_retainLength = 0;
+    m_retainSave = false;
+    m_retainStats = RetainStats{};
+    if (!m_retaining)
+        return;
+    if (!replacesEverything(m_commands.front(), m_width, m_height)) {
+        dropRetained();
+        return;
+    }
+    std::size_t before = m_retained.size();
+    std::size_t matched = leadingMatch(m_retained, m_commands);
+    if (matched < kMinRetainedDraws) {
+        dropRetained();
+    } else if (matched < m_retained.size()) {
+        // The run broke: copies of more than the part still shared are no use.
+        m_retained.resize(matched);
+        for (std::size_t& held : m_bandHeld)
+            if (held > matched)
+                held = 0;
+    }
+    // A longer run the last frame began with too: copies are made only of what two frames share,
+    // so a scene changing its first draws every frame pays no copy.
+    std::size_t stable = leadingMatch(m_previous, m_commands);
+    if (stable >= kMinRetainedDraws && stable > m_retained.size())
+        m_retained.assign(m_commands.begin(), m_commands.begin() + static_cast<std::ptrdiff_t>(stable));
+    m_retainLength = m_retained.size();
+    if (m_retainLength == 0)
+        return;
+    // Copies are made of a run as long as the last frame's only: a run that grows and shrinks
+    // by turns (an animation at half the frame rate) would pay a copy, and under damage tracking
+    // a whole band's paint, every frame.
+    m_retainSave = m_retainLength == before;
+    if (m_snapshot.empty())
+        m_snapshot.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
+    std::fill(m_bandRestored.begin(), m_bandRestored.end(), 0);
+    std::fill(m_bandSaved.begin(), m_bandSaved.end(), 0);
+}
+
+void SoftwareRasterizer::dropRetained() {
+    m_retained.clear();
+    std::fill(m_bandHeld.begin(), m_bandHeld.end(), 0);
+}
+
+void SoftwareRasterizer::setRetaining(bool on) {
+    if (on == m_retaining)
+        return;
+    flush();
+    m_retaining = on;
+    dropRetained();
+    if (!on)
+        std::vector<std::uint32_t>().swap(m_snapshot);
 }
 
 void SoftwareRasterizer::setDamageTracking(bool on) {
@@ -423,7 +573,7 @@ long long SoftwareRasterizer::getFrameDamageArea() {
 }
 
 void SoftwareRasterizer::markStale(const void* pixels) {
-    for (std::vector<Command>* list : {&m_frame, &m_previous})
+    for (std::vector<Command>* list : {&m_frame, &m_previous, &m_retained})
         for (Command& command : *list)
             if (command.hasImage && command.image.pixels == pixels)
                 command.stale = true;
@@ -437,8 +587,7 @@ void SoftwareRasterizer::flushAllReading(const void* pixels) {
         if (std::find(rasterizer->m_pictures.begin(), rasterizer->m_pictures.end(), pixels) !=
             rasterizer->m_pictures.end())
             rasterizer->flush();
-        if (rasterizer->m_damageTracking)
-            rasterizer->markStale(pixels);
+        rasterizer->markStale(pixels);
         auto& extents = rasterizer->m_extents;
         extents.erase(std::remove_if(extents.begin(), extents.end(),
                                      [pixels](const Extent& extent) { return extent.pixels == pixels; }),

@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,6 +108,20 @@ public:
     const std::vector<RasterBox>& getFrameDamage();
     long long getFrameDamageArea();
 
+    // Retained backdrop (on unless DIFFARO_RASTER_RETAIN=0): each band keeps a copy of its pixels
+    // after the longest run of leading draws that two frames running began with, and a frame that
+    // begins with that run again starts its bands from the copies and paints only the rest. One
+    // target-sized buffer, made at the first copy; turning it off frees it.
+    void setRetaining(bool on);
+    bool isRetaining() const { return m_retaining; }
+    struct RetainStats {
+        std::size_t prefix = 0; // leading draws the bands' copies hold (0: none this frame)
+        int restoredBands = 0;  // bands started from their copy
+        int savedBands = 0;     // bands that made their copy
+    };
+    // What the retained backdrop did in this frame's first paint.
+    const RetainStats& getRetainStats() const { return m_retainStats; }
+
     // Threads that paint at flush, the caller included: DIFFARO_RENDER_THREADS when set (1 keeps
     // everything on the calling thread), else up to 4. Helpers start at the first flush that
     // has several bands to paint and are joined when the rasteriser goes away.
@@ -136,6 +151,10 @@ private:
     // Paints the pending draws; boxes limits them (null: everywhere they reach).
     void paint(const std::vector<RasterBox>* boxes);
     void paintBand(int band);
+    void paintCommands(RasterBand& band, const RasterBox& reach, std::size_t from, std::size_t to);
+    // At a frame's first paint: how much of the retained run the frame begins with.
+    void prepareRetained();
+    void dropRetained();
     void orderBands();
     void drawShape(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend);
     void markStale(const void* pixels);
@@ -153,7 +172,7 @@ private:
     int m_threadCount = 1;
     bool m_damageTracking = false;
     bool m_invalid = true;
-    bool m_compared = false; // this frame's first paint was compared with the last frame
+    bool m_painted = false; // this frame's first paint is done
     bool m_lastUsedThreads = false;
     std::vector<Command> m_commands; // recorded, not yet painted
     std::vector<Command> m_frame;    // painted this frame
@@ -172,6 +191,16 @@ private:
     std::vector<Extent> m_extents; // until the pixels change or go
     std::vector<std::unique_ptr<RasterBand>> m_bands;
     std::vector<double> m_bandCosts;
+
+    bool m_retaining = true;
+    std::vector<Command> m_retained;       // the leading run the bands' copies hold a part of
+    std::vector<std::uint32_t> m_snapshot; // the copies: the target's pixels, rows packed
+    std::vector<std::size_t> m_bandHeld;   // per band: leading draws its copy holds (0: no copy)
+    std::vector<std::uint8_t> m_bandRestored;
+    std::vector<std::uint8_t> m_bandSaved;
+    std::size_t m_retainLength = 0; // in the paint under way: what every band holds or copies now
+    bool m_retainSave = false;      // bands without a copy of m_retainLength draws make one now
+    RetainStats m_retainStats;
 
     std::unique_ptr<RasterWorkers> m_workers;
 };
