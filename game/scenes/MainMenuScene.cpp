@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr const char* kClickSound = "sound/04.ogg";
 constexpr const char* kMenuMusic = "sound/01.ogg";
 constexpr float kCornerButtonScale = 1.2f;
 constexpr float kBottomRowScale = 1.3f;
@@ -50,8 +49,6 @@ constexpr int kReviewShown = 4;
 constexpr int kGooglePlayTagSignedIn = 101;
 constexpr int kGooglePlayTagSignedOut = 102;
 constexpr std::uint8_t kCrossDimAlpha = 120;
-
-void click() { hSound::sharedInstand()->Sound_Effect(kClickSound); }
 
 hNetworkMessage* network() { return hNetworkMessage::SharedInstance(); }
 
@@ -248,7 +245,7 @@ void MainMenuScene::MenuCallback(engine::Node* sender) {
     if (startGame(value) || sendLink(value)) return;
     switch (value) {
     case eMainMenu_GooglePlay:
-        click();
+        popup::clickSound();
         sendEvent("SELECT", "GOOGLEGAME");
         if (m_pGoogleSidebarLayer) m_pGoogleSidebarLayer->setLayerlVisible(true);
         break;
@@ -256,7 +253,7 @@ void MainMenuScene::MenuCallback(engine::Node* sender) {
         openMoreGames("SIDEBAR");
         break;
     case eMainMenu_Option:
-        click();
+        popup::clickSound();
         if (m_pOptionLayer) m_pOptionLayer->setLayerlVisible(true);
         break;
     case eMainMenu_Quit:
@@ -299,7 +296,7 @@ bool MainMenuScene::startGame(int value) {
 }
 
 void MainMenuScene::startGame(_gameKind kind, engine::Scene* scene) {
-    click();
+    popup::clickSound();
     hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
     replaceScene(scene);
     m_bSceneChange = true;
@@ -309,7 +306,7 @@ bool MainMenuScene::sendLink(int value) {
     const LinkButton* link = std::find_if(std::begin(kLinkButtons), std::end(kLinkButtons),
                                           [value](const LinkButton& button) { return button.value == value; });
     if (link == std::end(kLinkButtons)) return false;
-    if (link->clicks) click();
+    if (link->clicks) popup::clickSound();
     if (link->eventFirst) sendEvent("SELECT", link->label);
     network()->JniMessage(link->request, 0);
     if (!link->eventFirst) sendEvent("SELECT", link->label);
@@ -317,7 +314,7 @@ bool MainMenuScene::sendLink(int value) {
 }
 
 void MainMenuScene::openMoreGames(const char* eventCategory) {
-    click();
+    popup::clickSound();
     if (MoreManager::getInstance()->isMoreViewOk()) {
         replaceScene(MoreScene::scene());
         return;
@@ -438,7 +435,7 @@ void MainMenuScene::removeAllPopup() {
 
 void MainMenuScene::onKeyPressed(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
-    click();
+    popup::clickSound();
     if (m_bSceneChange) return;
     if (getChildByTag(kMainMenuTag_Cross)) {
         while (getChildByTag(kMainMenuTag_Cross)) removeChildByTag(kMainMenuTag_Cross);
