@@ -275,13 +275,13 @@ bool MainMenuScene::startGame(int value) {
     hGameControl* control = hGameControl::sharedInstance();
     switch (value) {
     case eMainMenu_Classic:
-        startGame(eGameKind_Classic, SelectThemeScene::scene());
+        startGame(eGameKind_Classic, &SelectThemeScene::scene);
         return true;
     case eMainMenu_TwoPlay:
-        startGame(eGameKind_TwoPlay, DifferenceGame::Scene());
+        startGame(eGameKind_TwoPlay, &DifferenceGame::Scene);
         return true;
     case eMainMenu_Time:
-        startGame(eGameKind_Time, DifferenceGame::Scene());
+        startGame(eGameKind_Time, &DifferenceGame::Scene);
         return true;
     case eMainMenu_Multi:
         // The game starts once the host reports the match room (JniMegCheckFun).
@@ -295,10 +295,11 @@ bool MainMenuScene::startGame(int value) {
     }
 }
 
-void MainMenuScene::startGame(_gameKind kind, engine::Scene* scene) {
+void MainMenuScene::startGame(_gameKind kind, engine::Scene* (*makeScene)()) {
     popup::clickSound();
+    // The kind first: the new scene builds the game of the kind that is set.
     hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
-    replaceScene(scene);
+    replaceScene(makeScene());
     m_bSceneChange = true;
 }
 

@@ -96,7 +96,7 @@ private:
     bool isMenuBlocked() const;
     // The four kinds of play; false for another button.
     bool startGame(int value);
-    void startGame(_gameKind kind, engine::Scene* scene);
+    void startGame(_gameKind kind, engine::Scene* (*makeScene)());
     // The rows' links to the host (records, share, review, social); false for another button.
     bool sendLink(int value);
     // The more-games page when it is ready, else the host's, with the event under eventCategory.
