@@ -74,5 +74,3 @@ void IntroScene::timer(float /*elapsed*/) {
         director->replaceScene(MainMenuScene::scene());
     }
 }
-
-void IntroScene::crossBannerSave() {}
