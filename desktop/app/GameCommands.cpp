@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/board/ImgLayer.h"
@@ -32,29 +33,19 @@
 #include <typeinfo>
 
 using engine::Director;
+using engine::TouchPhase;
 using engine::Vec2;
+using engine::queueTouch;
 
 namespace {
 
-constexpr int kScriptTouchId = 0;
-
-void queueTouch(bool began, Vec2 point) {
-    Director::getInstance()->queueInput([began, point] {
-        engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        if (began)
-            dispatcher->dispatchTouchBegan(kScriptTouchId, point);
-        else
-            dispatcher->dispatchTouchEnded(kScriptTouchId, point);
-    });
-}
-
 // Down and up in frames of their own, as the engine's tap does.
 void tapAt(Vec2 point) {
-    queueTouch(true, point);
+    queueTouch(TouchPhase::Began, point);
     Director::getInstance()->runFrame();
     // A tap that quits the app ends the director: no frame may run after that.
     if (Director::getInstance()->isEnding()) return;
-    queueTouch(false, point);
+    queueTouch(TouchPhase::Ended, point);
     Director::getInstance()->runFrame();
 }
 
@@ -268,21 +259,19 @@ bool GameCommands::press(const std::vector<std::string>& args, std::string& erro
         engine::RefPtr<engine::MenuItem> item(it->item);
         engine::RefPtr<engine::Menu> menu(dynamic_cast<engine::Menu*>(item->getParent()));
         Vec2 centre = it->centre;
-        queueTouch(true, centre);
+        queueTouch(TouchPhase::Began, centre);
         Director::getInstance()->runFrame();
         if (Director::getInstance()->isEnding()) return true;
         // Whatever claimed the touch instead (a popup over the button) gets it
         // cancelled, so the failed press changes nothing.
         if (!menu || menu->getTrackedItem() != item.get()) {
-            Director::getInstance()->queueInput([centre] {
-                Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kScriptTouchId, centre);
-            });
+            queueTouch(TouchPhase::Cancelled, centre);
             Director::getInstance()->runFrame();
             error = "press " + args[0] + ": another node takes the touch at the button's centre " + number(centre.x) +
                     " " + number(centre.y) + " in " + sceneName();
             return false;
         }
-        queueTouch(false, centre);
+        queueTouch(TouchPhase::Ended, centre);
         Director::getInstance()->runFrame();
         return true;
     }
@@ -324,8 +313,8 @@ bool GameCommands::solve(const std::vector<std::string>& args, std::string& erro
         int found = board->getRestImg();
         Vec2 centre(left.front().getMidX(), left.front().getMidY());
         // Down and up in one frame: one find per frame.
-        queueTouch(true, centre);
-        queueTouch(false, centre);
+        queueTouch(TouchPhase::Began, centre);
+        queueTouch(TouchPhase::Ended, centre);
         Director::getInstance()->runFrame();
         if (board != currentBoard() || board->getRestImg() != found + 1) {
             hGameControl* control = hGameControl::existingInstance();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/TouchInput.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,10 +11,6 @@
 #include <ostream>
 
 namespace engine {
-
-namespace {
-constexpr int kScriptTouchId = 0;
-} // namespace
 
 ScriptRunner::ScriptRunner(Hooks hooks) : m_hooks(std::move(hooks)) {
     if (!m_hooks.wait) {
@@ -34,31 +31,21 @@ ScriptRunner::ScriptRunner(Hooks hooks) : m_hooks(std::move(hooks)) {
         return true;
     });
 
-    auto touchCommand = [this](int phase) {
-        return [this, phase](const std::vector<std::string>& args, std::string& error) {
+    auto touchCommand = [this](std::vector<TouchPhase> phases) {
+        return [this, phases = std::move(phases)](const std::vector<std::string>& args, std::string& error) {
             float x = 0, y = 0;
             if (!parsePoint(args, x, y, error)) return false;
-            Vec2 point(x, y);
-            auto* director = Director::getInstance();
-            // Down and up each get a frame of their own, as a finger would.
-            if (phase <= 0) {
-                director->queueInput([point] {
-                    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(kScriptTouchId, point);
-                });
-                advanceFrames(1);
-            }
-            if (phase >= 0) {
-                director->queueInput([point] {
-                    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(kScriptTouchId, point);
-                });
+            // Each phase gets a frame of its own, as a finger would.
+            for (TouchPhase phase : phases) {
+                queueTouch(phase, Vec2(x, y));
                 advanceFrames(1);
             }
             return true;
         };
     };
-    addCommand("tap", touchCommand(0));
-    addCommand("touch-down", touchCommand(-1));
-    addCommand("touch-up", touchCommand(1));
+    addCommand("tap", touchCommand({TouchPhase::Began, TouchPhase::Ended}));
+    addCommand("touch-down", touchCommand({TouchPhase::Began}));
+    addCommand("touch-up", touchCommand({TouchPhase::Ended}));
 
     addCommand("key", [this](const std::vector<std::string>& args, std::string& error) {
         if (args.size() != 1 || args[0] != "back") {
