@@ -31,6 +31,7 @@
 #include <sstream>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 
 using engine::Director;
 using engine::TouchPhase;
@@ -119,21 +120,21 @@ template <typename Array> std::string jsonArray(const Array& values) {
 GameCommands::GameCommands(std::ostream& out, DrawnHostView* view) : m_out(out), m_view(view) {}
 
 void GameCommands::install(engine::ScriptRunner& runner) {
-    auto bind = [this](bool (GameCommands::*command)(const std::vector<std::string>&, std::string&)) {
-        return [this, command](const std::vector<std::string>& args, std::string& error) {
-            return (this->*command)(args, error);
-        };
+    using Member = bool (GameCommands::*)(const engine::ScriptRunner::Args&, std::string&);
+    static const std::pair<const char*, Member> kCommands[] = {
+        {"press", &GameCommands::press},
+        {"buttons", &GameCommands::listButtons},
+        {"solve", &GameCommands::solve},
+        {"miss", &GameCommands::miss},
+        {"message", &GameCommands::message},
+        {"scene", &GameCommands::scene},
+        {"state", &GameCommands::state},
+        {"key", &GameCommands::key},
+        {"await", &GameCommands::await},
+        {"pick", &GameCommands::pick},
     };
-    runner.addCommand("press", bind(&GameCommands::press));
-    runner.addCommand("buttons", bind(&GameCommands::listButtons));
-    runner.addCommand("solve", bind(&GameCommands::solve));
-    runner.addCommand("miss", bind(&GameCommands::miss));
-    runner.addCommand("message", bind(&GameCommands::message));
-    runner.addCommand("scene", bind(&GameCommands::scene));
-    runner.addCommand("state", bind(&GameCommands::state));
-    runner.addCommand("key", bind(&GameCommands::key));
-    runner.addCommand("await", bind(&GameCommands::await));
-    runner.addCommand("pick", bind(&GameCommands::pick));
+    for (const auto& [name, member] : kCommands)
+        runner.addCommand(name, this, member);
     runner.addCommand("quit", [&runner](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) {
             error = "quit takes no arguments";
