@@ -6,12 +6,12 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/TouchInput.h"
+#include "engine/render/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/board/ImgLayer.h"
 #include "game/bridge/MultiScoreLayer.h"
 #include "game/bridge/NativeMethods.h"
-#include "engine/render/Label.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/DifferenceGame.h"
 #include "game/result/ResultLayer.h"
@@ -31,12 +31,11 @@
 #include <sstream>
 #include <thread>
 #include <typeinfo>
-#include <utility>
 
 using engine::Director;
+using engine::queueTouch;
 using engine::TouchPhase;
 using engine::Vec2;
-using engine::queueTouch;
 
 namespace {
 
@@ -120,21 +119,14 @@ template <typename Array> std::string jsonArray(const Array& values) {
 GameCommands::GameCommands(std::ostream& out, DrawnHostView* view) : m_out(out), m_view(view) {}
 
 void GameCommands::install(engine::ScriptRunner& runner) {
-    using Member = bool (GameCommands::*)(const engine::ScriptRunner::Args&, std::string&);
-    static const std::pair<const char*, Member> kCommands[] = {
-        {"press", &GameCommands::press},
-        {"buttons", &GameCommands::listButtons},
-        {"solve", &GameCommands::solve},
-        {"miss", &GameCommands::miss},
-        {"message", &GameCommands::message},
-        {"scene", &GameCommands::scene},
-        {"state", &GameCommands::state},
-        {"key", &GameCommands::key},
-        {"await", &GameCommands::await},
-        {"pick", &GameCommands::pick},
+    static const engine::ScriptRunner::NamedCommand<GameCommands> kCommands[] = {
+        {"press", &GameCommands::press},     {"buttons", &GameCommands::listButtons},
+        {"solve", &GameCommands::solve},     {"miss", &GameCommands::miss},
+        {"message", &GameCommands::message}, {"scene", &GameCommands::scene},
+        {"state", &GameCommands::state},     {"key", &GameCommands::key},
+        {"await", &GameCommands::await},     {"pick", &GameCommands::pick},
     };
-    for (const auto& [name, member] : kCommands)
-        runner.addCommand(name, this, member);
+    runner.addCommands(this, kCommands);
     runner.addCommand("quit", [&runner](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) {
             error = "quit takes no arguments";

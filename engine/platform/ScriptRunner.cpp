@@ -16,8 +16,7 @@ ScriptRunner::ScriptRunner(Hooks hooks) : m_hooks(std::move(hooks)) {
     if (!m_hooks.wait) {
         m_hooks.wait = [](float seconds) { Director::getInstance()->advance(seconds); };
     }
-    using Member = bool (ScriptRunner::*)(const Args&, std::string&);
-    static const std::pair<const char*, Member> kCommands[] = {
+    static const NamedCommand<ScriptRunner> kCommands[] = {
         {"wait", &ScriptRunner::wait},
         {"tap", &ScriptRunner::tap},
         {"touch-down", &ScriptRunner::touchDown},
@@ -27,14 +26,14 @@ ScriptRunner::ScriptRunner(Hooks hooks) : m_hooks(std::move(hooks)) {
         {"background", &ScriptRunner::background},
         {"foreground", &ScriptRunner::foreground},
     };
-    for (const auto& [name, member] : kCommands)
-        addCommand(name, this, member);
+    addCommands(this, kCommands);
 }
 
 bool ScriptRunner::wait(const Args& args, std::string& error) {
     float seconds = 0;
     if (args.size() != 1 || !parseFloat(args[0], seconds, error)) {
-        if (error.empty()) error = "wait needs one number of seconds";
+        if (error.empty())
+            error = "wait needs one number of seconds";
         return false;
     }
     if (seconds < 0) {
@@ -49,13 +48,18 @@ bool ScriptRunner::tap(const Args& args, std::string& error) {
     return touch(args, error, {TouchPhase::Began, TouchPhase::Ended});
 }
 
-bool ScriptRunner::touchDown(const Args& args, std::string& error) { return touch(args, error, {TouchPhase::Began}); }
+bool ScriptRunner::touchDown(const Args& args, std::string& error) {
+    return touch(args, error, {TouchPhase::Began});
+}
 
-bool ScriptRunner::touchUp(const Args& args, std::string& error) { return touch(args, error, {TouchPhase::Ended}); }
+bool ScriptRunner::touchUp(const Args& args, std::string& error) {
+    return touch(args, error, {TouchPhase::Ended});
+}
 
 bool ScriptRunner::touch(const Args& args, std::string& error, std::initializer_list<TouchPhase> phases) {
     float x = 0, y = 0;
-    if (!parsePoint(args, x, y, error)) return false;
+    if (!parsePoint(args, x, y, error))
+        return false;
     for (TouchPhase phase : phases) {
         queueTouch(phase, Vec2(x, y));
         advanceFrames(1);

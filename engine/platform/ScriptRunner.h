@@ -9,7 +9,10 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -38,11 +41,14 @@ public:
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     void addCommand(const std::string& name, Command command);
-    // A member function of object as a command; object must outlive the runner.
-    template <typename T>
-    void addCommand(const std::string& name, T* object, bool (T::*member)(const Args& args, std::string& error)) {
-        addCommand(name,
-                   [object, member](const Args& args, std::string& error) { return (object->*member)(args, error); });
+    // Member functions of object as commands, by name; object must outlive the runner.
+    template <typename T> using MemberCommand = bool (T::*)(const Args& args, std::string& error);
+    template <typename T> using NamedCommand = std::pair<const char*, MemberCommand<T>>;
+    template <typename T> void addCommands(T* object, std::span<const NamedCommand<std::type_identity_t<T>>> commands) {
+        for (const auto& [name, member] : commands)
+            addCommand(name, [object, member = member](const Args& args, std::string& error) {
+                return (object->*member)(args, error);
+            });
     }
     // Runs one line; comments and blank lines succeed without effect.
     bool runLine(const std::string& line, std::string& error);

@@ -6,23 +6,14 @@
 namespace engine {
 
 void queueTouch(TouchPhase phase, const Vec2& point, int id) {
-    Director::getInstance()->queueInput([phase, point, id] {
-        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        switch (phase) {
-        case TouchPhase::Began:
-            dispatcher->dispatchTouchBegan(id, point);
-            break;
-        case TouchPhase::Moved:
-            dispatcher->dispatchTouchMoved(id, point);
-            break;
-        case TouchPhase::Ended:
-            dispatcher->dispatchTouchEnded(id, point);
-            break;
-        case TouchPhase::Cancelled:
-            dispatcher->dispatchTouchCancelled(id, point);
-            break;
-        }
-    });
+    using Dispatch = void (EventDispatcher::*)(int, const Vec2&);
+    // In the order of TouchPhase.
+    static constexpr Dispatch kDispatch[] = {&EventDispatcher::dispatchTouchBegan, &EventDispatcher::dispatchTouchMoved,
+                                             &EventDispatcher::dispatchTouchEnded,
+                                             &EventDispatcher::dispatchTouchCancelled};
+    Dispatch dispatch = kDispatch[static_cast<int>(phase)];
+    Director::getInstance()->queueInput(
+        [dispatch, point, id] { (Director::getInstance()->getEventDispatcher()->*dispatch)(id, point); });
 }
 
 } // namespace engine
