@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MonotonicClock.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/FrameCapture.h"
@@ -23,7 +24,6 @@
 #include <filesystem>
 
 namespace {
-constexpr int kTestTouchId = 0;
 constexpr unsigned kTestSeed = 20261223;
 } // namespace
 
@@ -148,16 +148,12 @@ void GameTestFixture::frames(int count) {
 void GameTestFixture::advanceClock(double seconds) { engine::MonotonicClock::shared().advance(seconds); }
 
 void GameTestFixture::touchDown(float x, float y) {
-    engine::Vec2 point(x, y);
-    engine::Director::getInstance()->queueInput(
-        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(kTestTouchId, point); });
+    engine::queueTouch(engine::TouchPhase::Began, engine::Vec2(x, y));
     frames(1);
 }
 
 void GameTestFixture::touchUp(float x, float y) {
-    engine::Vec2 point(x, y);
-    engine::Director::getInstance()->queueInput(
-        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(kTestTouchId, point); });
+    engine::queueTouch(engine::TouchPhase::Ended, engine::Vec2(x, y));
     frames(1);
 }
 
