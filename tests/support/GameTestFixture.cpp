@@ -19,6 +19,7 @@
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -191,6 +192,22 @@ bool GameTestFixture::capture(const std::string& pngPath) {
     return scene && m_capture && m_capture->captureToPng(scene, pngPath);
 }
 
+bool GameTestFixture::waitForOrder(_gameOrder order, float limit) {
+    return runUntil([order] { return hGameControl::sharedInstance()->m_tGameOrder == order; }, limit);
+}
+
+int GameTestFixture::requestCount(const std::string& request) {
+    std::vector<std::string> all = host().requests();
+    return static_cast<int>(std::count(all.begin(), all.end(), request));
+}
+
+int GameTestFixture::effectCount(const std::string& file) {
+    int count = 0;
+    for (const auto& call : audio().calls())
+        if (call.operation == "playEffect" && call.file == file) ++count;
+    return count;
+}
+
 bool GameTestFixture::logged(const std::string& fragment) {
     std::lock_guard<std::mutex> lock(m_logMutex);
     for (const std::string& line : m_log) {
@@ -202,4 +219,9 @@ bool GameTestFixture::logged(const std::string& fragment) {
 std::vector<std::string> GameTestFixture::logLines() {
     std::lock_guard<std::mutex> lock(m_logMutex);
     return m_log;
+}
+
+void GameTestFixture::clearLog() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log.clear();
 }
