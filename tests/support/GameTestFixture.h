@@ -79,6 +79,8 @@ protected:
     bool capture(const std::string& pngPath);
 
     RecordingJavaLayer& host() { return *m_java; }
+    // Uninstalls the recording host, for a test that installs a host of its own.
+    void dropRecordingHost() { m_java.reset(); }
     engine::RecordingAudio& audio() { return *m_audio; }
     // How often the request line was sent to the host.
     int requestCount(const std::string& request);
