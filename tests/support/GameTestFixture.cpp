@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/bridge/hNetworkMessage.h"
+#include "game/promo/CrossManager.h"
+#include "game/promo/MoreManager.h"
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
 
@@ -55,6 +58,7 @@ bool GameTestFixture::requireAssets() {
 }
 
 void GameTestFixture::SetUp() {
+    m_liveAtStart = engine::Ref::liveObjectCount();
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -94,7 +98,10 @@ void GameTestFixture::TearDown() {
     hNetworkMessage::setInviteHooks({});
     hNetworkMessage::setViewMetricsHook(nullptr);
 
+    // The client before the promotion managers: it may still hold their requests.
     engine::HttpClient::destroyInstance();
+    CrossManager::purgeCrossManager();
+    MoreManager::closeInstance();
     engine::Director::destroyInstance();
     engine::AutoreleasePool::current().drain();
     engine::SpriteFrameCache::destroyInstance();
@@ -108,6 +115,8 @@ void GameTestFixture::TearDown() {
     engine::setLogLevel(static_cast<engine::LogLevel>(m_previousLogLevel));
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
+    // With the pool drained and the Director gone, nothing the test made may still be alive.
+    EXPECT_EQ(engine::Ref::liveObjectCount(), m_liveAtStart) << "engine objects left alive after the test";
 }
 
 void GameTestFixture::runScene(engine::Scene* scene) {

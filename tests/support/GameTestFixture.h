@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -99,4 +100,5 @@ private:
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
     int m_previousLogLevel = 0;
+    std::int64_t m_liveAtStart = 0; // engine objects alive before the test
 };

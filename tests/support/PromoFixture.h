@@ -44,10 +44,6 @@ protected:
     }
 
     void TearDown() override {
-        // The client goes first: it may still hold requests of the managers.
-        engine::HttpClient::destroyInstance();
-        CrossManager::purgeCrossManager();
-        MoreManager::closeInstance();
         CrossManager::setLocalDateHook(nullptr);
         m_server.reset();
         std::error_code ignored;

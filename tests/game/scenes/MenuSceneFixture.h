@@ -35,8 +35,6 @@ protected:
     void TearDown() override {
         leaveScenes();
         SceneRoutes::setRoutes({});
-        MoreManager::closeInstance();
-        CrossManager::purgeCrossManager();
         GameTestFixture::TearDown();
     }
 
