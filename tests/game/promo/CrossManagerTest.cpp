@@ -9,6 +9,8 @@
 
 #include <sys/inotify.h>
 
+#include <ctime>
+
 namespace {
 
 class CrossManagerTest : public PromoFixture {
@@ -23,6 +25,16 @@ protected:
         cross->setCrossImgExt("png");
         cross->setAID("com.quelvar.me");
         return cross;
+    }
+    // The manager's "today" for the push notices.
+    static void setLocalDate(int year, int month, int day) {
+        CrossManager::setLocalDateHook([year, month, day] {
+            std::tm date{};
+            date.tm_year = year - 1900;
+            date.tm_mon = month - 1;
+            date.tm_mday = day;
+            return date;
+        });
     }
     // Purges and starts again, as the next app start does.
     CrossManager* restart() {
@@ -573,13 +585,7 @@ TEST_F(CrossManagerTest, PushTopicFollowsTheLanguagePrefix) {
 }
 
 TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTheTopic) {
-    CrossManager::setLocalDateHook([] {
-        std::tm date{};
-        date.tm_year = 2025 - 1900;
-        date.tm_mon = 2;
-        date.tm_mday = 7;
-        return date;
-    });
+    setLocalDate(2025, 3, 7);
     const std::string sub = "CrossManager.cross_setSubscribeTopic(Ljava/lang/String;)V ";
     const std::string unsub = "CrossManager.cross_setUnsubscribeTopic(Ljava/lang/String;)V ";
     struct Case {
@@ -626,13 +632,7 @@ TEST_F(CrossManagerTest, FirstRegistrationOutsideKoreanAlsoJoinsTheOtherTopic) {
 }
 
 TEST_F(CrossManagerTest, PushSwitchInKoreanShowsBothNoticesAndLeavesTheOtherTopic) {
-    CrossManager::setLocalDateHook([] {
-        std::tm date{};
-        date.tm_year = 2024 - 1900;
-        date.tm_mon = 11;
-        date.tm_mday = 31;
-        return date;
-    });
+    setLocalDate(2024, 12, 31);
     CrossManager* cross = start("kr", "ko");
     cross->setNotiOnKoreanAppname("Diffaro");
     host().clear();
