@@ -7,10 +7,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/UserDefault.h"
-#include "engine/render/TextureCache.h"
 #include "game/promo/CrossManager.h"
 #include "game/promo/MoreManager.h"
 #include "tests/support/GameTestFixture.h"
@@ -22,13 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 class PromoFixture : public GameTestFixture {

@@ -2,6 +2,7 @@
 // list filters, the start gate, picture caching, failures and push topics.
 #include "tests/support/PromoFixture.h"
 
+#include "engine/platform/UserDefault.h"
 #include "game/promo/PromoNativeMethods.h"
 #include "game/promo/PromoPicture.h"
 
