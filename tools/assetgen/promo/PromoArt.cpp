@@ -1,14 +1,12 @@
 #include "tools/assetgen/promo/PromoArt.h"
 
+#include "tools/assetgen/common/Paint.h"
+
 #include <cmath>
 
 namespace assetgen::promo {
 
 namespace {
-
-struct Rgb {
-    double r, g, b;
-};
 
 // A saturated colour around the hue wheel (hue in 0..1).
 Rgb hueColor(double hue, double light = 0.55) {
@@ -23,15 +21,6 @@ Rgb hueColor(double hue, double light = 0.55) {
     else c = {1, 0, x};
     auto tone = [&](double v) { return light < 0.5 ? v * light * 2 : v + (1 - v) * (light - 0.5) * 2; };
     return {tone(c.r) * 0.85, tone(c.g) * 0.85, tone(c.b) * 0.85};
-}
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size) {
@@ -51,16 +40,10 @@ void emblem(cairo_t* cr, int game, double cx, double cy, double size) {
         cairo_arc(cr, cx, cy, size, 0, 2 * M_PI);
         break;
     case 1:
-        for (int i = 0; i < 10; ++i) {
-            double angle = -M_PI / 2 + i * M_PI / 5;
-            double radius = i % 2 ? size * 0.45 : size;
-            if (i == 0) cairo_move_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-            else cairo_line_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-        }
-        cairo_close_path(cr);
+        starPath(cr, cx, cy, size, size * 0.45, 5);
         break;
     case 2:
-        rounded(cr, cx - size, cy - size, size * 2, size * 2, size * 0.3);
+        roundRectPath(cr, cx - size, cy - size, size * 2, size * 2, size * 0.3);
         break;
     default:
         cairo_move_to(cr, cx, cy - size);
@@ -84,7 +67,7 @@ cairo_surface_t* drawGameIcon(int game, const std::string& title) {
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = canvas(100, 100, cr);
     Rgb base = hueColor(game / 14.0);
-    rounded(cr, 4, 4, 92, 92, 18);
+    roundRectPath(cr, 4, 4, 92, 92, 18);
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 4, 0, 96);
     cairo_pattern_add_color_stop_rgb(fill, 0, base.r + (1 - base.r) * 0.3, base.g + (1 - base.g) * 0.3,
                                      base.b + (1 - base.b) * 0.3);
@@ -106,7 +89,7 @@ cairo_surface_t* drawCrossBanner(int game, const std::string& title) {
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = canvas(600, 360, cr);
     Rgb base = hueColor(game / 14.0 + 0.5, 0.45);
-    rounded(cr, 6, 6, 588, 348, 28);
+    roundRectPath(cr, 6, 6, 588, 348, 28);
     cairo_set_source_rgb(cr, base.r, base.g, base.b);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -145,7 +128,7 @@ cairo_surface_t* drawPageBackground(bool rows) {
 cairo_surface_t* drawIconFrame() {
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = canvas(120, 120, cr);
-    rounded(cr, 2, 2, 116, 116, 20);
+    roundRectPath(cr, 2, 2, 116, 116, 20);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
@@ -158,7 +141,7 @@ cairo_surface_t* drawIconFrame() {
 cairo_surface_t* drawGotItMark() {
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = canvas(90, 30, cr);
-    rounded(cr, 1, 1, 88, 28, 12);
+    roundRectPath(cr, 1, 1, 88, 28, 12);
     cairo_set_source_rgb(cr, 0.2, 0.75, 0.4);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -171,7 +154,7 @@ cairo_surface_t* drawTextButton(const std::string& text, int width, int height, 
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = canvas(width, height, cr);
     Rgb base = hueColor(hue);
-    rounded(cr, 3, 3, width - 6, height - 6, height / 2.5);
+    roundRectPath(cr, 3, 3, width - 6, height - 6, height / 2.5);
     cairo_set_source_rgb(cr, base.r, base.g, base.b);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);

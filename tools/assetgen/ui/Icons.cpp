@@ -13,10 +13,10 @@ constexpr double kOutline = 9;
 
 void solid(cairo_t* cr) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColor(cr, palette::kInk);
+    setColour(cr, palette::kInk);
     cairo_set_line_width(cr, kOutline * 2);
     cairo_stroke_preserve(cr);
-    setColor(cr, palette::kWhite);
+    setColour(cr, palette::kWhite);
     cairo_fill(cr);
 }
 
@@ -24,10 +24,10 @@ void solid(cairo_t* cr) {
 void line(cairo_t* cr, double width) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColor(cr, palette::kInk);
+    setColour(cr, palette::kInk);
     cairo_set_line_width(cr, width + kOutline * 2);
     cairo_stroke_preserve(cr);
-    setColor(cr, palette::kWhite);
+    setColour(cr, palette::kWhite);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
@@ -134,7 +134,7 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_rectangle(cr, 14, 8, 28, 24);
             solid(cr);
             starPath(cr, 0, -36, 13, 6, 5);
-            setColor(cr, palette::kYellow);
+            setColour(cr, palette::kYellow);
             cairo_fill(cr);
             break;
         case Icon::SoundOn:
@@ -217,10 +217,10 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_arc(cr, -8, -8, 26, 0, 2 * M_PI);
             solid(cr);
             cairo_arc(cr, -8, -8, 16, 0, 2 * M_PI);
-            setColor(cr, palette::kSky);
+            setColour(cr, palette::kSky);
             cairo_fill(cr);
             cairo_arc(cr, -14, -14, 6, 0, 2 * M_PI);
-            setColor(cr, palette::kWhite);
+            setColour(cr, palette::kWhite);
             cairo_fill(cr);
             break;
         case Icon::Bulb:
@@ -231,10 +231,10 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_curve_to(cr, 30, 0, 14, 8, 12, 22);
             cairo_close_path(cr);
             cairo_new_sub_path(cr);
-            roundedRect(cr, -12, 26, 24, 12, 4);
+            roundRectPath(cr, -12, 26, 24, 12, 4);
             solid(cr);
             cairo_arc(cr, 0, -14, 16, 0, 2 * M_PI);
-            setColor(cr, palette::kYellow);
+            setColour(cr, palette::kYellow);
             cairo_fill(cr);
             break;
         case Icon::People:
@@ -244,12 +244,12 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             solid(cr);
             break;
         case Icon::Envelope:
-            roundedRect(cr, -38, -26, 76, 52, 6);
+            roundRectPath(cr, -38, -26, 76, 52, 6);
             solid(cr);
             cairo_move_to(cr, -34, -22);
             cairo_line_to(cr, 0, 6);
             cairo_line_to(cr, 34, -22);
-            setColor(cr, palette::kInk);
+            setColour(cr, palette::kInk);
             cairo_set_line_width(cr, 6);
             cairo_stroke(cr);
             break;
@@ -278,23 +278,23 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             solid(cr);
             cairo_rectangle(cr, -30, -6, 20, 6);
             cairo_rectangle(cr, -23, -13, 6, 20);
-            setColor(cr, palette::kInk);
+            setColour(cr, palette::kInk);
             cairo_fill(cr);
             cairo_arc(cr, 20, -8, 5, 0, 2 * M_PI);
-            setColor(cr, palette::kRed);
+            setColour(cr, palette::kRed);
             cairo_fill(cr);
             cairo_arc(cr, 30, 2, 5, 0, 2 * M_PI);
-            setColor(cr, palette::kGreen);
+            setColour(cr, palette::kGreen);
             cairo_fill(cr);
             break;
         case Icon::Lock:
             cairo_arc(cr, 0, -10, 20, M_PI, 2 * M_PI);
             line(cr, 10);
-            roundedRect(cr, -30, -8, 60, 46, 8);
+            roundRectPath(cr, -30, -8, 60, 46, 8);
             solid(cr);
             cairo_arc(cr, 0, 10, 7, 0, 2 * M_PI);
             cairo_rectangle(cr, -3, 10, 6, 14);
-            setColor(cr, palette::kInk);
+            setColour(cr, palette::kInk);
             cairo_fill(cr);
             break;
         case Icon::Bell:
@@ -304,11 +304,11 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             bell(cr);
             cairo_move_to(cr, -36, -36);
             cairo_line_to(cr, 36, 36);
-            setColor(cr, palette::kInk);
+            setColour(cr, palette::kInk);
             cairo_set_line_width(cr, 20);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke_preserve(cr);
-            setColor(cr, palette::kRed);
+            setColour(cr, palette::kRed);
             cairo_set_line_width(cr, 9);
             cairo_stroke(cr);
             break;
@@ -323,18 +323,18 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             line(cr, 13);
             break;
         case Icon::VideoPlay:
-            roundedRect(cr, -40, -28, 80, 56, 16);
+            roundRectPath(cr, -40, -28, 80, 56, 16);
             solid(cr);
             cairo_move_to(cr, -10, -14);
             cairo_line_to(cr, 16, 0);
             cairo_line_to(cr, -10, 14);
             cairo_close_path(cr);
-            setColor(cr, palette::kRed);
+            setColour(cr, palette::kRed);
             cairo_fill(cr);
             break;
         case Icon::Grid:
             for (int r = 0; r < 2; ++r)
-                for (int c = 0; c < 2; ++c) roundedRect(cr, -34 + c * 38, -34 + r * 38, 30, 30, 7);
+                for (int c = 0; c < 2; ++c) roundRectPath(cr, -34 + c * 38, -34 + r * 38, 30, 30, 7);
             solid(cr);
             break;
         case Icon::Clock:
@@ -343,14 +343,14 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_move_to(cr, 0, -22);
             cairo_line_to(cr, 0, 0);
             cairo_line_to(cr, 16, 8);
-            setColor(cr, palette::kInk);
+            setColour(cr, palette::kInk);
             cairo_set_line_width(cr, 7);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
             break;
         case Icon::Pause:
-            roundedRect(cr, -26, -32, 18, 64, 5);
-            roundedRect(cr, 8, -32, 18, 64, 5);
+            roundRectPath(cr, -26, -32, 18, 64, 5);
+            roundRectPath(cr, 8, -32, 18, 64, 5);
             solid(cr);
             break;
         case Icon::Check:
@@ -394,7 +394,7 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
             cairo_rectangle(cr, -38, -24, 76, 16);
             solid(cr);
             cairo_rectangle(cr, -6, -24, 12, 58);
-            setColor(cr, palette::kRed);
+            setColour(cr, palette::kRed);
             cairo_fill(cr);
             cairo_move_to(cr, 0, -24);
             cairo_curve_to(cr, -30, -50, -34, -24, 0, -24);

@@ -88,7 +88,7 @@ void starryBackdrop(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, unsigned see
         const double x = rng.uniform(0, w), y = rng.uniform(0, h);
         const double r = rng.uniform(4, 26);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-        setColor(cr, palette::kWhite, rng.uniform(0.03, 0.09));
+        setColour(cr, palette::kWhite, rng.uniform(0.03, 0.09));
         cairo_fill(cr);
     }
     for (int i = 0; i < 34; ++i) glint(cr, rng.uniform(0, w), rng.uniform(0, h), rng.uniform(3, 11), rng.uniform(0.3, 0.8));
