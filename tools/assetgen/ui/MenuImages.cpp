@@ -209,13 +209,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     addImage(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
 
-    struct Option {
-        const char* path;
-        Rgb color;
-        Icon icon;
-        const char* caption;
-    };
-    const Option options[] = {
+    const ButtonDef options[] = {
         {"mainmenu/option_btn_soundon.webp", kGreen, Icon::SoundOn, "SOUND ON"},
         {"mainmenu/option_btn_soundoff.webp", kGray, Icon::SoundOff, "SOUND OFF"},
         {"mainmenu/option_btn_review.webp", kOrange, Icon::Star, "REVIEW"},
@@ -224,7 +218,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         {"mainmenu/option_btn_pushoff.webp", kGray, Icon::BellOff, "ALERTS OFF"},
     };
     for (const auto& o : options) {
-        const Option item = o;
+        const ButtonDef item = o;
         addImage(out, item.path, 340, 92, -1, [item](cairo_t* cr, int w, int h) {
             captionButton(cr, w, h, item.color, item.caption, Lang::English, true, item.icon);
         });

@@ -205,13 +205,7 @@ void addResultImages(std::vector<UiImageDef>& out) {
         drawText(cr, "+1 HINT", (h * 0.95 + w - 10) / 2, h * 0.46, w - h * 0.95 - 10, h * 0.7, style);
     });
 
-    struct Tall {
-        const char* path;
-        Rgb color;
-        Icon icon;
-        const char* caption;
-    };
-    const Tall buttons[] = {
+    const ButtonDef buttons[] = {
         {"result/result_btn_menu.webp", kBlue, Icon::Home, "MENU"},
         {"result/result_btn_retry.webp", kOrange, Icon::Retry, "RETRY"},
         {"result/result_btn_next.webp", kGreen, Icon::Next, "NEXT"},
@@ -221,7 +215,7 @@ void addResultImages(std::vector<UiImageDef>& out) {
         {"result/result_btn_ok.webp", kGreen, Icon::Check, "OK"},
     };
     for (const auto& b : buttons) {
-        const Tall item = b;
+        const ButtonDef item = b;
         addImage(out, item.path, 180, 140, -1, [item](cairo_t* cr, int w, int h) {
             drawTallButton(cr, w, h, item.color, item.icon, item.caption);
         });
