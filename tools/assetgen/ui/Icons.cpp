@@ -45,6 +45,12 @@ void arrowHead(cairo_t* cr, double x, double y, double angle, double size) {
     cairo_close_path(cr);
 }
 
+// A straight stroke from (x0, y0) to (x1, y1), as a new sub-path.
+void segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+}
+
 // A closed outline through the points, as a new sub-path.
 void polygon(cairo_t* cr, std::initializer_list<std::array<double, 2>> points) {
     bool first = true;
@@ -93,10 +99,8 @@ void backIcon(cairo_t* cr) {
 }
 
 void closeIcon(cairo_t* cr) {
-    cairo_move_to(cr, -24, -24);
-    cairo_line_to(cr, 24, 24);
-    cairo_move_to(cr, 24, -24);
-    cairo_line_to(cr, -24, 24);
+    segment(cr, -24, -24, 24, 24);
+    segment(cr, 24, -24, -24, 24);
     line(cr, 15);
 }
 
@@ -152,10 +156,8 @@ void soundOnIcon(cairo_t* cr) {
 
 void soundOffIcon(cairo_t* cr) {
     speaker(cr);
-    cairo_move_to(cr, 16, -14);
-    cairo_line_to(cr, 40, 14);
-    cairo_move_to(cr, 40, -14);
-    cairo_line_to(cr, 16, 14);
+    segment(cr, 16, -14, 40, 14);
+    segment(cr, 40, -14, 16, 14);
     line(cr, 8);
 }
 
@@ -204,8 +206,7 @@ void starIcon(cairo_t* cr) {
 }
 
 void magnifierIcon(cairo_t* cr) {
-    cairo_move_to(cr, 14, 14);
-    cairo_line_to(cr, 34, 34);
+    segment(cr, 14, 14, 34, 34);
     line(cr, 14);
     cairo_arc(cr, -8, -8, 26, 0, 2 * M_PI);
     solid(cr);
@@ -258,8 +259,7 @@ void personIcon(cairo_t* cr) {
 void personOutIcon(cairo_t* cr) {
     person(cr, -10, 6, 1.1);
     solid(cr);
-    cairo_move_to(cr, 16, 0);
-    cairo_line_to(cr, 36, 0);
+    segment(cr, 16, 0, 36, 0);
     line(cr, 8);
     arrowHead(cr, 40, 0, 0, 14);
     solid(cr);
@@ -304,8 +304,7 @@ void bellIcon(cairo_t* cr) {
 
 void bellOffIcon(cairo_t* cr) {
     bell(cr);
-    cairo_move_to(cr, -36, -36);
-    cairo_line_to(cr, 36, 36);
+    segment(cr, -36, -36, 36, 36);
     setColour(cr, palette::kInk);
     cairo_set_line_width(cr, 20);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -317,10 +316,8 @@ void bellOffIcon(cairo_t* cr) {
 
 void facebookIcon(cairo_t* cr) {
     // A lower-case "f" of our own drawing.
-    cairo_move_to(cr, 10, 40);
-    cairo_line_to(cr, 10, 4);
-    cairo_move_to(cr, -8, 4);
-    cairo_line_to(cr, 24, 4);
+    segment(cr, 10, 40, 10, 4);
+    segment(cr, -8, 4, 24, 4);
     cairo_move_to(cr, 10, 4);
     cairo_curve_to(cr, 10, -30, 14, -32, 28, -32);
     line(cr, 13);
@@ -366,15 +363,11 @@ void checkIcon(cairo_t* cr) {
 }
 
 void swordsIcon(cairo_t* cr) {
-    cairo_move_to(cr, -30, -30);
-    cairo_line_to(cr, 26, 26);
-    cairo_move_to(cr, 30, -30);
-    cairo_line_to(cr, -26, 26);
+    segment(cr, -30, -30, 26, 26);
+    segment(cr, 30, -30, -26, 26);
     line(cr, 9);
-    cairo_move_to(cr, 12, 30);
-    cairo_line_to(cr, 30, 12);
-    cairo_move_to(cr, -12, 30);
-    cairo_line_to(cr, -30, 12);
+    segment(cr, 12, 30, 30, 12);
+    segment(cr, -12, 30, -30, 12);
     line(cr, 7);
 }
 
