@@ -427,12 +427,8 @@ void drawFlag(cairo_t* cr, const std::string& code, int w, int h) {
     }
     // A light gloss and a thin rim so pale flags stand out on any backdrop.
     cairo_rectangle(cr, 0, 0, w, h * 0.45);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h * 0.45);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.25);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
+    setGloss(cr, 0, h * 0.45, 0.25, 0.0);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     cairo_restore(cr);
     roundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 3);
     cairo_set_line_width(cr, 1);

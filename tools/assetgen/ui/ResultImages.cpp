@@ -46,12 +46,8 @@ void drawFrontPanel(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim) {
     setColour(cr, kWhite, 0.07);
     cairo_fill(cr);
     roundRectPath(cr, 24, 22, w - 48, h * 0.16, 24);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 22, 0, 22 + h * 0.16);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.3);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
+    setGloss(cr, 22, 22 + h * 0.16, 0.3, 0.0);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // A tall button: icon above, caption below.

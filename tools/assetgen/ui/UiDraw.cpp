@@ -14,6 +14,14 @@ void setVertical(cairo_t* cr, double y, double h, Rgb top, Rgb bottom, double al
     cairo_pattern_destroy(p);
 }
 
+void setGloss(cairo_t* cr, double y0, double y1, double topAlpha, double bottomAlpha) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, topAlpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, bottomAlpha);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
 void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, double innerAlpha, Rgb outer,
                double outerAlpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
@@ -39,11 +47,7 @@ void glossyBox(cairo_t* cr, double x, double y, double w, double h, double radiu
     cairo_fill(cr);
     // Gloss on the upper half.
     roundRectPath(cr, x + o + w * 0.04, y + o + h * 0.05, w - 2 * o - w * 0.08, (h - 2 * o) * 0.42, radius * 0.8);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + o, 0, y + o + (h - 2 * o) * 0.47);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    setGloss(cr, y + o, y + o + (h - 2 * o) * 0.47, 0.55, 0.05);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -65,11 +69,7 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, do
     cairo_scale(cr, 1, 0.55);
     cairo_arc(cr, 0, 0, r * 0.72, 0, 2 * M_PI);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy - r * 0.05);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    setGloss(cr, cy - r, cy - r * 0.05, 0.6, 0.0);
     cairo_fill(cr);
     cairo_restore(cr);
 }

@@ -31,6 +31,8 @@ inline constexpr Rgb kGray = hex(0x9aa3b5);
 
 // Sets a vertical linear gradient from top colour (at y) to bottom colour (at y + h).
 void setVertical(cairo_t* cr, double y, double h, Rgb top, Rgb bottom, double alpha = 1.0);
+// Sets a white vertical gradient from topAlpha at y0 to bottomAlpha at y1, for gloss and sheen.
+void setGloss(cairo_t* cr, double y0, double y1, double topAlpha, double bottomAlpha);
 void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, double innerAlpha, Rgb outer,
                double outerAlpha);
 
