@@ -19,8 +19,8 @@ constexpr Rgb hex(std::uint32_t value) {
 Rgb hsv(double hueDegrees, double saturation, double value);
 void toHsv(const Rgb& c, double& hueDegrees, double& saturation, double& value);
 Rgb mix(const Rgb& a, const Rgb& b, double t);
-Rgb lighter(const Rgb& c, double amount);  // towards white
-Rgb darker(const Rgb& c, double amount);   // towards black
+Rgb lighter(const Rgb& c, double amount); // towards white
+Rgb darker(const Rgb& c, double amount);  // towards black
 void setColour(cairo_t* cr, const Rgb& c, double alpha = 1.0);
 
 // A rounded rectangle as a new sub-path; the radius is kept within half the shorter side.
@@ -28,4 +28,4 @@ void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
 // A star of `points` tips, the first pointing up (turned by `turn` radians).
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
 
-}  // namespace assetgen
+} // namespace assetgen
