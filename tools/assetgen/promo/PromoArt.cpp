@@ -56,6 +56,13 @@ void emblem(cairo_t* cr, int game, double cx, double cy, double size) {
     cairo_fill(cr);
 }
 
+// Strokes the current path in the colour and width.
+void strokeIn(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0) {
+    setColour(cr, colour, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 // A new ARGB32 surface of the size with `paint` drawn on it.
 cairo_surface_t* paintSurface(int width, int height, const std::function<void(cairo_t*)>& paint) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -78,9 +85,7 @@ cairo_surface_t* drawGameIcon(int game, const std::string& title) {
         cairo_set_source(cr, fill);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(fill);
-        cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        strokeIn(cr, {0.1, 0.12, 0.25}, 3);
         emblem(cr, game, 50, 42, 20);
         cairo_set_source_rgb(cr, 1, 1, 1);
         centredText(cr, title, 50, 80, 13);
@@ -93,9 +98,7 @@ cairo_surface_t* drawCrossBanner(int game, const std::string& title) {
         roundRectPath(cr, 6, 6, 588, 348, 28);
         cairo_set_source_rgb(cr, base.r, base.g, base.b);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
+        strokeIn(cr, {1, 1, 1}, 6);
         emblem(cr, game, 150, 180, 80);
         cairo_set_source_rgb(cr, 1, 1, 1);
         centredText(cr, title, 410, 150, 40);
@@ -128,9 +131,7 @@ cairo_surface_t* drawIconFrame() {
         roundRectPath(cr, 2, 2, 116, 116, 20);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        strokeIn(cr, {1, 1, 1}, 3, 0.8);
     });
 }
 
@@ -150,9 +151,7 @@ cairo_surface_t* drawTextButton(const std::string& text, int width, int height, 
         roundRectPath(cr, 3, 3, width - 6, height - 6, height / 2.5);
         cairo_set_source_rgb(cr, base.r, base.g, base.b);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        strokeIn(cr, {0.1, 0.12, 0.25}, 4);
         cairo_set_source_rgb(cr, 1, 1, 1);
         centredText(cr, text, width / 2.0, height / 2.0, height * 0.45);
     });
@@ -163,9 +162,7 @@ cairo_surface_t* drawCloseButton() {
         cairo_arc(cr, 40, 40, 34, 0, 2 * M_PI);
         cairo_set_source_rgb(cr, 0.9, 0.25, 0.3);
         cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        strokeIn(cr, {1, 1, 1}, 5);
         cairo_move_to(cr, 26, 26);
         cairo_line_to(cr, 54, 54);
         cairo_move_to(cr, 54, 26);
