@@ -69,11 +69,10 @@ protected:
 private:
     void timeModeCheck(float delta);
     void multiModeCheck(float delta);
-    // The ad step: an advertisement, then the rest after 0.4 s.
     // The action of a button's user value (the back key presses one too).
     void onButton(int value);
+    // The ad step: an advertisement, then the rest after 0.4 s.
     void adStepThen(int action);
-    void leaveWith(int action, float delay);
     engine::MenuItem* makeButton(const std::string& file, int userValue, bool pulse);
     void setMasterPanels();
 
