@@ -194,14 +194,6 @@ void hGameControl::completeThemeOrder(int theme) {
 
 // --- records -----------------------------------------------------------------
 
-// Re-reads the file, sets key (none: no change) and rewrites it whole.
-bool hGameControl::rewrite(const std::string& path, const char* key, int value) {
-    engine::ValueMap map;
-    if (!RecordFile::loadForRewrite(path, map)) return false;
-    if (key) map[key] = engine::Value(std::to_string(value));
-    return RecordFile::write(path, map);
-}
-
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
     ENGINE_LOG_DEBUG("SavedGameData = %d %d", static_cast<int>(kind), value);
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
@@ -227,7 +219,7 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
     } else {
         ENGINE_LOG_WARN("savedGameData_Save: kind %d is not a record of this file", static_cast<int>(kind));
     }
-    if (rewrite(savedGameDataPath(), key, stored))
+    if (RecordFile::setAndWrite(savedGameDataPath(), key, stored))
         network->savedGame_SaveInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", savedGameDataPath());
 }
 
@@ -292,7 +284,7 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
         }
     }
     ENGINE_LOG_DEBUG("Before Save");
-    rewrite(etcGameDataPath(), key, stored);
+    RecordFile::setAndWrite(etcGameDataPath(), key, stored);
 }
 
 void hGameControl::etcGameData_Load() {
@@ -318,7 +310,7 @@ void hGameControl::etcGameData_Load() {
 
 void hGameControl::savedGame_Save(bool taken) {
     m_bSavedGame = taken;
-    rewrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
+    RecordFile::setAndWrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
 }
 
 void hGameControl::savedGame_Load() {

@@ -98,7 +98,6 @@ private:
     hGameControl() = default;
     void grantRefilledItem(unsigned long run);
     void completeThemeOrder(int theme);
-    bool rewrite(const std::string& path, const char* key, int value);
 
     ItemRefillTimer m_refillTimer{m_nItemDelayTime};
 };
