@@ -84,11 +84,7 @@ bool hGameControl::init() {
         order.reserve(kPicturesPerTheme);
     }
     if (!loadStageInfo()) {
-        for (int theme = 0; theme < kThemeCount; ++theme) {
-            m_aStageInfo[theme].clear();
-            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) m_aStageInfo[theme].push_back(picture);
-            saveStageInfo(static_cast<_themeKind>(theme));
-        }
+        for (int theme = 0; theme < kThemeCount; ++theme) resetStageInfo(static_cast<_themeKind>(theme));
     }
 
     m_nTimeModeRecord = 0;
@@ -135,6 +131,7 @@ void hGameControl::saveStageInfo(_themeKind theme) {
     RecordFile::write(path, map);
 }
 
+// The order 1..40, saved: a new player's, a theme missing from the file, a level completed.
 void hGameControl::resetStageInfo(_themeKind theme) {
     if (theme < 0 || theme >= kThemeCount) {
         ENGINE_LOG_WARN("resetStageInfo: no theme %d", static_cast<int>(theme));
@@ -153,8 +150,7 @@ bool hGameControl::loadStageInfo() {
         std::vector<int>& order = m_aStageInfo[theme];
         order.clear();
         if (!map.count(stageKey(theme, 0))) {
-            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) order.push_back(picture);
-            saveStageInfo(static_cast<_themeKind>(theme));
+            resetStageInfo(static_cast<_themeKind>(theme));
             ++missing;
             continue;
         }
