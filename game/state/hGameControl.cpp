@@ -25,8 +25,9 @@ std::string stageKey(int theme, int position) {
     return key;
 }
 
-// Music of each game kind when the sound option is switched on.
-const char* musicOfGameKind(int kind) {
+} // namespace
+
+const char* hGameControl::musicOfGameKind(_gameKind kind) {
     switch (kind) {
     case eGameKind_MainMenu: return "sound/01.ogg";
     case eGameKind_Classic:
@@ -36,8 +37,6 @@ const char* musicOfGameKind(int kind) {
     default: return nullptr;
     }
 }
-
-} // namespace
 
 hGameControl* hGameControl::sharedInstance() {
     if (!s_instance) {
@@ -247,17 +246,10 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
             m_nItemDelayTime = value;
             key = saveGameDataKey(kind);
             break;
-        case eSaveKind_SoundOption: {
-            hSound* sound = hSound::sharedInstand();
-            sound->m_bSoundOn = value != 0;
+        case eSaveKind_SoundOption:
+            hSound::sharedInstand()->m_bSoundOn = value != 0;
             key = saveGameDataKey(kind);
-            if (sound->m_bSoundOn) {
-                if (const char* music = musicOfGameKind(m_tNowPlayGameKind)) sound->Sound_StartBg(music);
-            } else {
-                sound->Sound_StopBg();
-            }
             break;
-        }
         case eSaveKind_Agree:
             m_bAgree = value != 0;
             key = saveGameDataKey(kind);
@@ -281,6 +273,16 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
     }
     ENGINE_LOG_DEBUG("Before Save");
     RecordFile::setAndWrite(etcGameDataPath(), key, stored);
+}
+
+void hGameControl::setSoundOption(bool on) {
+    hSound* sound = hSound::sharedInstand();
+    sound->m_bSoundOn = on;
+    if (!on)
+        sound->Sound_StopBg();
+    else if (const char* music = musicOfGameKind(m_tNowPlayGameKind))
+        sound->Sound_StartBg(music);
+    etcGameData_Save(eSaveKind_SoundOption, on ? 1 : 0);
 }
 
 void hGameControl::etcGameData_Load() {
