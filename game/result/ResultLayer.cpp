@@ -50,53 +50,47 @@ void numberGlyphSize(unsigned& width, unsigned& height) {
 
 } // namespace
 
-ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_Classic;
+// The game kind comes first: init() reads it for the master panels.
+ResultLayer* ResultLayer::createForKind(_gameKind kind) {
+    hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
     auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
     }
-    layer->m_bClassicClear = clear;
-    layer->autorelease();
+    layer->release();
+    return nullptr;
+}
+
+ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
+    ResultLayer* layer = createForKind(eGameKind_Classic);
+    if (layer)
+        layer->m_bClassicClear = clear;
     return layer;
 }
 
 ResultLayer* ResultLayer::createWithTimeMode(int findNum) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_Time;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->m_nFindNum = findNum;
-    layer->autorelease();
+    ResultLayer* layer = createForKind(eGameKind_Time);
+    if (layer)
+        layer->m_nFindNum = findNum;
     return layer;
 }
 
 ResultLayer* ResultLayer::createWith2pMode(int score1p, int score2p) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_TwoPlay;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
+    ResultLayer* layer = createForKind(eGameKind_TwoPlay);
+    if (layer) {
+        layer->m_n1pScore = score1p;
+        layer->m_n2pScore = score2p;
     }
-    layer->m_n1pScore = score1p;
-    layer->m_n2pScore = score2p;
-    layer->autorelease();
     return layer;
 }
 
 ResultLayer* ResultLayer::createWithMultiMode(_gameResult result, int getPoint) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_MultiPlay;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
+    ResultLayer* layer = createForKind(eGameKind_MultiPlay);
+    if (layer) {
+        layer->m_tGameResult = result;
+        layer->m_nGetPoint = getPoint;
     }
-    layer->m_tGameResult = result;
-    layer->m_nGetPoint = getPoint;
-    layer->autorelease();
     return layer;
 }
 

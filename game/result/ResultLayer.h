@@ -5,6 +5,7 @@
 
 #include "engine/core/Layer.h"
 #include "game/result/GameResult.h"
+#include "game/state/GameTypes.h"
 
 #include <string>
 
@@ -67,6 +68,8 @@ protected:
     ResultLayer() = default;
 
 private:
+    // Sets the game kind, then creates and initialises the popup.
+    static ResultLayer* createForKind(_gameKind kind);
     void timeModeCheck(float delta);
     void multiModeCheck(float delta);
     // The action of a button's user value (the back key presses one too).
