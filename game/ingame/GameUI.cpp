@@ -202,7 +202,8 @@ void GameUI::setClassicUI() {
     addChild(total, kGameZ_Hud);
 
     int theme = control->m_tThemeKind;
-    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] > 39) setClassicMasterModeUI();
+    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] >= kThemeMasterOpen)
+        setClassicMasterModeUI();
     setHintUI();
 }
 

@@ -127,7 +127,7 @@ void ResultLayer::enableResultBg() {
 
     hGameControl* control = hGameControl::sharedInstance();
     if (control->m_tNowPlayGameKind == eGameKind_Classic && validTheme(control->m_tThemeKind) &&
-        control->m_aThemeClear[control->m_tThemeKind] >= 40)
+        control->m_aThemeClear[control->m_tThemeKind] >= kThemeMasterOpen)
         setMasterPanels();
 
     m_pBlackBg->runAction(engine::MoveTo::create(0.5f, {win.width / 2, win.height / 2}));
@@ -200,17 +200,17 @@ void ResultLayer::setClassicResult() {
     bar->setPosition(barBg->getPosition());
     m_pBlueBg->addChild(bar, 1, kResultBarTag);
 
-    if (control->m_nReviewState == 0 && stored > 6)
-        control->etcGameData_Save(eSaveKind_Review, 3);
+    if (control->m_nReviewState == eReviewState_NotAsked && stored > 6)
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
 
-    if (shown >= 40) {
+    if (shown >= kThemeMasterOpen) {
         auto* master = engine::Sprite::create("selecttheme/selecttheme_text_master.webp");
         master->setPosition(0.5f * panel.width, 0.4f * panel.height);
         m_pBlueBg->addChild(master, 0, kResultMasterTextTag);
-        shown -= 40;
+        shown -= kThemeMasterOpen;
         setMasterPanels();
     }
-    const float percent = shown / 40.0f * 100.0f;
+    const float percent = static_cast<float>(shown) / kPicturesPerTheme * 100.0f;
 
     if (!m_bClassicClear) {
         hSound::sharedInstand()->Sound_Effect("sound/10.ogg");
@@ -220,12 +220,12 @@ void ResultLayer::setClassicResult() {
         runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.8f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
         bar->setPercentage(percent);
-        if (stored != 39) {
+        if (stored != kThemeLastNormalStage) {
             const auto failKind = static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalFail + theme);
             control->etcGameData_Save(failKind, control->m_aThemeFail[theme] + 1);
             // The failed picture goes to the back, so the next try at this index shows another one.
             std::vector<int>& order = control->m_aStageInfo[theme];
-            const std::size_t index = static_cast<std::size_t>(stored >= 40 ? stored - 40 : stored);
+            const std::size_t index = static_cast<std::size_t>(stored >= kThemeMasterOpen ? stored - kThemeMasterOpen : stored);
             if (index < order.size()) {
                 const int picture = order[index];
                 order.push_back(picture);
@@ -246,7 +246,7 @@ void ResultLayer::setClassicResult() {
     bar->setPercentage(percent);
     if (auto* effect = engine::ParticleSystem::create("effect/effect_plist_classicbar.plist")) {
         const float barWidth = barBg->getContentSize().width;
-        const float x = barBg->getPositionX() - barWidth / 2 + barWidth / 40 * shown;
+        const float x = barBg->getPositionX() - barWidth / 2 + barWidth / kPicturesPerTheme * static_cast<float>(shown);
         effect->setPosition(x + effect->getPositionX(), barBg->getPositionY());
         m_pBlueBg->addChild(effect, 0, kResultBarEffectTag);
     }
@@ -255,7 +255,7 @@ void ResultLayer::setClassicResult() {
                                   engine::CallFunc::create([this] { classicNexAction(); })}));
 
     const int next = std::min(stored + 1, kThemeAllClear);
-    if (next == 40)
+    if (next == kThemeMasterOpen)
         control->resetStageInfo(static_cast<_themeKind>(theme));
     control->savedGameData_Save(static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalClear + theme), next);
 }
@@ -265,7 +265,7 @@ void ResultLayer::classicNexAction() {
     hGameControl* control = hGameControl::sharedInstance();
     const int theme = control->m_tThemeKind;
     const int count = validTheme(theme) ? control->m_aThemeClear[theme] : 0;
-    if (count != 40 && count != kThemeAllClear) {
+    if (count != kThemeMasterOpen && count != kThemeAllClear) {
         delayMenuBtn();
         return;
     }
@@ -325,8 +325,8 @@ void ResultLayer::setTimeResult() {
         else
             ENGINE_LOG_WARN("ResultLayer: no game display to refresh the Time record on");
     }
-    if (control->m_nReviewState == 0 && m_nFindNum > 30)
-        control->etcGameData_Save(eSaveKind_Review, 3);
+    if (control->m_nReviewState == eReviewState_NotAsked && m_nFindNum > 30)
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
 
     unsigned glyphWidth = 0;
     unsigned glyphHeight = 0;
