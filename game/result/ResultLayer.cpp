@@ -48,6 +48,70 @@ void numberGlyphSize(unsigned& width, unsigned& height) {
     height = static_cast<unsigned>(size.height);
 }
 
+// The theme's progress gauge on the panel: its back, the theme icon and the bar (empty).
+struct ClassicGauge {
+    engine::Sprite* back;
+    engine::ProgressTimer* bar;
+};
+
+ClassicGauge addClassicGauge(engine::Sprite* panel, int theme) {
+    const engine::Size size = panel->getContentSize();
+    auto* back = engine::Sprite::create("result/result_img_gauge0.webp");
+    back->setPosition(0.5f * size.width, 0.3f * size.height);
+    panel->addChild(back);
+    char icon[48];
+    std::snprintf(icon, sizeof icon, "result/result_img_icon%d.webp", theme);
+    auto* themeIcon = engine::Sprite::create(icon);
+    themeIcon->setPosition(0.17f * size.width, 0.3f * size.height);
+    panel->addChild(themeIcon, 2);
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("result/result_img_gauge1.webp"));
+    bar->setType(engine::ProgressTimer::Type::Bar);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPosition(back->getPosition());
+    panel->addChild(bar, 1, kResultBarTag);
+    return {back, bar};
+}
+
+float gaugePercent(int shown) {
+    return static_cast<float>(shown) / kPicturesPerTheme * 100.0f;
+}
+
+// "Clear" or "fail" above the gauge.
+void addClassicText(engine::Sprite* panel, const char* file) {
+    const engine::Size size = panel->getContentSize();
+    auto* text = engine::Sprite::create(file);
+    text->setPosition(0.5f * size.width, 0.65f * size.height);
+    panel->addChild(text, 0, kResultClearTextTag);
+}
+
+// One more fail of the theme; the failed picture goes to the back of the order, so the next try
+// at this stage shows another one.
+void saveClassicFail(int theme, int stored) {
+    hGameControl* control = hGameControl::sharedInstance();
+    const auto failKind = static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalFail + theme);
+    control->etcGameData_Save(failKind, control->m_aThemeFail[theme] + 1);
+    std::vector<int>& order = control->m_aStageInfo[theme];
+    const auto index = static_cast<std::size_t>(stored >= kThemeMasterOpen ? stored - kThemeMasterOpen : stored);
+    if (index >= order.size()) {
+        ENGINE_LOG_WARN("ResultLayer: no stage %zu in the order of theme %d (%zu entries)", index, theme, order.size());
+        return;
+    }
+    const int picture = order[index];
+    order.push_back(picture);
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(index));
+    control->saveStageInfo(static_cast<_themeKind>(theme));
+}
+
+// The progress moves on; completing the normal level starts the master level on a fresh order.
+void saveClassicClear(int theme, int stored) {
+    hGameControl* control = hGameControl::sharedInstance();
+    const int next = std::min(stored + 1, kThemeAllClear);
+    if (next == kThemeMasterOpen)
+        control->resetStageInfo(static_cast<_themeKind>(theme));
+    control->savedGameData_Save(static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalClear + theme), next);
+}
+
 } // namespace
 
 // The game kind comes first: init() reads it for the master panels.
@@ -181,83 +245,56 @@ void ResultLayer::setClassicResult() {
         delayMenuBtn();
         return;
     }
-    const engine::Size panel = m_pBlueBg->getContentSize();
     const int stored = control->m_aThemeClear[theme];
-    int shown = stored;
-
-    auto* barBg = engine::Sprite::create("result/result_img_gauge0.webp");
-    barBg->setPosition(0.5f * panel.width, 0.3f * panel.height);
-    m_pBlueBg->addChild(barBg);
-    char icon[48];
-    std::snprintf(icon, sizeof icon, "result/result_img_icon%d.webp", theme);
-    auto* themeIcon = engine::Sprite::create(icon);
-    themeIcon->setPosition(0.17f * panel.width, 0.3f * panel.height);
-    m_pBlueBg->addChild(themeIcon, 2);
-    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("result/result_img_gauge1.webp"));
-    bar->setType(engine::ProgressTimer::Type::Bar);
-    bar->setMidpoint({0, 0.5f});
-    bar->setBarChangeRate({1, 0});
-    bar->setPosition(barBg->getPosition());
-    m_pBlueBg->addChild(bar, 1, kResultBarTag);
+    const ClassicGauge gauge = addClassicGauge(m_pBlueBg, theme);
 
     if (control->m_nReviewState == eReviewState_NotAsked && stored > 6)
         control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
 
+    // The gauge shows the progress within the level being played.
+    int shown = stored;
     if (shown >= kThemeMasterOpen) {
+        const engine::Size panel = m_pBlueBg->getContentSize();
         auto* master = engine::Sprite::create("selecttheme/selecttheme_text_master.webp");
         master->setPosition(0.5f * panel.width, 0.4f * panel.height);
         m_pBlueBg->addChild(master, 0, kResultMasterTextTag);
         shown -= kThemeMasterOpen;
         setMasterPanels();
     }
-    const float percent = static_cast<float>(shown) / kPicturesPerTheme * 100.0f;
 
-    if (!m_bClassicClear) {
-        hSound::sharedInstand()->Sound_Effect("sound/10.ogg");
-        auto* fail = engine::Sprite::create("result/result_text_fail.webp");
-        fail->setPosition(0.5f * panel.width, 0.65f * panel.height);
-        m_pBlueBg->addChild(fail, 0, kResultClearTextTag);
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.8f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
-        bar->setPercentage(percent);
-        if (stored != kThemeLastNormalStage) {
-            const auto failKind = static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalFail + theme);
-            control->etcGameData_Save(failKind, control->m_aThemeFail[theme] + 1);
-            // The failed picture goes to the back, so the next try at this index shows another one.
-            std::vector<int>& order = control->m_aStageInfo[theme];
-            const std::size_t index = static_cast<std::size_t>(stored >= kThemeMasterOpen ? stored - kThemeMasterOpen : stored);
-            if (index < order.size()) {
-                const int picture = order[index];
-                order.push_back(picture);
-                order.erase(order.begin() + static_cast<std::ptrdiff_t>(index));
-                control->saveStageInfo(static_cast<_themeKind>(theme));
-            } else {
-                ENGINE_LOG_WARN("ResultLayer: no stage %zu in the order of theme %d (%zu entries)", index, theme,
-                                order.size());
-            }
-        }
-        return;
+    if (m_bClassicClear) {
+        showClassicClear(gauge.back, gauge.bar, shown);
+        saveClassicClear(theme, stored);
+    } else {
+        showClassicFail(gauge.bar, shown);
+        if (stored != kThemeLastNormalStage)
+            saveClassicFail(theme, stored);
     }
+}
 
+void ResultLayer::showClassicFail(engine::ProgressTimer* bar, int shown) {
+    hSound::sharedInstand()->Sound_Effect("sound/10.ogg");
+    addClassicText(m_pBlueBg, "result/result_text_fail.webp");
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.8f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
+    bar->setPercentage(gaugePercent(shown));
+}
+
+void ResultLayer::showClassicClear(const engine::Sprite* gaugeBack, engine::ProgressTimer* bar, int shown) {
     hSound::sharedInstand()->Sound_Effect("sound/09.ogg");
-    auto* clear = engine::Sprite::create("result/result_text_clear.webp");
-    clear->setPosition(0.5f * panel.width, 0.65f * panel.height);
-    m_pBlueBg->addChild(clear, 0, kResultClearTextTag);
+    addClassicText(m_pBlueBg, "result/result_text_clear.webp");
+    const float percent = gaugePercent(shown);
     bar->setPercentage(percent);
     if (auto* effect = engine::ParticleSystem::create("effect/effect_plist_classicbar.plist")) {
-        const float barWidth = barBg->getContentSize().width;
-        const float x = barBg->getPositionX() - barWidth / 2 + barWidth / kPicturesPerTheme * static_cast<float>(shown);
-        effect->setPosition(x + effect->getPositionX(), barBg->getPositionY());
+        const float width = gaugeBack->getContentSize().width;
+        const float x = gaugeBack->getPositionX() - width / 2 + width / kPicturesPerTheme * static_cast<float>(shown);
+        effect->setPosition(x + effect->getPositionX(), gaugeBack->getPositionY());
         m_pBlueBg->addChild(effect, 0, kResultBarEffectTag);
     }
+    // The bar then grows by one stage.
     bar->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.8f), engine::ProgressTo::create(0.5f, percent + 2.5f),
                                   engine::CallFunc::create([this] { classicNexAction(); })}));
-
-    const int next = std::min(stored + 1, kThemeAllClear);
-    if (next == kThemeMasterOpen)
-        control->resetStageInfo(static_cast<_themeKind>(theme));
-    control->savedGameData_Save(static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalClear + theme), next);
 }
 
 void ResultLayer::classicNexAction() {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class MenuItem;
+class ProgressTimer;
 class Sprite;
 } // namespace engine
 
@@ -36,6 +37,7 @@ public:
     // The review popup when due and the button set of the game kind.
     void delayMenuBtn();
 
+    // The Classic result: the theme's gauge, clear or fail, and the saved progress.
     void setClassicResult();
     // After the Classic bar has filled: buttons, or the level-end celebration.
     void classicNexAction();
@@ -70,6 +72,8 @@ protected:
 private:
     // Sets the game kind, then creates and initialises the popup.
     static ResultLayer* createForKind(_gameKind kind);
+    void showClassicFail(engine::ProgressTimer* bar, int shown);
+    void showClassicClear(const engine::Sprite* gaugeBack, engine::ProgressTimer* bar, int shown);
     void timeModeCheck(float delta);
     void multiModeCheck(float delta);
     // The action of a button's user value (the back key presses one too).
