@@ -115,10 +115,11 @@ void saveClassicClear(int theme, int stored) {
 } // namespace
 
 // The game kind comes first: init() reads it for the master panels.
-ResultLayer* ResultLayer::createForKind(_gameKind kind) {
+ResultLayer* ResultLayer::createForKind(_gameKind kind, const std::function<void(ResultLayer&)>& setFields) {
     hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
     auto* layer = new ResultLayer();
     if (layer->init()) {
+        setFields(*layer);
         layer->autorelease();
         return layer;
     }
@@ -127,35 +128,25 @@ ResultLayer* ResultLayer::createForKind(_gameKind kind) {
 }
 
 ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
-    ResultLayer* layer = createForKind(eGameKind_Classic);
-    if (layer)
-        layer->m_bClassicClear = clear;
-    return layer;
+    return createForKind(eGameKind_Classic, [clear](ResultLayer& layer) { layer.m_bClassicClear = clear; });
 }
 
 ResultLayer* ResultLayer::createWithTimeMode(int findNum) {
-    ResultLayer* layer = createForKind(eGameKind_Time);
-    if (layer)
-        layer->m_nFindNum = findNum;
-    return layer;
+    return createForKind(eGameKind_Time, [findNum](ResultLayer& layer) { layer.m_nFindNum = findNum; });
 }
 
 ResultLayer* ResultLayer::createWith2pMode(int score1p, int score2p) {
-    ResultLayer* layer = createForKind(eGameKind_TwoPlay);
-    if (layer) {
-        layer->m_n1pScore = score1p;
-        layer->m_n2pScore = score2p;
-    }
-    return layer;
+    return createForKind(eGameKind_TwoPlay, [score1p, score2p](ResultLayer& layer) {
+        layer.m_n1pScore = score1p;
+        layer.m_n2pScore = score2p;
+    });
 }
 
 ResultLayer* ResultLayer::createWithMultiMode(_gameResult result, int getPoint) {
-    ResultLayer* layer = createForKind(eGameKind_MultiPlay);
-    if (layer) {
-        layer->m_tGameResult = result;
-        layer->m_nGetPoint = getPoint;
-    }
-    return layer;
+    return createForKind(eGameKind_MultiPlay, [result, getPoint](ResultLayer& layer) {
+        layer.m_tGameResult = result;
+        layer.m_nGetPoint = getPoint;
+    });
 }
 
 bool ResultLayer::init() {

@@ -7,6 +7,7 @@
 #include "game/result/GameResult.h"
 #include "game/state/GameTypes.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -70,8 +71,9 @@ protected:
     ResultLayer() = default;
 
 private:
-    // Sets the game kind, then creates and initialises the popup.
-    static ResultLayer* createForKind(_gameKind kind);
+    // Sets the game kind, then creates and initialises the popup and sets the
+    // fields of its kind.
+    static ResultLayer* createForKind(_gameKind kind, const std::function<void(ResultLayer&)>& setFields);
     void showClassicFail(engine::ProgressTimer* bar, int shown);
     void showClassicClear(const engine::Sprite* gaugeBack, engine::ProgressTimer* bar, int shown);
     void timeModeCheck(float delta);
