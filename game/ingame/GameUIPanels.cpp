@@ -141,7 +141,7 @@ void GameUI::setReadyPannel() {
 
     switch (control->m_tNowPlayGameKind) {
     case eGameKind_Classic: {
-        if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] > 39) {
+        if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] >= kThemeMasterOpen) {
             Sprite* master = Sprite::create("game/game_text_master.webp");
             transparent(master, win.width / 2, 0.75f * coverHeight);
             master->runAction(Sequence::create({fadeIn(), wait(2.4f), fadeOut()}));

@@ -149,13 +149,13 @@ void PauseLayer::ButtonCallback(engine::Node* sender) {
         popup::clickSound();
         popup::setButtonImage(m_pSoundItem, kSoundOffImage);
         m_pSoundItem->setUserData(ePauseMenu_SoundOff);
-        control->etcGameData_Save(eSaveKind_SoundOption, 0);
+        control->setSoundOption(false);
         break;
     case ePauseMenu_SoundOff:
         popup::clickSound();
         popup::setButtonImage(m_pSoundItem, kSoundOnImage);
         m_pSoundItem->setUserData(ePauseMenu_SoundOn);
-        control->etcGameData_Save(eSaveKind_SoundOption, 1);
+        control->setSoundOption(true);
         break;
     case ePauseMenu_MainMenu: {
         popup::clickSound();

@@ -107,12 +107,12 @@ TEST_F(GameDataTest, SoundOptionRestartsTheMusicOfTheGameKind) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         hGameControl* control = hGameControl::sharedInstance();
         control->m_tNowPlayGameKind = c.kind;
-        control->etcGameData_Save(eSaveKind_SoundOption, 0);
+        control->setSoundOption(false);
         EXPECT_FALSE(hSound::sharedInstand()->m_bSoundOn);
         EXPECT_FALSE(audio().isMusicPlaying());
         EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SoundOption"], "0");
         audio().clear();
-        control->etcGameData_Save(eSaveKind_SoundOption, 1);
+        control->setSoundOption(true);
         EXPECT_TRUE(hSound::sharedInstand()->m_bSoundOn);
         EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SoundOption"], "1");
         if (c.music) {
