@@ -44,8 +44,6 @@ constexpr float kBottomRowScale = 1.3f;
 constexpr float kBottomRowPadding = 55;
 constexpr float kTopRowPadding = 20;
 constexpr float kModeGridGap = 24;
-constexpr int kReviewAsked = 3;
-constexpr int kReviewShown = 4;
 constexpr int kGooglePlayTagSignedIn = 101;
 constexpr int kGooglePlayTagSignedOut = 102;
 constexpr std::uint8_t kCrossDimAlpha = 120;
@@ -119,9 +117,9 @@ bool MainMenuScene::init() {
     addChild(title, 1);
     runTitleEffect(title->getPosition());
 
-    if (control->m_nReviewState == kReviewAsked) {
+    if (control->m_nReviewState == eReviewState_Due) {
         if (ReviewLayer* review = ReviewLayer::create()) addChild(review, 1001, kMainMenuTag_Review);
-        control->etcGameData_Save(eSaveKind_Review, kReviewShown);
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
     }
 
     m_pGoogleSidebarLayer = GoogleSidebarLayer::create();

@@ -160,9 +160,9 @@ void PauseLayer::ButtonCallback(engine::Node* sender) {
     case ePauseMenu_MainMenu: {
         popup::clickSound();
         float wait = 0;
-        if (control->m_nReviewState > 3) {
+        if (control->m_nReviewState >= eReviewState_Shown) {
             popup::request(eRequest_FullAd);
-            control->etcGameData_Save(eSaveKind_Review, 4);
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
             wait = kAdvertisementWait;
         }
         m_bButtonLock = true;
