@@ -5,8 +5,8 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 
 #include <gtest/gtest.h>
 

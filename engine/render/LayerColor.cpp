@@ -1,5 +1,5 @@
 // Colour layer: one solid quad over the content box.
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
