@@ -12,7 +12,7 @@ template <typename Init> LayerColor* make(LayerColor* layer, Init init) {
         layer->autorelease();
         return layer;
     }
-    delete layer;
+    layer->release();
     return nullptr;
 }
 } // namespace
