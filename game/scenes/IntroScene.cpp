@@ -3,8 +3,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/promo/CrossManager.h"

@@ -2,8 +2,8 @@
 // by a case is gone after teardown.
 #pragma once
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "tests/support/EngineSceneTest.h"
 

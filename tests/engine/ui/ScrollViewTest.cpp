@@ -1,6 +1,6 @@
 #include "UiTestFixture.h"
 
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"

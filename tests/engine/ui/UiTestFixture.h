@@ -3,7 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "tests/support/EngineSceneTest.h"
 
 namespace engine::testing {

@@ -2,7 +2,7 @@
 // both copies, Two-player cursors and scores, the error mark and the Multi lock.
 #include "tests/game/board/BoardFixture.h"
 
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "game/ingame/GameUI.h"
 
 using engine::Rect;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"

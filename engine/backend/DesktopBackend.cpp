@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopBackend.h"
+#include "engine/backend/DesktopBackend.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
