@@ -6,10 +6,10 @@
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/render/Texture.h"
 #include "game/board/ImgLayer.h"
 #include "game/bridge/hNetworkMessage.h"
@@ -47,10 +47,9 @@ void frames(int count) {
 }
 
 void tap(const Vec2& point) {
-    Director* director = Director::getInstance();
-    director->queueInput([point] { Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(0, point); });
+    queueTouch(TouchPhase::Began, point);
     frames(1);
-    director->queueInput([point] { Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(0, point); });
+    queueTouch(TouchPhase::Ended, point);
     frames(1);
 }
 

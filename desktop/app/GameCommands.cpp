@@ -5,12 +5,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/TouchInput.h"
+#include "engine/render/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/board/ImgLayer.h"
 #include "game/bridge/MultiScoreLayer.h"
 #include "game/bridge/NativeMethods.h"
-#include "engine/render/Label.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/DifferenceGame.h"
 #include "game/result/ResultLayer.h"
@@ -32,29 +33,19 @@
 #include <typeinfo>
 
 using engine::Director;
+using engine::queueTouch;
+using engine::TouchPhase;
 using engine::Vec2;
 
 namespace {
 
-constexpr int kScriptTouchId = 0;
-
-void queueTouch(bool began, Vec2 point) {
-    Director::getInstance()->queueInput([began, point] {
-        engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        if (began)
-            dispatcher->dispatchTouchBegan(kScriptTouchId, point);
-        else
-            dispatcher->dispatchTouchEnded(kScriptTouchId, point);
-    });
-}
-
 // Down and up in frames of their own, as the engine's tap does.
 void tapAt(Vec2 point) {
-    queueTouch(true, point);
+    queueTouch(TouchPhase::Began, point);
     Director::getInstance()->runFrame();
     // A tap that quits the app ends the director: no frame may run after that.
     if (Director::getInstance()->isEnding()) return;
-    queueTouch(false, point);
+    queueTouch(TouchPhase::Ended, point);
     Director::getInstance()->runFrame();
 }
 
@@ -128,21 +119,14 @@ template <typename Array> std::string jsonArray(const Array& values) {
 GameCommands::GameCommands(std::ostream& out, DrawnHostView* view) : m_out(out), m_view(view) {}
 
 void GameCommands::install(engine::ScriptRunner& runner) {
-    auto bind = [this](bool (GameCommands::*command)(const std::vector<std::string>&, std::string&)) {
-        return [this, command](const std::vector<std::string>& args, std::string& error) {
-            return (this->*command)(args, error);
-        };
+    static const engine::ScriptRunner::NamedCommand<GameCommands> kCommands[] = {
+        {"press", &GameCommands::press},     {"buttons", &GameCommands::listButtons},
+        {"solve", &GameCommands::solve},     {"miss", &GameCommands::miss},
+        {"message", &GameCommands::message}, {"scene", &GameCommands::scene},
+        {"state", &GameCommands::state},     {"key", &GameCommands::key},
+        {"await", &GameCommands::await},     {"pick", &GameCommands::pick},
     };
-    runner.addCommand("press", bind(&GameCommands::press));
-    runner.addCommand("buttons", bind(&GameCommands::listButtons));
-    runner.addCommand("solve", bind(&GameCommands::solve));
-    runner.addCommand("miss", bind(&GameCommands::miss));
-    runner.addCommand("message", bind(&GameCommands::message));
-    runner.addCommand("scene", bind(&GameCommands::scene));
-    runner.addCommand("state", bind(&GameCommands::state));
-    runner.addCommand("key", bind(&GameCommands::key));
-    runner.addCommand("await", bind(&GameCommands::await));
-    runner.addCommand("pick", bind(&GameCommands::pick));
+    runner.addCommands(this, kCommands);
     runner.addCommand("quit", [&runner](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) {
             error = "quit takes no arguments";
@@ -268,21 +252,19 @@ bool GameCommands::press(const std::vector<std::string>& args, std::string& erro
         engine::RefPtr<engine::MenuItem> item(it->item);
         engine::RefPtr<engine::Menu> menu(dynamic_cast<engine::Menu*>(item->getParent()));
         Vec2 centre = it->centre;
-        queueTouch(true, centre);
+        queueTouch(TouchPhase::Began, centre);
         Director::getInstance()->runFrame();
         if (Director::getInstance()->isEnding()) return true;
         // Whatever claimed the touch instead (a popup over the button) gets it
         // cancelled, so the failed press changes nothing.
         if (!menu || menu->getTrackedItem() != item.get()) {
-            Director::getInstance()->queueInput([centre] {
-                Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kScriptTouchId, centre);
-            });
+            queueTouch(TouchPhase::Cancelled, centre);
             Director::getInstance()->runFrame();
             error = "press " + args[0] + ": another node takes the touch at the button's centre " + number(centre.x) +
                     " " + number(centre.y) + " in " + sceneName();
             return false;
         }
-        queueTouch(false, centre);
+        queueTouch(TouchPhase::Ended, centre);
         Director::getInstance()->runFrame();
         return true;
     }
@@ -324,8 +306,8 @@ bool GameCommands::solve(const std::vector<std::string>& args, std::string& erro
         int found = board->getRestImg();
         Vec2 centre(left.front().getMidX(), left.front().getMidY());
         // Down and up in one frame: one find per frame.
-        queueTouch(true, centre);
-        queueTouch(false, centre);
+        queueTouch(TouchPhase::Began, centre);
+        queueTouch(TouchPhase::Ended, centre);
         Director::getInstance()->runFrame();
         if (board != currentBoard() || board->getRestImg() != found + 1) {
             hGameControl* control = hGameControl::existingInstance();

@@ -29,6 +29,9 @@ public:
 
     // view may be null (no host overlay); both must outlive the runner's use of the commands.
     GameCommands(std::ostream& out, DrawnHostView* view);
+    // The commands install() adds are bound to this object, so it stays where it was made.
+    GameCommands(const GameCommands&) = delete;
+    GameCommands& operator=(const GameCommands&) = delete;
 
     // Adds the game's commands to runner, and wraps "key back" so that an open
     // host list takes the key first. quit stops the runner.

@@ -6,7 +6,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "game/bridge/BridgeTypes.h"
 #include "game/bridge/NativeMethods.h"
+#include "game/state/GameTypes.h"
 
 #include <cstring>
 
@@ -26,18 +28,18 @@ std::string textArgument(const std::vector<JavaArgument>& arguments, std::size_t
 
 bool isClass(const std::string& className, const char* expected) { return className == expected; }
 
-const char* const kThemeNames[8] = {"Animal", "Food", "Scenery", "Object", "Landmark", "Masterpiece", "Traffic",
-                                    "Water"};
+const char* const kThemeNames[kThemeCount] = {"Animal",   "Food",        "Scenery", "Object",
+                                              "Landmark", "Masterpiece", "Traffic", "Water"};
 
 // The action each store, social and advertisement code stands for.
 const char* actionOfCode(int code) {
     switch (code) {
-    case 84: return "Advertisement";
-    case 90: return "Facebook page";
-    case 91: return "YouTube channel";
-    case 92: return "Share";
-    case 101: return "More games in the store";
-    case 102: return "Review in the store";
+    case eRequest_FullAd: return "Advertisement";
+    case eRequest_Facebook: return "Facebook page";
+    case eRequest_Youtube: return "YouTube channel";
+    case eRequest_Share: return "Share";
+    case eRequest_MoreGames: return "More games in the store";
+    case eRequest_Review: return "Review in the store";
     default: return nullptr;
     }
 }
@@ -88,7 +90,7 @@ void DesktopHost::reportDevice() {
 }
 
 std::string DesktopHost::achievementName(int id) {
-    if (id >= 0 && id < 8) return std::string(kThemeNames[id]) + " theme: normal level complete";
+    if (id >= 0 && id < kThemeCount) return std::string(kThemeNames[id]) + " theme: normal level complete";
     switch (id) {
     case 8: return "Every theme all clear";
     case 9: return "First two-player game";
@@ -97,7 +99,7 @@ std::string DesktopHost::achievementName(int id) {
     case 12: return "30 multiplayer points";
     case 13: return "100 multiplayer points";
     case 14: return "300 multiplayer points";
-    case 15: return "Multiplayer marathon";
+    case kStepAchievementId: return "Multiplayer marathon";
     default: return "Achievement " + std::to_string(id);
     }
 }
@@ -177,23 +179,23 @@ bool DesktopHost::handleCross(const std::string& method, const std::vector<JavaA
 
 void DesktopHost::request(int code, int value, int value2) {
     ENGINE_LOG_INFO("HOST: request %d %d %d", code, value, value2);
-    if (code == 40) {
+    if (code == eRequest_SignIn) {
         m_signedIn = true;
         answerLater('g', 1);
         m_match->signIn();
-    } else if (code == 41) {
+    } else if (code == eRequest_SignOut) {
         m_signedIn = false;
         answerLater('g', 0);
         m_match->signOut();
-    } else if (code == 52 && !m_signedIn) {
+    } else if (code == eRequest_QuickMatch && !m_signedIn) {
         // Matchmaking needs a signed-in player: sign in first, as the phone's service does.
-        request(40, 0, 0);
+        request(eRequest_SignIn, 0, 0);
         m_match->request(code, value);
-    } else if (code == 65) {
-        m_plusButtonShown = value == 1;
-    } else if (code == 70 || code == 71) {
-        showLists(code == 70);
-    } else if (code == 76) {
+    } else if (code == eRequest_PlusButton) {
+        m_plusButtonShown = value == kPlusButtonShow;
+    } else if (code == eRequest_ShowLeaderboards || code == eRequest_ShowAchievements) {
+        showLists(code == eRequest_ShowLeaderboards);
+    } else if (code == eRequest_Achievement) {
         unlock(value);
     } else if (const char* action = actionOfCode(code)) {
         toast(action);
@@ -204,13 +206,13 @@ void DesktopHost::request(int code, int value, int value2) {
 
 void DesktopHost::numberRequest(int code, int value, int value2) {
     ENGINE_LOG_INFO("HOST: number request %d %d %d", code, value, value2);
-    if (code == 73 || code == 74) {
-        const char* board = code == 73 ? "TimeRightNum" : "MultiPoint";
+    if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
+        const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
         if (m_store.submitScore(board, value)) toast(std::string("New best: ") + board + " " + std::to_string(value));
-    } else if (code == 76 && value == 15) {
+    } else if (code == eRequest_Achievement && value == kStepAchievementId) {
         int before = m_store.steps();
         int total = m_store.addSteps(value2);
-        if (before < kDesktopStepGoal && total >= kDesktopStepGoal) unlock(15);
+        if (before < kDesktopStepGoal && total >= kDesktopStepGoal) unlock(kStepAchievementId);
     }
 }
 
@@ -226,7 +228,8 @@ void DesktopHost::showLists(bool leaderboards) {
             lines.push_back(std::string(board) + ": " + (best < 0 ? "-" : std::to_string(best)));
         }
     } else {
-        for (int id = 0; id <= 15; ++id)
+        // The step achievement is the last of them.
+        for (int id = 0; id <= kStepAchievementId; ++id)
             lines.push_back((m_store.isUnlocked(id) ? "[x] " : "[ ] ") + achievementName(id));
         lines.push_back("Steps: " + std::to_string(m_store.steps()) + " / " + std::to_string(kDesktopStepGoal));
     }

@@ -1,7 +1,7 @@
 // An action with a known duration: what sequences, spawns and repeats compose.
 #pragma once
 
-#include "engine/action/Action.h"
+#include "engine/core/Action.h"
 
 namespace engine {
 

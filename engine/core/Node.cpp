@@ -2,9 +2,9 @@
 // glue to the director's scheduler, action manager and event dispatcher.
 #include "engine/core/Node.h"
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"

@@ -1,11 +1,11 @@
 // engine_demo: sprites, labels, particles and a menu in a window, or headless with a script.
 // Usage: engine_demo [--assets DIR] [--headless] [--script FILE] [--software] [--seed N]
+#include "engine/backend/DesktopBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/demo/DemoApp.h"
 #include "engine/demo/DemoAssets.h"
-#include "engine/platform/DesktopBackend.h"
-#include "engine/platform/HeadlessBackend.h"
 
 #include <cstdlib>
 #include <fstream>

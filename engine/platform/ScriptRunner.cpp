@@ -8,103 +8,114 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace engine {
-
-namespace {
-constexpr int kScriptTouchId = 0;
-} // namespace
 
 ScriptRunner::ScriptRunner(Hooks hooks) : m_hooks(std::move(hooks)) {
     if (!m_hooks.wait) {
         m_hooks.wait = [](float seconds) { Director::getInstance()->advance(seconds); };
     }
-
-    addCommand("wait", [this](const std::vector<std::string>& args, std::string& error) {
-        float seconds = 0;
-        if (args.size() != 1 || !parseFloat(args[0], seconds, error)) {
-            if (error.empty()) error = "wait needs one number of seconds";
-            return false;
-        }
-        if (seconds < 0) {
-            error = "wait needs a non-negative number of seconds";
-            return false;
-        }
-        m_hooks.wait(seconds);
-        return true;
-    });
-
-    auto touchCommand = [this](int phase) {
-        return [this, phase](const std::vector<std::string>& args, std::string& error) {
-            float x = 0, y = 0;
-            if (!parsePoint(args, x, y, error)) return false;
-            Vec2 point(x, y);
-            auto* director = Director::getInstance();
-            // Down and up each get a frame of their own, as a finger would.
-            if (phase <= 0) {
-                director->queueInput([point] {
-                    Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(kScriptTouchId, point);
-                });
-                advanceFrames(1);
-            }
-            if (phase >= 0) {
-                director->queueInput([point] {
-                    Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(kScriptTouchId, point);
-                });
-                advanceFrames(1);
-            }
-            return true;
-        };
+    static const NamedCommand<ScriptRunner> kCommands[] = {
+        {"wait", &ScriptRunner::wait},
+        {"tap", &ScriptRunner::tap},
+        {"touch-down", &ScriptRunner::touchDown},
+        {"touch-up", &ScriptRunner::touchUp},
+        {"key", &ScriptRunner::key},
+        {"screenshot", &ScriptRunner::screenshot},
+        {"background", &ScriptRunner::background},
+        {"foreground", &ScriptRunner::foreground},
     };
-    addCommand("tap", touchCommand(0));
-    addCommand("touch-down", touchCommand(-1));
-    addCommand("touch-up", touchCommand(1));
+    addCommands(this, kCommands);
+}
 
-    addCommand("key", [this](const std::vector<std::string>& args, std::string& error) {
-        if (args.size() != 1 || args[0] != "back") {
-            error = "key knows only: key back";
-            return false;
-        }
-        auto* director = Director::getInstance();
-        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(KeyCode::Back); });
+bool ScriptRunner::wait(const Args& args, std::string& error) {
+    float seconds = 0;
+    if (args.size() != 1 || !parseFloat(args[0], seconds, error)) {
+        if (error.empty())
+            error = "wait needs one number of seconds";
+        return false;
+    }
+    if (seconds < 0) {
+        error = "wait needs a non-negative number of seconds";
+        return false;
+    }
+    m_hooks.wait(seconds);
+    return true;
+}
+
+bool ScriptRunner::tap(const Args& args, std::string& error) {
+    return touch(args, error, {TouchPhase::Began, TouchPhase::Ended});
+}
+
+bool ScriptRunner::touchDown(const Args& args, std::string& error) {
+    return touch(args, error, {TouchPhase::Began});
+}
+
+bool ScriptRunner::touchUp(const Args& args, std::string& error) {
+    return touch(args, error, {TouchPhase::Ended});
+}
+
+bool ScriptRunner::touch(const Args& args, std::string& error, std::initializer_list<TouchPhase> phases) {
+    float x = 0, y = 0;
+    if (!parsePoint(args, x, y, error))
+        return false;
+    for (TouchPhase phase : phases) {
+        queueTouch(phase, Vec2(x, y));
         advanceFrames(1);
-        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(KeyCode::Back); });
-        advanceFrames(1);
-        return true;
-    });
+    }
+    return true;
+}
 
-    addCommand("screenshot", [this](const std::vector<std::string>& args, std::string& error) {
-        if (args.size() != 1) {
-            error = "screenshot needs one file name";
-            return false;
-        }
-        if (!m_hooks.screenshot) {
-            error = "screenshot is not available in this run";
-            return false;
-        }
-        if (!m_hooks.screenshot(args[0])) {
-            error = "cannot write screenshot " + args[0];
-            return false;
-        }
-        return true;
-    });
+bool ScriptRunner::key(const Args& args, std::string& error) {
+    if (args.size() != 1 || args[0] != "back") {
+        error = "key knows only: key back";
+        return false;
+    }
+    auto* director = Director::getInstance();
+    director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(KeyCode::Back); });
+    advanceFrames(1);
+    director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(KeyCode::Back); });
+    advanceFrames(1);
+    return true;
+}
 
-    auto lifecycle = [](std::function<void()>& hook, const char* name) {
-        return [&hook, name](const std::vector<std::string>& args, std::string& error) {
-            if (!args.empty()) {
-                error = std::string(name) + " takes no arguments";
-                return false;
-            }
-            if (!hook) {
-                error = std::string(name) + " is not available in this run";
-                return false;
-            }
-            hook();
-            return true;
-        };
-    };
-    addCommand("background", lifecycle(m_hooks.background, "background"));
-    addCommand("foreground", lifecycle(m_hooks.foreground, "foreground"));
+bool ScriptRunner::screenshot(const Args& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "screenshot needs one file name";
+        return false;
+    }
+    if (!m_hooks.screenshot) {
+        error = "screenshot is not available in this run";
+        return false;
+    }
+    if (!m_hooks.screenshot(args[0])) {
+        error = "cannot write screenshot " + args[0];
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::background(const Args& args, std::string& error) {
+    return lifecycle(m_hooks.background, "background", args, error);
+}
+
+bool ScriptRunner::foreground(const Args& args, std::string& error) {
+    return lifecycle(m_hooks.foreground, "foreground", args, error);
+}
+
+bool ScriptRunner::lifecycle(const std::function<void()>& hook, const char* name, const Args& args,
+                             std::string& error) {
+    if (!args.empty()) {
+        error = std::string(name) + " takes no arguments";
+        return false;
+    }
+    if (!hook) {
+        error = std::string(name) + " is not available in this run";
+        return false;
+    }
+    hook();
+    return true;
 }
 
 void ScriptRunner::addCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }

@@ -1,4 +1,7 @@
 // Draws textured triangles in design space into an SDL window or an offscreen software surface.
+// Renderer.cpp is the front (targets, frames, clipping); the two drawing paths, the shapes they
+// share and read-back each have a file of their own (RendererGpu, RendererSoftware, RendererShapes,
+// RendererCapture).
 #pragma once
 
 #include "engine/base/Color.h"
@@ -20,6 +23,7 @@ namespace engine {
 
 class Node;
 class Texture;
+struct UprightRect;
 
 enum class BlendMode {
     Normal,   // straight alpha: src * a + dst * (1 - a)
@@ -101,20 +105,14 @@ private:
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow, const Size& designSize);
     void updateOutputScale();
     void applyClip();
-    // Two triangles that form an upright, evenly coloured, unrotated quad: one rectangle.
-    struct UprightRect {
-        float x, y, w, h;                         // output pixels
-        float sourceX, sourceY, sourceW, sourceH; // texels, mirrored by the flips
-        bool flipX, flipY;
-        Color4B color;
-    };
-    // Two triangles a b c, a c d over a parallelogram of one colour, affine in texture.
-    static bool isParallelogram(const SDL_Vertex* six);
-    static bool findUprightRect(Texture* texture, const SDL_Vertex* six, UprightRect& rect);
-    // SDL path: draws an upright quad as one rectangle copy or fill.
+
+    // Accelerated windows (RendererGpu.cpp): m_triangles as one geometry call, upright quads
+    // as rectangle copies or fills.
+    void drawWithSdl(Texture* texture, SDL_Texture* sdlTexture, BlendMode blend);
     void drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const UprightRect& rect, BlendMode blend);
     void flushTriangles(SDL_Texture* sdlTexture);
-    // Software targets: m_triangles straight into the canvas.
+
+    // Software targets (RendererSoftware.cpp): m_triangles straight into the canvas.
     void rasterizeTriangles(Texture* texture, BlendMode blend);
     // The canvas of a software window: its surface, or one of ours when the surface's pixel
     // format is not one the rasteriser draws; false when there is none.

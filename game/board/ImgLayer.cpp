@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/ProgressTo.h"
@@ -83,8 +83,7 @@ ParticleSystem* makeTrail(const char* file, const std::vector<Vec2>& points, flo
 }
 
 Size imageSize(const char* file) {
-    Sprite* sprite = Sprite::create(file);
-    return sprite ? sprite->getContentSize() : Size();
+    return Sprite::create(file)->getContentSize();
 }
 
 std::string format(const char* pattern, const char* word, int a, int b = 0) {
@@ -342,8 +341,8 @@ void ImgLayer::creditTwoPlayFind(_imgPos pos) {
 
 void ImgLayer::addFoundRing(Sprite* copy, const std::string& markFile, bool counterClockwise, int zOrder, Vec2 centre) {
     Sprite* image = Sprite::create(markFile);
-    ProgressTimer* ring = image ? ProgressTimer::create(image) : nullptr;
-    Size size = image ? image->getContentSize() : Size();
+    ProgressTimer* ring = ProgressTimer::create(image);
+    Size size = image->getContentSize();
     if (ring) {
         ring->setType(ProgressTimer::Type::Radial);
         ring->setReverseDirection(counterClockwise);
@@ -364,8 +363,6 @@ void ImgLayer::addFoundRing(Sprite* copy, const std::string& markFile, bool coun
 
 void ImgLayer::addCursor(Sprite* copy, _imgPos finder, Vec2 centre) {
     Sprite* cursor = Sprite::create(finder == eImgPos_Left ? kCursor1p : kCursor2p);
-    if (!cursor)
-        return;
     cursor->setPosition(centre);
     copy->addChild(cursor, 5);
     cursor->runAction(JumpBy::create(0.4f, Vec2(), 20, 1));
@@ -380,8 +377,6 @@ void ImgLayer::touchErrorMarking(Touch* touch) {
 
 void ImgLayer::touchErrorMarking(const Vec2& point) {
     Sprite* mark = Sprite::create(kErrorMark);
-    if (!mark)
-        return;
     mark->setPosition(convertToNodeSpace(point));
     addChild(mark, 0, kTagErrorMark);
     mark->runAction(Sequence::create(
@@ -410,12 +405,10 @@ void ImgLayer::addLock(Sprite* copy, bool endsLock) {
         copy->addChild(cover, 10, kTagMultiLock);
     }
     Vec2 centre(size.width / 2, size.height / 2);
-    if (Sprite* icon = Sprite::create(kLockIcon)) {
-        icon->setPosition(centre);
-        copy->addChild(icon, 10, kTagMultiLock);
-    }
-    Sprite* image = Sprite::create(kLockRing);
-    ProgressTimer* ring = image ? ProgressTimer::create(image) : nullptr;
+    Sprite* icon = Sprite::create(kLockIcon);
+    icon->setPosition(centre);
+    copy->addChild(icon, 10, kTagMultiLock);
+    ProgressTimer* ring = ProgressTimer::create(Sprite::create(kLockRing));
     if (!ring) {
         // Without its ring the lock would never end; end it on a plain timer.
         if (endsLock)

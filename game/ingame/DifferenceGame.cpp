@@ -134,8 +134,8 @@ void DifferenceGame::setClassicStage() {
         return;
     }
     int progress = control->m_aThemeClear[theme];
-    _gameLv level = progress > 39 ? eGameLv_Master : eGameLv_Normal;
-    int index = progress > 39 ? progress - 40 : progress;
+    _gameLv level = progress >= kThemeMasterOpen ? eGameLv_Master : eGameLv_Normal;
+    int index = progress >= kThemeMasterOpen ? progress - kThemeMasterOpen : progress;
     control->m_nNowStage = index + 1;
     const std::vector<int>& order = control->m_aStageInfo[theme];
     if (index < 0 || index >= static_cast<int>(order.size())) {
@@ -358,7 +358,8 @@ void DifferenceGame::nextStage_ClassicMode() {
     removeCurrentBoard();
     hGameControl* control = hGameControl::sharedInstance();
     int theme = control->m_tThemeKind;
-    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] > 39) setClassicMasterModeUI();
+    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] >= kThemeMasterOpen)
+        setClassicMasterModeUI();
     setClassicStage();
     setReadyPannel();
 }

@@ -10,9 +10,9 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelAtlas.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -151,22 +151,22 @@ void GameUI::setCommonUI() {
     hNetworkMessage* bridge = hNetworkMessage::SharedInstance();
     switch (kind) {
     case eGameKind_Classic:
-        sound->Sound_StartBg("sound/02.ogg");
+        sound->Sound_StartBg(hGameControl::musicOfGameKind(kind));
         bridge->analytics_ScreenName("CLASSIC_MODE");
         setClassicUI();
         break;
     case eGameKind_TwoPlay:
-        sound->Sound_StartBg("sound/02.ogg");
+        sound->Sound_StartBg(hGameControl::musicOfGameKind(kind));
         bridge->analytics_ScreenName("TWOPLAY_MODE");
         setTwoPlayUI();
         break;
     case eGameKind_Time:
-        sound->Sound_StartBg("sound/02.ogg");
+        sound->Sound_StartBg(hGameControl::musicOfGameKind(kind));
         bridge->analytics_ScreenName("TIME_MODE");
         setTimePlayUI();
         break;
     case eGameKind_MultiPlay:
-        sound->Sound_StartBg("sound/03.ogg");
+        sound->Sound_StartBg(hGameControl::musicOfGameKind(kind));
         bridge->analytics_ScreenName("MULTI_MODE");
         setMultiPlayUI();
         break;
@@ -202,7 +202,8 @@ void GameUI::setClassicUI() {
     addChild(total, kGameZ_Hud);
 
     int theme = control->m_tThemeKind;
-    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] > 39) setClassicMasterModeUI();
+    if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] >= kThemeMasterOpen)
+        setClassicMasterModeUI();
     setHintUI();
 }
 

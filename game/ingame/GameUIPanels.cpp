@@ -14,9 +14,9 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/render/Label.h"
 #include "engine/render/LabelAtlas.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "game/bridge/hNetworkMessage.h"
@@ -141,7 +141,7 @@ void GameUI::setReadyPannel() {
 
     switch (control->m_tNowPlayGameKind) {
     case eGameKind_Classic: {
-        if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] > 39) {
+        if (theme >= 0 && theme < kThemeCount && control->m_aThemeClear[theme] >= kThemeMasterOpen) {
             Sprite* master = Sprite::create("game/game_text_master.webp");
             transparent(master, win.width / 2, 0.75f * coverHeight);
             master->runAction(Sequence::create({fadeIn(), wait(2.4f), fadeOut()}));

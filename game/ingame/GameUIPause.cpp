@@ -2,8 +2,8 @@
 // popup or the invitation is up, and the way back to the order the game had.
 #include "game/ingame/GameUI.h"
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Sprite.h"
 #include "game/bridge/hNetworkMessage.h"

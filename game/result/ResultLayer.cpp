@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/ProgressTo.h"
@@ -48,56 +48,105 @@ void numberGlyphSize(unsigned& width, unsigned& height) {
     height = static_cast<unsigned>(size.height);
 }
 
+// The theme's progress gauge on the panel: its back, the theme icon and the bar (empty).
+struct ClassicGauge {
+    engine::Sprite* back;
+    engine::ProgressTimer* bar;
+};
+
+ClassicGauge addClassicGauge(engine::Sprite* panel, int theme) {
+    const engine::Size size = panel->getContentSize();
+    auto* back = engine::Sprite::create("result/result_img_gauge0.webp");
+    back->setPosition(0.5f * size.width, 0.3f * size.height);
+    panel->addChild(back);
+    char icon[48];
+    std::snprintf(icon, sizeof icon, "result/result_img_icon%d.webp", theme);
+    auto* themeIcon = engine::Sprite::create(icon);
+    themeIcon->setPosition(0.17f * size.width, 0.3f * size.height);
+    panel->addChild(themeIcon, 2);
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("result/result_img_gauge1.webp"));
+    bar->setType(engine::ProgressTimer::Type::Bar);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPosition(back->getPosition());
+    panel->addChild(bar, 1, kResultBarTag);
+    return {back, bar};
+}
+
+float gaugePercent(int shown) {
+    return static_cast<float>(shown) / kPicturesPerTheme * 100.0f;
+}
+
+// "Clear" or "fail" above the gauge.
+void addClassicText(engine::Sprite* panel, const char* file) {
+    const engine::Size size = panel->getContentSize();
+    auto* text = engine::Sprite::create(file);
+    text->setPosition(0.5f * size.width, 0.65f * size.height);
+    panel->addChild(text, 0, kResultClearTextTag);
+}
+
+// One more fail of the theme; the failed picture goes to the back of the order, so the next try
+// at this stage shows another one.
+void saveClassicFail(int theme, int stored) {
+    hGameControl* control = hGameControl::sharedInstance();
+    const auto failKind = static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalFail + theme);
+    control->etcGameData_Save(failKind, control->m_aThemeFail[theme] + 1);
+    std::vector<int>& order = control->m_aStageInfo[theme];
+    const auto index = static_cast<std::size_t>(stored >= kThemeMasterOpen ? stored - kThemeMasterOpen : stored);
+    if (index >= order.size()) {
+        ENGINE_LOG_WARN("ResultLayer: no stage %zu in the order of theme %d (%zu entries)", index, theme, order.size());
+        return;
+    }
+    const int picture = order[index];
+    order.push_back(picture);
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(index));
+    control->saveStageInfo(static_cast<_themeKind>(theme));
+}
+
+// The progress moves on; completing the normal level starts the master level on a fresh order.
+void saveClassicClear(int theme, int stored) {
+    hGameControl* control = hGameControl::sharedInstance();
+    const int next = std::min(stored + 1, kThemeAllClear);
+    if (next == kThemeMasterOpen)
+        control->resetStageInfo(static_cast<_themeKind>(theme));
+    control->savedGameData_Save(static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalClear + theme), next);
+}
+
 } // namespace
 
-ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_Classic;
+// The game kind comes first: init() reads it for the master panels.
+ResultLayer* ResultLayer::createForKind(_gameKind kind, const std::function<void(ResultLayer&)>& setFields) {
+    hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
     auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
+    if (layer->init()) {
+        setFields(*layer);
+        layer->autorelease();
+        return layer;
     }
-    layer->m_bClassicClear = clear;
-    layer->autorelease();
-    return layer;
+    layer->release();
+    return nullptr;
+}
+
+ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
+    return createForKind(eGameKind_Classic, [clear](ResultLayer& layer) { layer.m_bClassicClear = clear; });
 }
 
 ResultLayer* ResultLayer::createWithTimeMode(int findNum) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_Time;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->m_nFindNum = findNum;
-    layer->autorelease();
-    return layer;
+    return createForKind(eGameKind_Time, [findNum](ResultLayer& layer) { layer.m_nFindNum = findNum; });
 }
 
 ResultLayer* ResultLayer::createWith2pMode(int score1p, int score2p) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_TwoPlay;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->m_n1pScore = score1p;
-    layer->m_n2pScore = score2p;
-    layer->autorelease();
-    return layer;
+    return createForKind(eGameKind_TwoPlay, [score1p, score2p](ResultLayer& layer) {
+        layer.m_n1pScore = score1p;
+        layer.m_n2pScore = score2p;
+    });
 }
 
 ResultLayer* ResultLayer::createWithMultiMode(_gameResult result, int getPoint) {
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_MultiPlay;
-    auto* layer = new ResultLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->m_tGameResult = result;
-    layer->m_nGetPoint = getPoint;
-    layer->autorelease();
-    return layer;
+    return createForKind(eGameKind_MultiPlay, [result, getPoint](ResultLayer& layer) {
+        layer.m_tGameResult = result;
+        layer.m_nGetPoint = getPoint;
+    });
 }
 
 bool ResultLayer::init() {
@@ -133,7 +182,7 @@ void ResultLayer::enableResultBg() {
 
     hGameControl* control = hGameControl::sharedInstance();
     if (control->m_tNowPlayGameKind == eGameKind_Classic && validTheme(control->m_tThemeKind) &&
-        control->m_aThemeClear[control->m_tThemeKind] >= 40)
+        control->m_aThemeClear[control->m_tThemeKind] >= kThemeMasterOpen)
         setMasterPanels();
 
     m_pBlackBg->runAction(engine::MoveTo::create(0.5f, {win.width / 2, win.height / 2}));
@@ -187,83 +236,56 @@ void ResultLayer::setClassicResult() {
         delayMenuBtn();
         return;
     }
-    const engine::Size panel = m_pBlueBg->getContentSize();
     const int stored = control->m_aThemeClear[theme];
+    const ClassicGauge gauge = addClassicGauge(m_pBlueBg, theme);
+
+    if (control->m_nReviewState == eReviewState_NotAsked && stored > 6)
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
+
+    // The gauge shows the progress within the level being played.
     int shown = stored;
-
-    auto* barBg = engine::Sprite::create("result/result_img_gauge0.webp");
-    barBg->setPosition(0.5f * panel.width, 0.3f * panel.height);
-    m_pBlueBg->addChild(barBg);
-    char icon[48];
-    std::snprintf(icon, sizeof icon, "result/result_img_icon%d.webp", theme);
-    auto* themeIcon = engine::Sprite::create(icon);
-    themeIcon->setPosition(0.17f * panel.width, 0.3f * panel.height);
-    m_pBlueBg->addChild(themeIcon, 2);
-    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("result/result_img_gauge1.webp"));
-    bar->setType(engine::ProgressTimer::Type::Bar);
-    bar->setMidpoint({0, 0.5f});
-    bar->setBarChangeRate({1, 0});
-    bar->setPosition(barBg->getPosition());
-    m_pBlueBg->addChild(bar, 1, kResultBarTag);
-
-    if (control->m_nReviewState == 0 && stored > 6)
-        control->etcGameData_Save(eSaveKind_Review, 3);
-
-    if (shown >= 40) {
+    if (shown >= kThemeMasterOpen) {
+        const engine::Size panel = m_pBlueBg->getContentSize();
         auto* master = engine::Sprite::create("selecttheme/selecttheme_text_master.webp");
         master->setPosition(0.5f * panel.width, 0.4f * panel.height);
         m_pBlueBg->addChild(master, 0, kResultMasterTextTag);
-        shown -= 40;
+        shown -= kThemeMasterOpen;
         setMasterPanels();
     }
-    const float percent = shown / 40.0f * 100.0f;
 
-    if (!m_bClassicClear) {
-        hSound::sharedInstand()->Sound_Effect("sound/10.ogg");
-        auto* fail = engine::Sprite::create("result/result_text_fail.webp");
-        fail->setPosition(0.5f * panel.width, 0.65f * panel.height);
-        m_pBlueBg->addChild(fail, 0, kResultClearTextTag);
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.8f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
-        bar->setPercentage(percent);
-        if (stored != 39) {
-            const auto failKind = static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalFail + theme);
-            control->etcGameData_Save(failKind, control->m_aThemeFail[theme] + 1);
-            // The failed picture goes to the back, so the next try at this index shows another one.
-            std::vector<int>& order = control->m_aStageInfo[theme];
-            const std::size_t index = static_cast<std::size_t>(stored >= 40 ? stored - 40 : stored);
-            if (index < order.size()) {
-                const int picture = order[index];
-                order.push_back(picture);
-                order.erase(order.begin() + static_cast<std::ptrdiff_t>(index));
-                control->saveStageInfo(static_cast<_themeKind>(theme));
-            } else {
-                ENGINE_LOG_WARN("ResultLayer: no stage %zu in the order of theme %d (%zu entries)", index, theme,
-                                order.size());
-            }
-        }
-        return;
+    if (m_bClassicClear) {
+        showClassicClear(gauge.back, gauge.bar, shown);
+        saveClassicClear(theme, stored);
+    } else {
+        showClassicFail(gauge.bar, shown);
+        if (stored != kThemeLastNormalStage)
+            saveClassicFail(theme, stored);
     }
+}
 
+void ResultLayer::showClassicFail(engine::ProgressTimer* bar, int shown) {
+    hSound::sharedInstand()->Sound_Effect("sound/10.ogg");
+    addClassicText(m_pBlueBg, "result/result_text_fail.webp");
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.8f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
+    bar->setPercentage(gaugePercent(shown));
+}
+
+void ResultLayer::showClassicClear(const engine::Sprite* gaugeBack, engine::ProgressTimer* bar, int shown) {
     hSound::sharedInstand()->Sound_Effect("sound/09.ogg");
-    auto* clear = engine::Sprite::create("result/result_text_clear.webp");
-    clear->setPosition(0.5f * panel.width, 0.65f * panel.height);
-    m_pBlueBg->addChild(clear, 0, kResultClearTextTag);
+    addClassicText(m_pBlueBg, "result/result_text_clear.webp");
+    const float percent = gaugePercent(shown);
     bar->setPercentage(percent);
     if (auto* effect = engine::ParticleSystem::create("effect/effect_plist_classicbar.plist")) {
-        const float barWidth = barBg->getContentSize().width;
-        const float x = barBg->getPositionX() - barWidth / 2 + barWidth / 40 * shown;
-        effect->setPosition(x + effect->getPositionX(), barBg->getPositionY());
+        const float width = gaugeBack->getContentSize().width;
+        const float x = gaugeBack->getPositionX() - width / 2 + width / kPicturesPerTheme * static_cast<float>(shown);
+        effect->setPosition(x + effect->getPositionX(), gaugeBack->getPositionY());
         m_pBlueBg->addChild(effect, 0, kResultBarEffectTag);
     }
+    // The bar then grows by one stage.
     bar->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.8f), engine::ProgressTo::create(0.5f, percent + 2.5f),
                                   engine::CallFunc::create([this] { classicNexAction(); })}));
-
-    const int next = std::min(stored + 1, kThemeAllClear);
-    if (next == 40)
-        control->resetStageInfo(static_cast<_themeKind>(theme));
-    control->savedGameData_Save(static_cast<_saveGameDataKind>(eSaveKind_Classic_AnimalClear + theme), next);
 }
 
 void ResultLayer::classicNexAction() {
@@ -271,7 +293,7 @@ void ResultLayer::classicNexAction() {
     hGameControl* control = hGameControl::sharedInstance();
     const int theme = control->m_tThemeKind;
     const int count = validTheme(theme) ? control->m_aThemeClear[theme] : 0;
-    if (count != 40 && count != kThemeAllClear) {
+    if (count != kThemeMasterOpen && count != kThemeAllClear) {
         delayMenuBtn();
         return;
     }
@@ -331,8 +353,8 @@ void ResultLayer::setTimeResult() {
         else
             ENGINE_LOG_WARN("ResultLayer: no game display to refresh the Time record on");
     }
-    if (control->m_nReviewState == 0 && m_nFindNum > 30)
-        control->etcGameData_Save(eSaveKind_Review, 3);
+    if (control->m_nReviewState == eReviewState_NotAsked && m_nFindNum > 30)
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
 
     unsigned glyphWidth = 0;
     unsigned glyphHeight = 0;

@@ -5,11 +5,14 @@
 
 #include "engine/core/Layer.h"
 #include "game/result/GameResult.h"
+#include "game/state/GameTypes.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
 class MenuItem;
+class ProgressTimer;
 class Sprite;
 } // namespace engine
 
@@ -35,6 +38,7 @@ public:
     // The review popup when due and the button set of the game kind.
     void delayMenuBtn();
 
+    // The Classic result: the theme's gauge, clear or fail, and the saved progress.
     void setClassicResult();
     // After the Classic bar has filled: buttons, or the level-end celebration.
     void classicNexAction();
@@ -67,13 +71,17 @@ protected:
     ResultLayer() = default;
 
 private:
+    // Sets the game kind, then creates and initialises the popup and sets the
+    // fields of its kind.
+    static ResultLayer* createForKind(_gameKind kind, const std::function<void(ResultLayer&)>& setFields);
+    void showClassicFail(engine::ProgressTimer* bar, int shown);
+    void showClassicClear(const engine::Sprite* gaugeBack, engine::ProgressTimer* bar, int shown);
     void timeModeCheck(float delta);
     void multiModeCheck(float delta);
-    // The ad step: an advertisement, then the rest after 0.4 s.
     // The action of a button's user value (the back key presses one too).
     void onButton(int value);
+    // The ad step: an advertisement, then the rest after 0.4 s.
     void adStepThen(int action);
-    void leaveWith(int action, float delay);
     engine::MenuItem* makeButton(const std::string& file, int userValue, bool pulse);
     void setMasterPanels();
 

@@ -35,6 +35,8 @@ namespace {
 constexpr const char* kNumFont = "global/global_text_num.webp";
 constexpr const char* kNumComma = "global/global_text_comma.webp";
 constexpr const char* kMultiCheckKey = "ResultLayer.multiCheck";
+// A Multi win with 20 or more pictures found earns these points instead.
+constexpr int kFullWinPoints = 40;
 
 // Button user values.
 enum : int {
@@ -141,8 +143,8 @@ void ResultLayer::setMultiResult() {
     case eGameResult_Win:
     case eGameResult_EnemyLeft:
         hSound::sharedInstand()->Sound_Effect("sound/13.ogg");
-        if (control->m_nReviewState == 0)
-            control->etcGameData_Save(eSaveKind_Review, 3);
+        if (control->m_nReviewState == eReviewState_NotAsked)
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Due);
         break;
     case eGameResult_Lose:
         hSound::sharedInstand()->Sound_Effect("sound/14.ogg");
@@ -153,9 +155,8 @@ void ResultLayer::setMultiResult() {
         text = "result/result_text_draw.webp";
         break;
     }
-    // A full win earns the 40-point bonus.
     if (m_nGetPoint > 19)
-        m_nGetPoint = 40;
+        m_nGetPoint = kFullWinPoints;
 
     auto* title = engine::Sprite::create(text);
     title->setScale(1.5f);
@@ -205,7 +206,7 @@ void ResultLayer::multiModeCheck(float) {
         {engine::DelayTime::create(2.0f), engine::CallFunc::create([this] { delayMenuBtn(); })}));
 
     auto* plusOne = engine::Sprite::create("result/result_img_plusone.webp");
-    if (m_nGetPoint == 40) {
+    if (m_nGetPoint == kFullWinPoints) {
         auto* bonus = engine::Sprite::create("result/result_img_bounspoint.webp");
         const engine::Size size = bonus->getContentSize();
         bonus->setPosition(0.5f * panel.width + 0.7f * size.width, points->getPositionY() - size.height);
@@ -241,18 +242,18 @@ void ResultLayer::delayMenuBtn() {
     }
     hGameControl* control = hGameControl::sharedInstance();
     const _gameKind kind = control->m_tNowPlayGameKind;
-    if (control->m_nReviewState == 3 && kind != eGameKind_MultiPlay) {
+    if (control->m_nReviewState == eReviewState_Due && kind != eGameKind_MultiPlay) {
         if (auto* review = ReviewLayer::create())
             addChild(review, 1001, kResultReviewTag);
-        control->etcGameData_Save(eSaveKind_Review, 4);
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
     }
 
     const engine::Size panel = m_pBlackBg->getContentSize();
     const int theme = control->m_tThemeKind;
     const int count = theme >= 0 && theme < kThemeCount ? control->m_aThemeClear[theme] : 0;
     // The stage just played was a master stage (the count was already raised on a clear).
-    const bool master =
-        kind == eGameKind_Classic && ((m_bClassicClear && count > 40) || (!m_bClassicClear && count > 39));
+    const bool master = kind == eGameKind_Classic && ((m_bClassicClear && count > kThemeMasterOpen) ||
+                                                      (!m_bClassicClear && count >= kThemeMasterOpen));
     std::string menuFile = master ? "result/result_btn_mastermenu.webp" : "result/result_btn_menu.webp";
     std::string nextFile = master ? "result/result_btn_masternext.webp" : "result/result_btn_next.webp";
 
@@ -263,7 +264,7 @@ void ResultLayer::delayMenuBtn() {
         share = m_bClassicClear;
         if (!m_bClassicClear)
             column = {makeButton(menuFile, kButton_Menu, false), makeButton(nextFile, kButton_ClassicRetry, true)};
-        else if (count == 40)
+        else if (count == kThemeMasterOpen)
             column = {makeButton(menuFile, kButton_Menu, false), makeButton(nextFile, kButton_MasterOpen, true)};
         else if (count == kThemeAllClear)
             column = {makeButton(menuFile, kButton_Menu, false)};
@@ -338,12 +339,12 @@ void ResultLayer::onButton(int value) {
         m_bNextEvent = true;
         const int leave = value == kButton_Next ? kLeave_NextStage : kLeave_TwoPlayRetry;
         // Once the review popup was shown, every second press brings an advertisement.
-        if (control->m_nReviewState == 5) {
-            control->etcGameData_Save(eSaveKind_Review, 4);
+        if (control->m_nReviewState == eReviewState_AdNext) {
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
             adStepThen(leave);
         } else {
-            if (control->m_nReviewState == 4)
-                control->etcGameData_Save(eSaveKind_Review, 5);
+            if (control->m_nReviewState == eReviewState_Shown)
+                control->etcGameData_Save(eSaveKind_Review, eReviewState_AdNext);
             delayEventAction(this, leave);
         }
         break;
@@ -351,8 +352,8 @@ void ResultLayer::onButton(int value) {
     case kButton_TimeRetry:
         click();
         m_bNextEvent = true;
-        if (control->m_nReviewState > 3 && m_nFindNum > 30) {
-            control->etcGameData_Save(eSaveKind_Review, 4);
+        if (control->m_nReviewState >= eReviewState_Shown && m_nFindNum > 30) {
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
             adStepThen(kLeave_TimeRetry);
         } else {
             delayEventAction(this, kLeave_TimeRetry);
@@ -372,8 +373,8 @@ void ResultLayer::onButton(int value) {
         m_bNextEvent = true;
         if (value == kButton_MultiMenu)
             network->JniMessage(eRequest_Leave, 0);
-        if (control->m_nReviewState > 3) {
-            control->etcGameData_Save(eSaveKind_Review, 4);
+        if (control->m_nReviewState >= eReviewState_Shown) {
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
             adStepThen(kLeave_MainMenu);
         } else {
             delayEventAction(this, kLeave_MainMenu);

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/PopupWidgets.h"
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kClickSound = "sound/04.ogg";
 constexpr const char* kBoxImage = "intro/notice_check_00.webp";
 constexpr const char* kTickImage = "intro/notice_check_01.webp";
 constexpr float kTextSize = 22;
@@ -168,7 +168,7 @@ bool AgreeLayer::init() {
 void AgreeLayer::cb_checkbtn_touched(engine::Node* sender) {
     // A tap in the last frames before the app ends would bring the released singletons back.
     if (m_bClosing) return;
-    hSound::sharedInstand()->Sound_Effect(kClickSound);
+    popup::clickSound();
     if (sender->getTag() == kUpperBoxTag) {
         m_bAgreeTerms = !m_bAgreeTerms;
         m_pCheckMark1->setVisible(m_bAgreeTerms);
@@ -190,7 +190,7 @@ void AgreeLayer::cb_AgreeTimer(float /*elapsed*/) {
 }
 
 void AgreeLayer::onKeyReleased(engine::KeyCode key) {
-    hSound::sharedInstand()->Sound_Effect(kClickSound);
+    popup::clickSound();
     if (key != engine::KeyCode::Back) return;
     m_bClosing = true;
     removeKeyListener();

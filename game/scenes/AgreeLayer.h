@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 namespace engine {
 class EventListenerKeyboard;

@@ -40,7 +40,6 @@ public:
 
     // The legacy agreement marker of an earlier version, in the writable directory.
     static constexpr const char* kLegacyAgreeMarker = "agreed_person.dat";
-    static constexpr const char* kViewName = "DifferenceGame";
 
 private:
     static GLContextAttrs s_glContextAttrs;

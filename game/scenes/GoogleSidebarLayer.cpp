@@ -2,7 +2,7 @@
 #include "game/scenes/GoogleSidebarLayer.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"

@@ -3,8 +3,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/promo/CrossManager.h"
@@ -74,5 +74,3 @@ void IntroScene::timer(float /*elapsed*/) {
         director->replaceScene(MainMenuScene::scene());
     }
 }
-
-void IntroScene::crossBannerSave() {}

@@ -20,8 +20,6 @@ public:
     bool init() override;
     // The one-second tick: requests 83 and 81; the third one changes the scene.
     void timer(float elapsed);
-    // Kept for the promotion banner; nothing is saved here.
-    void crossBannerSave();
 
     int m_nTimerCount = 0;
 

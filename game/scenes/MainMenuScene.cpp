@@ -9,11 +9,11 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Animate.h"
 #include "engine/render/Animation.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -26,6 +26,7 @@
 #include "game/scenes/GameExitLayer.h"
 #include "game/scenes/GoogleSidebarLayer.h"
 #include "game/scenes/OptionLayer.h"
+#include "game/scenes/PopupWidgets.h"
 #include "game/scenes/ReviewLayer.h"
 #include "game/scenes/SelectThemeScene.h"
 #include "game/scenes/itemHelpLayer.h"
@@ -37,31 +38,37 @@
 
 namespace {
 
-constexpr const char* kClickSound = "sound/04.ogg";
 constexpr const char* kMenuMusic = "sound/01.ogg";
 constexpr float kCornerButtonScale = 1.2f;
 constexpr float kBottomRowScale = 1.3f;
 constexpr float kBottomRowPadding = 55;
 constexpr float kTopRowPadding = 20;
 constexpr float kModeGridGap = 24;
-constexpr int kReviewAsked = 3;
-constexpr int kReviewShown = 4;
 constexpr int kGooglePlayTagSignedIn = 101;
 constexpr int kGooglePlayTagSignedOut = 102;
 constexpr std::uint8_t kCrossDimAlpha = 120;
-
-void click() { hSound::sharedInstand()->Sound_Effect(kClickSound); }
 
 hNetworkMessage* network() { return hNetworkMessage::SharedInstance(); }
 
 void sendEvent(const char* action, const char* label) { network()->analytics_Event("MAINMENU", action, label); }
 
-// A full-screen dimming item that swallows the touches under it.
-engine::Menu* makeTouchBlocker(std::uint8_t alpha) {
-    auto* dim = engine::LayerColor::create(engine::Color4B{0, 0, 0, alpha});
-    auto* item = engine::MenuItemSprite::create(dim, nullptr, [](engine::MenuItem*) {});
-    return engine::Menu::createWithItem(item);
-}
+// The links of the bottom and top rows: a bridge request and an analytics label.
+struct LinkButton {
+    int value;
+    _requestCode request;
+    const char* label;
+    bool clicks;     // the button click sound first
+    bool eventFirst; // the event before the request, as each button has always sent them
+};
+
+constexpr LinkButton kLinkButtons[] = {
+    {eMainMenu_Achieve, eRequest_ShowAchievements, "MAIN_ACHIEVEMENTS", true, true},
+    {eMainMenu_Leader, eRequest_ShowLeaderboards, "MAIN_LEADERBOARDS", true, true},
+    {eMainMenu_Share, eRequest_Share, "SHARED", true, false},
+    {eMainMenu_Facebook, eRequest_Facebook, "FACEBOOK", true, false},
+    {eMainMenu_Review, eRequest_Review, "REVIEW", true, false},
+    {eMainMenu_Youtube, eRequest_Youtube, "YOUTUBE", false, false},
+};
 
 } // namespace
 
@@ -110,9 +117,9 @@ bool MainMenuScene::init() {
     addChild(title, 1);
     runTitleEffect(title->getPosition());
 
-    if (control->m_nReviewState == kReviewAsked) {
+    if (control->m_nReviewState == eReviewState_Due) {
         if (ReviewLayer* review = ReviewLayer::create()) addChild(review, 1001, kMainMenuTag_Review);
-        control->etcGameData_Save(eSaveKind_Review, kReviewShown);
+        control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
     }
 
     m_pGoogleSidebarLayer = GoogleSidebarLayer::create();
@@ -134,19 +141,19 @@ bool MainMenuScene::init() {
 }
 
 engine::MenuItemSprite* MainMenuScene::makeButton(const std::string& file, int value) {
-    engine::Sprite* selected = engine::Sprite::create(file);
-    selected->setColor(engine::Color3B::gray());
-    auto* item = engine::MenuItemSprite::create(engine::Sprite::create(file), selected,
-                                                [this](engine::MenuItem* sender) { MenuCallback(sender); });
-    item->setNormalImageName(file);
-    item->setUserData(value);
-    return item;
+    return popup::button(file, value, [this](engine::MenuItem* sender) { MenuCallback(sender); });
 }
 
 void MainMenuScene::MainMenu_UISet() {
     engine::Size size = engine::Director::getInstance()->getWinSize();
-    hGameControl* control = hGameControl::sharedInstance();
+    addTopButtons(size);
+    addModeGrid(size);
+    addBottomRow(size);
+    schedule([this](float elapsed) { JniMegCheckFun(elapsed); }, kMatchCheckKey);
+    checkPopUpProcess();
+}
 
+void MainMenuScene::addTopButtons(const engine::Size& size) {
     engine::Menu* topRow = engine::Menu::create({makeButton("global/global_btn_back.webp", eMainMenu_Quit),
                                                  makeButton("mainmenu/mainmenu_btn_achieve.webp", eMainMenu_Achieve),
                                                  makeButton("mainmenu/mainmenu_btn_leader.webp", eMainMenu_Leader)});
@@ -157,7 +164,9 @@ void MainMenuScene::MainMenu_UISet() {
     engine::Menu* optionMenu = engine::Menu::create({makeButton("mainmenu/mainmenu_btn_option.webp", eMainMenu_Option)});
     optionMenu->setPosition(size.width * 0.93f, size.height - 58);
     addChild(optionMenu, 2);
+}
 
+void MainMenuScene::addModeGrid(const engine::Size& size) {
     // Two columns of two: Classic over Two-player, Time over Multi.
     engine::MenuItemSprite* modes[4] = {
         makeButton("mainmenu/mainmenu_btn_classic.webp", eMainMenu_Classic),
@@ -175,14 +184,13 @@ void MainMenuScene::MainMenu_UISet() {
     }
     modeGrid->setPosition(size.width * 0.7f, size.height * 0.55f);
     addChild(modeGrid, 2);
+}
 
+void MainMenuScene::addBottomRow(const engine::Size& size) {
+    hGameControl* control = hGameControl::sharedInstance();
     // The corner more-games button: its own callback, no guards.
-    const std::string cornerFile = "more/more_btn_moregame.webp";
-    engine::Sprite* cornerSelected = engine::Sprite::create(cornerFile);
-    cornerSelected->setColor(engine::Color3B::gray());
-    auto* corner = engine::MenuItemSprite::create(engine::Sprite::create(cornerFile), cornerSelected,
-                                                  [this](engine::MenuItem* sender) { marketButtonCallback(sender); });
-    corner->setNormalImageName(cornerFile);
+    auto* corner = popup::button("more/more_btn_moregame.webp", 0,
+                                 [this](engine::MenuItem* sender) { marketButtonCallback(sender); });
     corner->setScale(kCornerButtonScale);
     engine::Size cornerSize = corner->getContentSize();
     float rowY = cornerSize.height / 2 + 7;
@@ -215,9 +223,6 @@ void MainMenuScene::MainMenu_UISet() {
     bottomRow->setScale(kBottomRowScale);
     bottomRow->setPosition(size.width * 0.7f, rowY);
     addChild(bottomRow, 2, kMainMenuTag_BottomRow);
-
-    schedule([this](float elapsed) { JniMegCheckFun(elapsed); }, kMatchCheckKey);
-    checkPopUpProcess();
 }
 
 void MainMenuScene::replaceScene(engine::Scene* scene) { engine::Director::getInstance()->replaceScene(scene); }
@@ -226,78 +231,27 @@ bool MainMenuScene::isSidebarVisible() const {
     return m_pGoogleSidebarLayer && m_pGoogleSidebarLayer->isLayerVisible();
 }
 
+bool MainMenuScene::isMenuBlocked() const {
+    if (m_bSceneChange) return true;
+    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible()) return true;
+    return m_pOptionLayer && m_pOptionLayer->isLayerVisible();
+}
+
 void MainMenuScene::MenuCallback(engine::Node* sender) {
-    if (m_bSceneChange) return;
-    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible()) return;
-    if (m_pOptionLayer && m_pOptionLayer->isLayerVisible()) return;
-    hGameControl* control = hGameControl::sharedInstance();
-    switch (sender->getUserData()) {
-    case eMainMenu_Classic:
-        click();
-        control->m_tNowPlayGameKind = eGameKind_Classic;
-        replaceScene(SelectThemeScene::scene());
-        m_bSceneChange = true;
-        break;
-    case eMainMenu_TwoPlay:
-        click();
-        control->m_tNowPlayGameKind = eGameKind_TwoPlay;
-        replaceScene(DifferenceGame::Scene());
-        m_bSceneChange = true;
-        break;
-    case eMainMenu_Time:
-        click();
-        control->m_tNowPlayGameKind = eGameKind_Time;
-        replaceScene(DifferenceGame::Scene());
-        m_bSceneChange = true;
-        break;
-    case eMainMenu_Multi:
-        // The game starts once the host reports the match room (JniMegCheckFun).
-        if (control->m_tNowPlayGameKind != eGameKind_MainMenu) break;
-        sendEvent("SELECT", "MAIN_MULTIPLAY");
-        network()->JniMessage(eRequest_QuickMatch, 0);
-        network()->m_bMultiEnter = false;
-        break;
-    case eMainMenu_Achieve:
-        click();
-        sendEvent("SELECT", "MAIN_ACHIEVEMENTS");
-        network()->JniMessage(eRequest_ShowAchievements, 0);
-        break;
-    case eMainMenu_Leader:
-        click();
-        sendEvent("SELECT", "MAIN_LEADERBOARDS");
-        network()->JniMessage(eRequest_ShowLeaderboards, 0);
-        break;
+    if (isMenuBlocked()) return;
+    int value = sender->getUserData();
+    if (startGame(value) || sendLink(value)) return;
+    switch (value) {
     case eMainMenu_GooglePlay:
-        click();
+        popup::clickSound();
         sendEvent("SELECT", "GOOGLEGAME");
         if (m_pGoogleSidebarLayer) m_pGoogleSidebarLayer->setLayerlVisible(true);
         break;
     case eMainMenu_MoreGames:
-        click();
-        if (MoreManager::getInstance()->isMoreViewOk()) {
-            replaceScene(MoreScene::scene());
-        } else {
-            network()->analytics_Event("SIDEBAR", "SELECT", "MAIN_MOREGAME");
-            network()->JniMessage(eRequest_MoreGames, 0);
-        }
-        break;
-    case eMainMenu_Share:
-        click();
-        network()->JniMessage(eRequest_Share, 0);
-        sendEvent("SELECT", "SHARED");
-        break;
-    case eMainMenu_Facebook:
-        click();
-        network()->JniMessage(eRequest_Facebook, 0);
-        sendEvent("SELECT", "FACEBOOK");
-        break;
-    case eMainMenu_Review:
-        click();
-        network()->JniMessage(eRequest_Review, 0);
-        sendEvent("SELECT", "REVIEW");
+        openMoreGames("SIDEBAR");
         break;
     case eMainMenu_Option:
-        click();
+        popup::clickSound();
         if (m_pOptionLayer) m_pOptionLayer->setLayerlVisible(true);
         break;
     case eMainMenu_Quit:
@@ -309,25 +263,66 @@ void MainMenuScene::MenuCallback(engine::Node* sender) {
     case eMainMenu_CrossClose:
         cross_close();
         break;
-    case eMainMenu_Youtube:
-        network()->JniMessage(eRequest_Youtube, 0);
-        sendEvent("SELECT", "YOUTUBE");
-        break;
     default:
-        ENGINE_LOG_WARN("MainMenuScene: no button %d", sender->getUserData());
+        ENGINE_LOG_WARN("MainMenuScene: no button %d", value);
         break;
     }
 }
 
-void MainMenuScene::marketButtonCallback(engine::Node* /*sender*/) {
-    click();
+bool MainMenuScene::startGame(int value) {
+    hGameControl* control = hGameControl::sharedInstance();
+    switch (value) {
+    case eMainMenu_Classic:
+        startGame(eGameKind_Classic, &SelectThemeScene::scene);
+        return true;
+    case eMainMenu_TwoPlay:
+        startGame(eGameKind_TwoPlay, &DifferenceGame::Scene);
+        return true;
+    case eMainMenu_Time:
+        startGame(eGameKind_Time, &DifferenceGame::Scene);
+        return true;
+    case eMainMenu_Multi:
+        // The game starts once the host reports the match room (JniMegCheckFun).
+        if (control->m_tNowPlayGameKind != eGameKind_MainMenu) return true;
+        sendEvent("SELECT", "MAIN_MULTIPLAY");
+        network()->JniMessage(eRequest_QuickMatch, 0);
+        network()->m_bMultiEnter = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainMenuScene::startGame(_gameKind kind, engine::Scene* (*makeScene)()) {
+    popup::clickSound();
+    // The kind first: the new scene builds the game of the kind that is set.
+    hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
+    replaceScene(makeScene());
+    m_bSceneChange = true;
+}
+
+bool MainMenuScene::sendLink(int value) {
+    const LinkButton* link = std::find_if(std::begin(kLinkButtons), std::end(kLinkButtons),
+                                          [value](const LinkButton& button) { return button.value == value; });
+    if (link == std::end(kLinkButtons)) return false;
+    if (link->clicks) popup::clickSound();
+    if (link->eventFirst) sendEvent("SELECT", link->label);
+    network()->JniMessage(link->request, 0);
+    if (!link->eventFirst) sendEvent("SELECT", link->label);
+    return true;
+}
+
+void MainMenuScene::openMoreGames(const char* eventCategory) {
+    popup::clickSound();
     if (MoreManager::getInstance()->isMoreViewOk()) {
         replaceScene(MoreScene::scene());
         return;
     }
-    sendEvent("SELECT", "MAIN_MOREGAME");
+    network()->analytics_Event(eventCategory, "SELECT", "MAIN_MOREGAME");
     network()->JniMessage(eRequest_MoreGames, 0);
 }
+
+void MainMenuScene::marketButtonCallback(engine::Node* /*sender*/) { openMoreGames("MAINMENU"); }
 
 void MainMenuScene::checkPopUpProcess() {
     engine::Size size = engine::Director::getInstance()->getWinSize();
@@ -352,8 +347,8 @@ void MainMenuScene::checkPopUpProcess() {
             continue;
         }
 
-        addChild(makeTouchBlocker(kCrossDimAlpha), 6, kMainMenuTag_Cross);
-        addChild(makeTouchBlocker(kCrossDimAlpha), 6, kMainMenuTag_Cross);
+        addChild(popup::screenCatcher(engine::Color4B{0, 0, 0, kCrossDimAlpha}), 6, kMainMenuTag_Cross);
+        addChild(popup::screenCatcher(engine::Color4B{0, 0, 0, kCrossDimAlpha}), 6, kMainMenuTag_Cross);
 
         auto* picture = engine::MenuItemSprite::create(engine::Sprite::create(path), engine::Sprite::create(path),
                                                        [this](engine::MenuItem* sender) { MenuCallback(sender); });
@@ -439,7 +434,7 @@ void MainMenuScene::removeAllPopup() {
 
 void MainMenuScene::onKeyPressed(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
-    click();
+    popup::clickSound();
     if (m_bSceneChange) return;
     if (getChildByTag(kMainMenuTag_Cross)) {
         while (getChildByTag(kMainMenuTag_Cross)) removeChildByTag(kMainMenuTag_Cross);

@@ -5,6 +5,7 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
+#include "game/state/GameTypes.h"
 
 #include <string>
 
@@ -88,6 +89,18 @@ public:
 private:
     MainMenuScene() = default;
     engine::MenuItemSprite* makeButton(const std::string& file, int value);
+    void addTopButtons(const engine::Size& size);
+    void addModeGrid(const engine::Size& size);
+    void addBottomRow(const engine::Size& size);
+    // A popup or a scene change in progress takes the menu's buttons.
+    bool isMenuBlocked() const;
+    // The four kinds of play; false for another button.
+    bool startGame(int value);
+    void startGame(_gameKind kind, engine::Scene* (*makeScene)());
+    // The rows' links to the host (records, share, review, social); false for another button.
+    bool sendLink(int value);
+    // The more-games page when it is ready, else the host's, with the event under eventCategory.
+    void openMoreGames(const char* eventCategory);
     bool isSidebarVisible() const;
     void replaceScene(engine::Scene* scene);
 

@@ -95,7 +95,7 @@ void NoticeLayer::installInviteHook() {
 
 void NoticeLayer::returnToMainMenu(engine::Node* sender) {
     float wait = 0;
-    if (hGameControl::sharedInstance()->m_nReviewState == 5) {
+    if (hGameControl::sharedInstance()->m_nReviewState == eReviewState_AdNext) {
         popup::request(eRequest_FullAd);
         wait = kAdvertisementWait;
     }

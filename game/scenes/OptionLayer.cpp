@@ -85,12 +85,12 @@ void OptionLayer::ButtonCallback(engine::Node* sender) {
     case eOption_SoundOn:
         popup::setButtonImage(m_pSoundItem, kSoundOff);
         m_pSoundItem->setUserData(eOption_SoundOff);
-        control->etcGameData_Save(eSaveKind_SoundOption, 0);
+        control->setSoundOption(false);
         break;
     case eOption_SoundOff:
         popup::setButtonImage(m_pSoundItem, kSoundOn);
         m_pSoundItem->setUserData(eOption_SoundOn);
-        control->etcGameData_Save(eSaveKind_SoundOption, 1);
+        control->setSoundOption(true);
         break;
     case eOption_Review:
         popup::request(eRequest_Review);

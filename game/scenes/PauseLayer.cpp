@@ -149,20 +149,20 @@ void PauseLayer::ButtonCallback(engine::Node* sender) {
         popup::clickSound();
         popup::setButtonImage(m_pSoundItem, kSoundOffImage);
         m_pSoundItem->setUserData(ePauseMenu_SoundOff);
-        control->etcGameData_Save(eSaveKind_SoundOption, 0);
+        control->setSoundOption(false);
         break;
     case ePauseMenu_SoundOff:
         popup::clickSound();
         popup::setButtonImage(m_pSoundItem, kSoundOnImage);
         m_pSoundItem->setUserData(ePauseMenu_SoundOn);
-        control->etcGameData_Save(eSaveKind_SoundOption, 1);
+        control->setSoundOption(true);
         break;
     case ePauseMenu_MainMenu: {
         popup::clickSound();
         float wait = 0;
-        if (control->m_nReviewState > 3) {
+        if (control->m_nReviewState >= eReviewState_Shown) {
             popup::request(eRequest_FullAd);
-            control->etcGameData_Save(eSaveKind_Review, 4);
+            control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
             wait = kAdvertisementWait;
         }
         m_bButtonLock = true;

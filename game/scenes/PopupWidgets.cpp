@@ -1,7 +1,7 @@
 #include "game/scenes/PopupWidgets.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"

@@ -11,11 +11,10 @@
 #include "game/ingame/DifferenceGame.h"
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/ThemeInfoLayer.h"
-#include "game/sound/hSound.h"
+#include "game/scenes/PopupWidgets.h"
 #include "game/state/hGameControl.h"
 
 namespace {
-constexpr const char* kClickSound = "sound/04.ogg";
 constexpr float kColumnX[4] = {0.14f, 0.38f, 0.62f, 0.86f};
 constexpr float kUpperRowY = 0.65f;
 constexpr float kLowerRowY = 0.25f;
@@ -149,7 +148,7 @@ void SelectThemeScene::onKeyPressed(engine::KeyCode key) {
 
 void SelectThemeScene::backButtonCallback(engine::Node* sender) {
     if (m_bSceneChange) return;
-    hSound::sharedInstand()->Sound_Effect(kClickSound);
+    popup::clickSound();
     if (sender->getUserData() == kSelectThemeBackButton) backKeyAction();
 }
 
@@ -162,6 +161,6 @@ void SelectThemeScene::backKeyAction() {
             return;
         }
     }
-    hSound::sharedInstand()->Sound_Effect(kClickSound);
+    popup::clickSound();
     engine::Director::getInstance()->replaceScene(MainMenuScene::scene());
 }

@@ -40,6 +40,8 @@ enum _themeKind {
 constexpr int kThemeCount = 8;
 constexpr int kPicturesPerTheme = 40;
 // Classic progress of a theme: 0..39 normal, 40..79 master, 80 all clear.
+constexpr int kThemeMasterOpen = kPicturesPerTheme;
+constexpr int kThemeLastNormalStage = kThemeMasterOpen - 1;
 constexpr int kThemeAllClear = 80;
 
 enum _gameLv {
@@ -57,6 +59,17 @@ enum _nationWord {
     eNationWord_Review = 13,
     eNationWord_Rematch = 14,
     eNationWord_GiveupMultiGame = 18,
+};
+
+// hGameControl::m_nReviewState, saved as eSaveKind_Review.
+enum _reviewState {
+    eReviewState_NotAsked = 0,
+    // A good result asks for a review; the next result or main menu shows the popup.
+    eReviewState_Due = 3,
+    // The popup was shown. A retry or next stage moves 4 to 5, and at 5 brings a
+    // full-screen advertisement and goes back to 4; leaving brings one in both.
+    eReviewState_Shown = 4,
+    eReviewState_AdNext = 5,
 };
 
 // The kind of a saved value; the enumerator names are also the keys in the

@@ -17,7 +17,6 @@ void ItemRefillTimer::start(std::function<void()> onZero) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_started = false;
-        m_finished = false;
     }
     double startTime = engine::MonotonicClock::shared().now();
     m_thread = std::thread(&ItemRefillTimer::run, this, std::move(onZero), startTime);
@@ -36,11 +35,6 @@ void ItemRefillTimer::join() {
         m_thread.join();
 }
 
-bool ItemRefillTimer::isCounting() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_started && !m_finished;
-}
-
 void ItemRefillTimer::run(std::function<void()> onZero, double startTime) {
     engine::MonotonicClock::Sleeper sleeper(engine::MonotonicClock::shared());
     ENGINE_LOG_DEBUG("test =");
@@ -55,21 +49,16 @@ void ItemRefillTimer::run(std::function<void()> onZero, double startTime) {
         bool done = left <= 0;
         if (done)
             m_director->runOnMainThread(onZero);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (first)
+        if (first) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
                 m_started = true;
-            if (done)
-                m_finished = true;
-        }
-        if (first || done)
+            }
             m_changed.notify_all();
+        }
         if (done)
             return;
-        if (!sleeper.sleepUntil(startTime + second + 1, m_stopRequested)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
+        if (!sleeper.sleepUntil(startTime + second + 1, m_stopRequested))
             return;
-        }
     }
 }

@@ -33,7 +33,6 @@ public:
     void stop();
     // Main thread: waits for a finished thread (called when onZero runs).
     void join();
-    bool isCounting() const;
 
 private:
     void run(std::function<void()> onZero, double startTime);
@@ -42,8 +41,7 @@ private:
     engine::Director* m_director = nullptr; // where onZero is posted; outlives the countdown
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_started = false;
-    bool m_finished = false;
 };

@@ -57,11 +57,12 @@ bool RecordFile::write(const std::string& path, const engine::ValueMap& map) {
     return false;
 }
 
-bool RecordFile::setAndWrite(const std::string& path, const std::string& key, const std::string& text) {
+bool RecordFile::setAndWrite(const std::string& path, const char* key, int value) {
     engine::ValueMap map;
     if (!loadForRewrite(path, map))
         return false;
-    map[key] = engine::Value(text);
+    if (key)
+        map[key] = engine::Value(std::to_string(value));
     return write(path, map);
 }
 

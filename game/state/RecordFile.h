@@ -15,9 +15,10 @@ public:
     // the file is missing or was moved aside. False (logged) when something unreadable is still
     // in the way, so the caller must not write.
     static bool loadForRewrite(const std::string& path, engine::ValueMap& out);
-    // Starts from the file's dictionary (loadForRewrite), sets key to text and rewrites the whole
-    // file atomically. Logs "see the plist file at %s" or "write plist file failed".
-    static bool setAndWrite(const std::string& path, const std::string& key, const std::string& text);
+    // Starts from the file's dictionary (loadForRewrite), sets key to the decimal text of value
+    // (no key: nothing changes) and rewrites the whole file atomically. Logs "see the plist file
+    // at %s" or "write plist file failed".
+    static bool setAndWrite(const std::string& path, const char* key, int value);
     // Writes the whole dictionary atomically, with the same log lines.
     static bool write(const std::string& path, const engine::ValueMap& map);
     // The integer in a record's decimal text (lenient, as the files were

@@ -25,8 +25,9 @@ std::string stageKey(int theme, int position) {
     return key;
 }
 
-// Music of each game kind when the sound option is switched on.
-const char* musicOfGameKind(int kind) {
+} // namespace
+
+const char* hGameControl::musicOfGameKind(_gameKind kind) {
     switch (kind) {
     case eGameKind_MainMenu: return "sound/01.ogg";
     case eGameKind_Classic:
@@ -36,8 +37,6 @@ const char* musicOfGameKind(int kind) {
     default: return nullptr;
     }
 }
-
-} // namespace
 
 hGameControl* hGameControl::sharedInstance() {
     if (!s_instance) {
@@ -84,11 +83,7 @@ bool hGameControl::init() {
         order.reserve(kPicturesPerTheme);
     }
     if (!loadStageInfo()) {
-        for (int theme = 0; theme < kThemeCount; ++theme) {
-            m_aStageInfo[theme].clear();
-            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) m_aStageInfo[theme].push_back(picture);
-            saveStageInfo(static_cast<_themeKind>(theme));
-        }
+        for (int theme = 0; theme < kThemeCount; ++theme) resetStageInfo(static_cast<_themeKind>(theme));
     }
 
     m_nTimeModeRecord = 0;
@@ -135,6 +130,7 @@ void hGameControl::saveStageInfo(_themeKind theme) {
     RecordFile::write(path, map);
 }
 
+// The order 1..40, saved: a new player's, a theme missing from the file, a level completed.
 void hGameControl::resetStageInfo(_themeKind theme) {
     if (theme < 0 || theme >= kThemeCount) {
         ENGINE_LOG_WARN("resetStageInfo: no theme %d", static_cast<int>(theme));
@@ -153,8 +149,7 @@ bool hGameControl::loadStageInfo() {
         std::vector<int>& order = m_aStageInfo[theme];
         order.clear();
         if (!map.count(stageKey(theme, 0))) {
-            for (int picture = 1; picture <= kPicturesPerTheme; ++picture) order.push_back(picture);
-            saveStageInfo(static_cast<_themeKind>(theme));
+            resetStageInfo(static_cast<_themeKind>(theme));
             ++missing;
             continue;
         }
@@ -194,14 +189,6 @@ void hGameControl::completeThemeOrder(int theme) {
 
 // --- records -----------------------------------------------------------------
 
-// Re-reads the file, sets key (none: no change) and rewrites it whole.
-bool hGameControl::rewrite(const std::string& path, const char* key, int value) {
-    engine::ValueMap map;
-    if (!RecordFile::loadForRewrite(path, map)) return false;
-    if (key) map[key] = engine::Value(std::to_string(value));
-    return RecordFile::write(path, map);
-}
-
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
     ENGINE_LOG_DEBUG("SavedGameData = %d %d", static_cast<int>(kind), value);
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
@@ -227,7 +214,7 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
     } else {
         ENGINE_LOG_WARN("savedGameData_Save: kind %d is not a record of this file", static_cast<int>(kind));
     }
-    if (rewrite(savedGameDataPath(), key, stored))
+    if (RecordFile::setAndWrite(savedGameDataPath(), key, stored))
         network->savedGame_SaveInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", savedGameDataPath());
 }
 
@@ -259,17 +246,10 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
             m_nItemDelayTime = value;
             key = saveGameDataKey(kind);
             break;
-        case eSaveKind_SoundOption: {
-            hSound* sound = hSound::sharedInstand();
-            sound->m_bSoundOn = value != 0;
+        case eSaveKind_SoundOption:
+            hSound::sharedInstand()->m_bSoundOn = value != 0;
             key = saveGameDataKey(kind);
-            if (sound->m_bSoundOn) {
-                if (const char* music = musicOfGameKind(m_tNowPlayGameKind)) sound->Sound_StartBg(music);
-            } else {
-                sound->Sound_StopBg();
-            }
             break;
-        }
         case eSaveKind_Agree:
             m_bAgree = value != 0;
             key = saveGameDataKey(kind);
@@ -292,7 +272,17 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
         }
     }
     ENGINE_LOG_DEBUG("Before Save");
-    rewrite(etcGameDataPath(), key, stored);
+    RecordFile::setAndWrite(etcGameDataPath(), key, stored);
+}
+
+void hGameControl::setSoundOption(bool on) {
+    hSound* sound = hSound::sharedInstand();
+    sound->m_bSoundOn = on;
+    if (!on)
+        sound->Sound_StopBg();
+    else if (const char* music = musicOfGameKind(m_tNowPlayGameKind))
+        sound->Sound_StartBg(music);
+    etcGameData_Save(eSaveKind_SoundOption, on ? 1 : 0);
 }
 
 void hGameControl::etcGameData_Load() {
@@ -318,7 +308,7 @@ void hGameControl::etcGameData_Load() {
 
 void hGameControl::savedGame_Save(bool taken) {
     m_bSavedGame = taken;
-    rewrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
+    RecordFile::setAndWrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
 }
 
 void hGameControl::savedGame_Load() {

@@ -49,6 +49,11 @@ public:
     void savedGameData_Load();
     void etcGameData_Save(_saveGameDataKind kind, int value);
     void etcGameData_Load();
+    // The option switch: starts the music of the current game kind or stops
+    // it, then saves the option.
+    void setSoundOption(bool on);
+    // The background music of a game kind; null for a kind without one.
+    static const char* musicOfGameKind(_gameKind kind);
     void savedGame_Save(bool taken);
     void savedGame_Load();
 
@@ -98,7 +103,6 @@ private:
     hGameControl() = default;
     void grantRefilledItem(unsigned long run);
     void completeThemeOrder(int theme);
-    bool rewrite(const std::string& path, const char* key, int value);
 
     ItemRefillTimer m_refillTimer{m_nItemDelayTime};
 };

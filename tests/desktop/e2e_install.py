@@ -80,9 +80,7 @@ def main():
         checks.equal(done.stderr.splitlines()[:1],
                      ["diffaro: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
                       "(run with --headless --script FILE)"], "no display explained")
-    for failure in checks.failures:
-        print("FAIL " + failure, file=sys.stderr)
-    return 1 if checks.failures else 0
+    return checks.report()
 
 
 if __name__ == "__main__":

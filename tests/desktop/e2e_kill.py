@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from e2e_checks import Checks
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RECORDS = ["SavedGameData.txt", "StageInfo.plist", "etcGameData.txt", "savedGameData.txt", "UserDefault.xml"]
 # Past this many Classic clears the animal theme nears its end; a fresh directory keeps the saves coming.
@@ -73,7 +75,7 @@ def main():
     args = parser.parse_args()
     rng = random.Random(args.seed)
     setup, play = scenario("kill_setup.txt"), scenario("kill_play.txt")
-    failures = []
+    checks = Checks()
     began = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="diffaro-kill-") as work:
         data, generation = None, 0
@@ -86,7 +88,7 @@ def main():
                                        "--data-dir", data, "--seed", "7"], input=setup.encode(),
                                       capture_output=True, timeout=120)
                 if done.returncode != 0:
-                    failures.append(f"first start failed: {done.stderr.decode()[-1500:]}")
+                    checks.failures.append(f"first start failed: {done.stderr.decode()[-1500:]}")
                     break
                 progress, stale = 0, set()
             process = start(args, data, play)
@@ -99,30 +101,27 @@ def main():
                 # The run got past its start: what earlier kills left must have been removed.
                 survivors = stale & temporaries(data)
                 if survivors:
-                    failures.append(f"{when}: left from an earlier kill: {sorted(survivors)}")
-            now = check_records(data, failures, when)
+                    checks.failures.append(f"{when}: left from an earlier kill: {sorted(survivors)}")
+            now = check_records(data, checks.failures, when)
             if now < progress:
-                failures.append(f"{when}: Classic progress went back from {progress} to {now}")
+                checks.failures.append(f"{when}: Classic progress went back from {progress} to {now}")
             saves_seen += now > progress
             progress = max(progress, now)
             stale = temporaries(data)
             left_behind += len(stale)
-            if len(failures) > 20:
+            if len(checks.failures) > 20:
                 break
         # One clean run: nothing of any kill may remain after it.
         done = subprocess.run([args.exe, "--headless", "--script", "-", "--assets", args.assets, "--data-dir", data,
                                "--seed", "7"], input=b"wait 3.6\nscene\nquit\n", capture_output=True, timeout=120)
         if temporaries(data):
-            failures.append(f"after a clean run: {sorted(temporaries(data))}")
-        check_records(data, failures, "after a clean run")
+            checks.failures.append(f"after a clean run: {sorted(temporaries(data))}")
+        check_records(data, checks.failures, "after a clean run")
     print(f"{args.kills} kills in {time.monotonic() - began:.1f} s: {saves_seen} of them after new progress, "
           f"{left_behind} temporary files left by kills, {generation} data directories")
-    for failure in failures:
-        print("FAIL", failure)
     if saves_seen == 0:
-        print("FAIL no kill came after a save: the session saved nothing")
-        return 1
-    return 1 if failures else 0
+        checks.failures.append("no kill came after a save: the session saved nothing")
+    return checks.report()
 
 
 if __name__ == "__main__":

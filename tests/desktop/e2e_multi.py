@@ -26,7 +26,8 @@ import tempfile
 import time
 import json
 
-from e2e_promo import App, Checks, parse_buttons
+from e2e_checks import Checks
+from e2e_promo import App, parse_buttons
 
 MULTI = "mainmenu/mainmenu_btn_multi.webp"
 SIDEBAR = "mainmenu/mainmenu_btn_control.webp"
@@ -280,9 +281,7 @@ def main():
         else:
             shutil.rmtree(work, ignore_errors=True)
     print(f"e2e multi: {time.monotonic() - started:.1f} s")
-    for failure in checks.failures:
-        print("FAIL:", failure)
-    return 1 if checks.failures else 0
+    return checks.report()
 
 
 if __name__ == "__main__":

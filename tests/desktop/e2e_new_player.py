@@ -138,9 +138,7 @@ def main():
     checks = Checks()
     with tempfile.TemporaryDirectory(prefix="diffaro-e2e-") as work:
         {"new_player": new_player, "failures": failures_exit}[args.case](args.exe, args.assets, work, checks)
-    for failure in checks.failures:
-        print("FAIL " + failure, file=sys.stderr)
-    return 1 if checks.failures else 0
+    return checks.report()
 
 
 if __name__ == "__main__":

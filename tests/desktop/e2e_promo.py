@@ -480,9 +480,7 @@ def run_served(args, prefix, rate, body, script=PROMO_SERVER):
             body(work, served, server, checks)
         finally:
             server.close()
-    for failure in checks.failures:
-        print("FAIL " + failure, file=sys.stderr)
-    return 1 if checks.failures else 0
+    return checks.report()
 
 
 def main():

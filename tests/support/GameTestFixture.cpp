@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -10,20 +11,23 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MonotonicClock.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/bridge/hNetworkMessage.h"
+#include "game/promo/CrossManager.h"
+#include "game/promo/MoreManager.h"
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
-constexpr int kTestTouchId = 0;
 constexpr unsigned kTestSeed = 20261223;
 } // namespace
 
@@ -54,6 +58,7 @@ bool GameTestFixture::requireAssets() {
 }
 
 void GameTestFixture::SetUp() {
+    m_liveAtStart = engine::Ref::liveObjectCount();
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -93,7 +98,10 @@ void GameTestFixture::TearDown() {
     hNetworkMessage::setInviteHooks({});
     hNetworkMessage::setViewMetricsHook(nullptr);
 
+    // The client before the promotion managers: it may still hold their requests.
     engine::HttpClient::destroyInstance();
+    CrossManager::purgeCrossManager();
+    MoreManager::closeInstance();
     engine::Director::destroyInstance();
     engine::AutoreleasePool::current().drain();
     engine::SpriteFrameCache::destroyInstance();
@@ -107,6 +115,8 @@ void GameTestFixture::TearDown() {
     engine::setLogLevel(static_cast<engine::LogLevel>(m_previousLogLevel));
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
+    // With the pool drained and the Director gone, nothing the test made may still be alive.
+    EXPECT_EQ(engine::Ref::liveObjectCount(), m_liveAtStart) << "engine objects left alive after the test";
 }
 
 void GameTestFixture::runScene(engine::Scene* scene) {
@@ -148,16 +158,12 @@ void GameTestFixture::frames(int count) {
 void GameTestFixture::advanceClock(double seconds) { engine::MonotonicClock::shared().advance(seconds); }
 
 void GameTestFixture::touchDown(float x, float y) {
-    engine::Vec2 point(x, y);
-    engine::Director::getInstance()->queueInput(
-        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(kTestTouchId, point); });
+    engine::queueTouch(engine::TouchPhase::Began, engine::Vec2(x, y));
     frames(1);
 }
 
 void GameTestFixture::touchUp(float x, float y) {
-    engine::Vec2 point(x, y);
-    engine::Director::getInstance()->queueInput(
-        [point] { engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(kTestTouchId, point); });
+    engine::queueTouch(engine::TouchPhase::Ended, engine::Vec2(x, y));
     frames(1);
 }
 
@@ -191,6 +197,22 @@ bool GameTestFixture::capture(const std::string& pngPath) {
     return scene && m_capture && m_capture->captureToPng(scene, pngPath);
 }
 
+bool GameTestFixture::waitForOrder(_gameOrder order, float limit) {
+    return runUntil([order] { return hGameControl::sharedInstance()->m_tGameOrder == order; }, limit);
+}
+
+int GameTestFixture::requestCount(const std::string& request) {
+    std::vector<std::string> all = host().requests();
+    return static_cast<int>(std::count(all.begin(), all.end(), request));
+}
+
+int GameTestFixture::effectCount(const std::string& file) {
+    int count = 0;
+    for (const auto& call : audio().calls())
+        if (call.operation == "playEffect" && call.file == file) ++count;
+    return count;
+}
+
 bool GameTestFixture::logged(const std::string& fragment) {
     std::lock_guard<std::mutex> lock(m_logMutex);
     for (const std::string& line : m_log) {
@@ -202,4 +224,9 @@ bool GameTestFixture::logged(const std::string& fragment) {
 std::vector<std::string> GameTestFixture::logLines() {
     std::lock_guard<std::mutex> lock(m_logMutex);
     return m_log;
+}
+
+void GameTestFixture::clearLog() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log.clear();
 }

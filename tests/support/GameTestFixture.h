@@ -6,10 +6,12 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/RecordingAudio.h"
+#include "game/state/GameTypes.h"
 #include "tests/support/RecordingJavaLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +25,8 @@ class Scene;
 
 class GameTestFixture : public ::testing::Test {
 protected:
+    static constexpr float kFrame = 1.0f / 60; // one frame at the Director's default rate
+
     GameTestFixture();
     ~GameTestFixture() override;
     void SetUp() override;
@@ -47,15 +51,21 @@ protected:
     void frames(int count);
     // Only the monotonic clock moves: frames stand still (a phone in the background, a stall).
     void advanceClock(double seconds);
+    // Runs frames until done() holds; false when it still does not after limit seconds.
+    template <typename Condition> bool runUntil(Condition done, float limit) {
+        for (float t = 0; t < limit; t += kFrame) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
     // Seconds (in whole frames) until condition holds, or -1 after limit seconds.
     template <typename Condition> float secondsUntil(Condition condition, float limit) {
         double start = totalTime();
-        for (float t = 0; t < limit; t += 1.0f / 60) {
-            if (condition()) return static_cast<float>(totalTime() - start);
-            frames(1);
-        }
-        return -1;
+        return runUntil(condition, limit) ? static_cast<float>(totalTime() - start) : -1;
     }
+    // Runs frames until the game reaches order; false after limit seconds.
+    bool waitForOrder(_gameOrder order, float limit);
 
     // Input in design space; each phase gets a frame of its own.
     void tap(float x, float y);
@@ -70,10 +80,17 @@ protected:
     bool capture(const std::string& pngPath);
 
     RecordingJavaLayer& host() { return *m_java; }
+    // Uninstalls the recording host, for a test that installs a host of its own.
+    void dropRecordingHost() { m_java.reset(); }
     engine::RecordingAudio& audio() { return *m_audio; }
+    // How often the request line was sent to the host.
+    int requestCount(const std::string& request);
+    // How often the sound effect file was played.
+    int effectCount(const std::string& file);
     // Log lines captured during the test.
     bool logged(const std::string& fragment);
     std::vector<std::string> logLines();
+    void clearLog();
 
 private:
     std::string m_dir;
@@ -83,4 +100,5 @@ private:
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
     int m_previousLogLevel = 0;
+    std::int64_t m_liveAtStart = 0; // engine objects alive before the test
 };

@@ -2,9 +2,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/LayerColor.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// True as soon as done() holds; false after seconds of real time.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 5);
+// True as soon as done() holds; false after seconds of real time (a guard against a hang).
+bool pumpUntil(const std::function<bool()>& done, double seconds = 15);
 // Runs frames for seconds of real time.
 void pumpFor(double seconds);

@@ -6,8 +6,9 @@
 #include "tools/assetgen/ui/UiChecks.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 
+#include "tests/tools/ScratchDir.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <utility>
@@ -18,11 +19,6 @@ using assetgen::RgbaImage;
 
 class UiImages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("diffaro_ui_img_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     const assetgen::ui::UiImageDef& def(const std::string& path) {
         for (const auto& s : m_defs)
@@ -38,7 +34,8 @@ protected:
         return image;
     }
 
-    std::filesystem::path m_dir;
+    const ScratchDir m_scratch{"diffaro_ui_img"};
+    const std::filesystem::path& m_dir = m_scratch.path();
     std::vector<assetgen::ui::UiImageDef> m_defs = assetgen::ui::allUiImages();
 };
 

@@ -3,9 +3,10 @@
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/ui/FlagArt.h"
 
+#include "tests/tools/ScratchDir.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -144,8 +145,8 @@ TEST(UiRequiredFiles, EveryFileHasAMakerAndAUniquePath) {
 // Makes the whole family into a fresh folder and checks it: every file is
 // written, decodes and meets its own rules.
 TEST(UiRequiredFiles, AMadePackPassesItsChecks) {
-    const auto dir = std::filesystem::temp_directory_path() / ("diffaro_ui_pack_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const ScratchDir scratch("diffaro_ui_pack");
+    const std::filesystem::path& dir = scratch.path();
     std::vector<assetgen::OutputFile> files;
     assetgen::addUiFiles(files, assetgen::GenConfig{dir.string(), 1});
     std::vector<std::string> problems(files.size());
@@ -166,7 +167,6 @@ TEST(UiRequiredFiles, AMadePackPassesItsChecks) {
         for (auto& t : workers) t.join();
     }
     for (const auto& p : problems) EXPECT_EQ(p, "");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include "tools/assetgen/ui/AudioFiles.h"
 #include "tools/assetgen/ui/SoundBank.h"
 
+#include "tests/tools/ScratchDir.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,11 +17,6 @@ using namespace assetgen::ui;
 
 class UiSounds : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("diffaro_ui_snd_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string file(const std::string& name) const { return (m_dir / name).string(); }
     static SoundDef find(const std::string& path) {
         for (auto& s : allSounds())
@@ -29,7 +25,8 @@ protected:
         return {};
     }
 
-    std::filesystem::path m_dir;
+    const ScratchDir m_scratch{"diffaro_ui_snd"};
+    const std::filesystem::path& m_dir = m_scratch.path();
 };
 
 TEST_F(UiSounds, MenuMusicDecodesAndLoopsWithoutAJump) {

@@ -6,8 +6,9 @@
 #include "tools/assetgen/ui/Particles.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 
+#include "tests/tools/ScratchDir.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,14 +20,10 @@ using namespace assetgen::ui;
 
 class UiTexts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("diffaro_ui_txt_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::string file(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::filesystem::path m_dir;
+    const ScratchDir m_scratch{"diffaro_ui_txt"};
+    const std::filesystem::path& m_dir = m_scratch.path();
 };
 
 bool hasHangul(const std::string& utf8) {

@@ -3,12 +3,8 @@
 #include "tools/assetgen/PackRunner.h"
 #include "tools/assetgen/pictures/ContactSheet.h"
 #include "tools/assetgen/pictures/PictureFamily.h"
-#ifdef ASSETGEN_HAS_PROMO
 #include "tools/assetgen/promo/PromoFamily.h"
-#endif
-#ifdef ASSETGEN_HAS_UI
 #include "tools/assetgen/ui/UiSheet.h"
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -32,12 +28,8 @@ std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, con
                                           assetgen::pictures::WeakestPatches* weakest = nullptr) {
     std::vector<assetgen::OutputFile> files;
     assetgen::addPictureFiles(files, config, weakest);
-#ifdef ASSETGEN_HAS_UI
     assetgen::addUiFiles(files, config);
-#endif
-#ifdef ASSETGEN_HAS_PROMO
     assetgen::addPromoFiles(files, config);
-#endif
     if (!only.empty())
         std::erase_if(files, [&](const assetgen::OutputFile& f) { return f.path.rfind(only, 0) != 0; });
     return files;
@@ -105,8 +97,6 @@ int main(int argc, char** argv) {
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
     if (!built) return 1;
     if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile, vision)) return 1;
-#ifdef ASSETGEN_HAS_UI
     if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty()) return 1;
-#endif
     return 0;
 }

@@ -3,47 +3,20 @@
 // more-games catalogue are taken, pictures included.
 #include "desktop/app/DesktopApp.h"
 
-#include "engine/core/Director.h"
-#include "engine/platform/HttpClient.h"
 #include "game/promo/CrossManager.h"
 #include "game/promo/MoreManager.h"
-#include "tests/support/GameTestFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PromoFixture.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <memory>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DesktopPromotionTest : public GameTestFixture {
+class DesktopPromotionTest : public PromoFixture {
 protected:
-    void SetUp() override {
-        GameTestFixture::SetUp();
-        char pattern[] = "/tmp/diffaro-desktop-promo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_served = pattern;
-        m_server = std::make_unique<testsupport::LoopbackHttpServer>(m_served);
-    }
-    void TearDown() override {
-        // The client goes first: it may still hold requests of the managers.
-        engine::HttpClient::destroyInstance();
-        CrossManager::purgeCrossManager();
-        MoreManager::closeInstance();
-        m_server.reset();
-        std::error_code ignored;
-        fs::remove_all(m_served, ignored);
-        GameTestFixture::TearDown();
-    }
-
     // The pack's promo folder, its lists pointed at this test's server.
     bool serveSample() {
         fs::path promo = fs::path(assetsDir()) / "promo";
@@ -60,19 +33,6 @@ protected:
         }
         return true;
     }
-
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            engine::Director::getInstance()->runFrame();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    std::string m_served;
-    std::unique_ptr<testsupport::LoopbackHttpServer> m_server;
 };
 
 TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {

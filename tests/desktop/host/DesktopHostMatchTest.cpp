@@ -36,7 +36,7 @@ class DesktopHostMatchTest : public StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        m_java.reset();
+        dropRecordingHost();
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
         std::string error;

@@ -27,7 +27,7 @@ class DesktopHostTest : public StateFixture {
 protected:
     void SetUp() override {
         StateFixture::SetUp();
-        m_java.reset(); // the desktop host takes the recorder's place
+        dropRecordingHost(); // the desktop host takes the recorder's place
         makeHost();
     }
     void TearDown() override {

@@ -8,8 +8,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The checks all end-to-end scripts share live one folder up.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import window_png  # noqa: E402
-from window_run import Checks, run  # noqa: E402
+from e2e_checks import Checks  # noqa: E402
+from window_run import run  # noqa: E402
 
 DESIGN = (1280, 720)
 BACKGROUND = (28, 32, 48)
@@ -35,22 +38,22 @@ def yellow(p):
 
 
 def check_frame(image, name, checks):
-    checks.that((image.width, image.height) == DESIGN, f"{name}: size {image.width}x{image.height}, not the design size")
+    checks.true((image.width, image.height) == DESIGN, f"{name}: size {image.width}x{image.height}, not the design size")
     if (image.width, image.height) != DESIGN:
         return
     corner = image.region(0, 0, 40, 40)
-    checks.that(all(near(p, BACKGROUND) for p in corner), f"{name}: corner is {window_png.mean(corner)}, not the background")
+    checks.true(all(near(p, BACKGROUND) for p in corner), f"{name}: corner is {window_png.mean(corner)}, not the background")
     for line, (box, colour) in STRIPES.items():
         pixels = image.region(*box)
-        checks.that(all(near(p, colour) for p in pixels), f"{name}: list {line} is {window_png.mean(pixels)}, not {colour}")
+        checks.true(all(near(p, colour) for p in pixels), f"{name}: list {line} is {window_png.mean(pixels)}, not {colour}")
     body = window_png.mean(image.region(*BUTTON_BODY))
-    checks.that(body[2] > body[0] + 80 and body[2] > 100, f"{name}: button body {body} is not blue")
+    checks.true(body[2] > body[0] + 80 and body[2] > 100, f"{name}: button body {body} is not blue")
     title = image.region(*TITLE)
-    checks.that(window_png.count(title, bright) > 1500, f"{name}: the title has too little ink")
+    checks.true(window_png.count(title, bright) > 1500, f"{name}: the title has too little ink")
     for i, script in enumerate(GREETINGS):
         ink = window_png.count(image.region(240 + 160 * i - 70, 580, 140, 45), yellow)
-        checks.that(ink > 80, f"{name}: the {script} greeting has {ink} yellow pixels")
-    checks.that(window_png.distinct_colours(image.region(0, 0, 1280, 720), 7) > 500, f"{name}: too few colours")
+        checks.true(ink > 80, f"{name}: the {script} greeting has {ink} yellow pixels")
+    checks.true(window_png.distinct_colours(image.region(0, 0, 1280, 720), 7) > 500, f"{name}: too few colours")
 
 
 def main():
@@ -67,24 +70,24 @@ def main():
         script = (f"screenshot {first}\nwait 1\nscreenshot {running}\ntap 640 360\nwait 2.5\n"
                   f"screenshot {stopped}\n")
         code, _, err = run([options.exe], script, work)
-        checks.that(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
-        checks.that("DEMO: pressed Particles off" in err, "the tap did not reach the toggle")
+        checks.true(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
+        checks.true("DEMO: pressed Particles off" in err, "the tap did not reach the toggle")
         shots = {}
         for name, path in (("first", first), ("running", running), ("stopped", stopped)):
-            if not checks.that(os.path.exists(path), f"no screenshot {name}"):
+            if not checks.true(os.path.exists(path), f"no screenshot {name}"):
                 continue
             try:
                 shots[name] = window_png.read(path)
             except window_png.PngError as e:
-                checks.that(False, f"{name}: {e}")
+                checks.true(False, f"{name}: {e}")
                 continue
             check_frame(shots[name], name, checks)
         if "running" in shots and "stopped" in shots and (shots["running"].width, shots["running"].height) == DESIGN:
             lit = window_png.count(shots["running"].region(*FOUNTAIN), bright)
-            checks.that(lit > 300, f"running: the fountain has {lit} bright pixels")
+            checks.true(lit > 300, f"running: the fountain has {lit} bright pixels")
             left = [p for p in shots["stopped"].region(*FOUNTAIN) if not near(p, BACKGROUND, 6)]
-            checks.that(len(left) == 0, f"stopped: {len(left)} fountain pixels remain after the toggle")
-            checks.that(shots["running"].region(*STATUS) != shots["stopped"].region(*STATUS),
+            checks.true(len(left) == 0, f"stopped: {len(left)} fountain pixels remain after the toggle")
+            checks.true(shots["running"].region(*STATUS) != shots["stopped"].region(*STATUS),
                         "the status line did not change after the tap")
     return checks.report("window_engine_demo")
 

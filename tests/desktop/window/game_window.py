@@ -9,8 +9,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The checks all end-to-end scripts share live one folder up.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import window_png  # noqa: E402
-from window_run import Checks, run  # noqa: E402
+from e2e_checks import Checks  # noqa: E402
+from window_run import run  # noqa: E402
 
 DESIGN = (1280, 720)
 GET = "mainmenu/mainmenu_btn_get.webp"
@@ -45,22 +48,22 @@ def main():
         command = [options.exe, "--assets", options.assets, "--data-dir", os.path.join(work, "data") + "/",
                    "--lang", "0", "--country", "us", "--seed", "5"]
         code, out, err = run(command, script, work)
-        checks.that(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
+        checks.true(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
         # The window says which renderer it chose and why; a forced one is the one chosen.
         chosen = [line for line in err.splitlines() if "WINDOW: drawing with" in line]
-        checks.that(len(chosen) == 1, f"renderer lines: {chosen}")
+        checks.true(len(chosen) == 1, f"renderer lines: {chosen}")
         forced = os.environ.get("DIFFARO_RENDERER")
         if forced == "software":
-            checks.that(all("our rasteriser" in line for line in chosen), f"software forced, yet {chosen}")
+            checks.true(all("our rasteriser" in line for line in chosen), f"software forced, yet {chosen}")
         elif forced == "accelerated":
             # Without any accelerated renderer the window still comes up, on ours, and says so.
-            checks.that(all("SDL's" in line or "no accelerated renderer" in err for line in chosen),
+            checks.true(all("SDL's" in line or "no accelerated renderer" in err for line in chosen),
                         f"accelerated forced, yet {chosen}")
 
         scenes = [line.split(" ", 1)[1] for line in out if line.startswith("scene ")]
-        checks.that(scenes == ["IntroScene", "MainMenuScene", "MainMenuScene"], f"scenes seen: {scenes}")
+        checks.true(scenes == ["IntroScene", "MainMenuScene", "MainMenuScene"], f"scenes seen: {scenes}")
         states = [json.loads(line) for line in out if line.startswith("{")]
-        checks.that(len(states) == 2 and all(s["kind"] == 1 for s in states), f"state lines: {states}")
+        checks.true(len(states) == 2 and all(s["kind"] == 1 for s in states), f"state lines: {states}")
         # The button lines of each `buttons`, split by the state line printed before them.
         lists, current = [], None
         for line in out:
@@ -69,36 +72,36 @@ def main():
                 lists.append(current)
             elif line.startswith("button ") and current is not None:
                 current.append(line.split()[2])
-        if checks.that(len(lists) == 2, "two button lists"):
-            checks.that(GET in lists[0], "no GET button on the first start")
-            checks.that(GET not in lists[1], "the GET button is still there after pressing it")
-            checks.that("mainmenu/mainmenu_btn_classic.webp" in lists[1], "no Classic button on the menu")
+        if checks.true(len(lists) == 2, "two button lists"):
+            checks.true(GET in lists[0], "no GET button on the first start")
+            checks.true(GET not in lists[1], "the GET button is still there after pressing it")
+            checks.true("mainmenu/mainmenu_btn_classic.webp" in lists[1], "no Classic button on the menu")
 
         shots = {}
         for name, path in (("bonus", bonus), ("menu", menu)):
-            if not checks.that(os.path.exists(path), f"no screenshot {name}"):
+            if not checks.true(os.path.exists(path), f"no screenshot {name}"):
                 continue
             try:
                 image = window_png.read(path)
             except window_png.PngError as e:
-                checks.that(False, f"{name}: {e}")
+                checks.true(False, f"{name}: {e}")
                 continue
-            if checks.that((image.width, image.height) == DESIGN,
+            if checks.true((image.width, image.height) == DESIGN,
                            f"{name}: size {image.width}x{image.height}, not the design size"):
                 shots[name] = image
         if "menu" in shots:
             image = shots["menu"]
             for mode, (box, looks_right) in MODES.items():
                 colour = window_png.mean(image.region(*box))
-                checks.that(looks_right(*colour), f"menu: the {mode} button is {colour}")
-            checks.that(window_png.distinct_colours(image.region(0, 0, 1280, 720), 7) > 2000, "menu: too few colours")
+                checks.true(looks_right(*colour), f"menu: the {mode} button is {colour}")
+            checks.true(window_png.distinct_colours(image.region(0, 0, 1280, 720), 7) > 2000, "menu: too few colours")
         if len(shots) == 2:
             # The bonus popup dims everything behind it; its glow lies over Classic.
             for mode, (box, _) in MODES.items():
                 if mode == "Classic":
                     continue
                 dim, lit = brightness(shots["bonus"].region(*box)), brightness(shots["menu"].region(*box))
-                checks.that(lit > dim * 1.4, f"the {mode} button is not dimmed under the bonus ({dim:.0f} vs {lit:.0f})")
+                checks.true(lit > dim * 1.4, f"the {mode} button is not dimmed under the bonus ({dim:.0f} vs {lit:.0f})")
     return checks.report("window_diffaro_menu")
 
 

@@ -12,8 +12,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The checks all end-to-end scripts share live one folder up.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import window_png  # noqa: E402
-from window_run import Checks  # noqa: E402
+from e2e_checks import Checks  # noqa: E402
 
 DESIGN = (1280, 720)
 GET = "mainmenu/mainmenu_btn_get.webp"
@@ -70,12 +72,12 @@ def main():
                 screen = subprocess.run([options.xwd, "-root", "-silent"], capture_output=True, timeout=20).stdout
         code = game.wait(timeout=60)
         err = game.stderr.read()
-        checks.that(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
-        if not checks.that(screen and os.path.exists(shot), "no screenshot or no read-back of the screen"):
+        checks.true(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
+        if not checks.true(screen and os.path.exists(shot), "no screenshot or no read-back of the screen"):
             return checks.report("window_diffaro_screen")
         drawn = window_png.read(shot)
         width, height, rows = read_xwd(screen)
-        if checks.that((width, height) >= DESIGN and (drawn.width, drawn.height) == DESIGN,
+        if checks.true((width, height) >= DESIGN and (drawn.width, drawn.height) == DESIGN,
                        f"screen {width}x{height}, screenshot {drawn.width}x{drawn.height}"):
             differing = 0
             for y in range(DESIGN[1]):
@@ -85,7 +87,7 @@ def main():
                         differing += 1
             share = differing / (DESIGN[0] * DESIGN[1])
             print(f"window_diffaro_screen: {share:.4f} of the screen differs from the screenshot")
-            checks.that(share <= MOST_DIFFERING, f"{share:.3f} of the screen is not what the game drew")
+            checks.true(share <= MOST_DIFFERING, f"{share:.3f} of the screen is not what the game drew")
     return checks.report("window_diffaro_screen")
 
 

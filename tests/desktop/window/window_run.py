@@ -18,19 +18,3 @@ def run(command, script, work, timeout=45):
     done = subprocess.run(command + ["--script", path], stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout, env=env)
     return done.returncode, done.stdout.splitlines(), done.stderr
 
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def that(self, condition, what):
-        if not condition:
-            self.failures.append(what)
-        return condition
-
-    def report(self, name):
-        for failure in self.failures:
-            print(f"{name}: {failure}")
-        if not self.failures:
-            print(f"{name}: ok")
-        return 1 if self.failures else 0

@@ -2,15 +2,10 @@
 // by a case is gone after teardown.
 #pragma once
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Ref.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
+#include "tests/support/EngineSceneTest.h"
 
 namespace engine::testing {
 
@@ -29,26 +24,14 @@ private:
     int* m_deaths;
 };
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public EngineSceneTest {
 protected:
-    void SetUp() override {
-        m_liveBefore = Ref::liveObjectCount();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        Director::getInstance()->runFrame();
-    }
-    void TearDown() override {
-        Director::destroyInstance();
-        EXPECT_EQ(Ref::liveObjectCount(), m_liveBefore) << "engine objects leaked by the case";
-    }
-
-    Scene* scene() const { return m_scene; }
     ActionManager* manager() const { return Director::getInstance()->getActionManager(); }
     // A node in the running scene at a known state.
     Node* addNode() {
         Node* node = Node::create();
         node->setPosition(100, 50);
-        m_scene->addChild(node);
+        scene()->addChild(node);
         return node;
     }
     // Whole frames of 1/60 s through the director.
@@ -61,10 +44,6 @@ protected:
         manager()->update(dt);
         AutoreleasePool::current().drain();
     }
-
-private:
-    std::int64_t m_liveBefore = 0;
-    Scene* m_scene = nullptr;
 };
 
 } // namespace engine::testing

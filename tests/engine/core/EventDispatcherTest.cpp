@@ -16,7 +16,10 @@ using Names = std::vector<std::string>;
 
 class TouchTest : public engine::testing::CoreTest {
 protected:
-    void SetUp() override { scene = runScene(); }
+    void SetUp() override {
+        CoreTest::SetUp();
+        scene = runScene();
+    }
 
     EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
 

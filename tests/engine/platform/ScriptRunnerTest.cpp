@@ -3,6 +3,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/TouchInput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,12 @@ protected:
         scene->addChild(layer);
         auto* touches = engine::EventListenerTouchOneByOne::create();
         touches->onTouchBegan = [this](engine::Touch* t) {
-            m_events.push_back("began " + point(t));
+            record("began ", t);
             return true;
         };
-        touches->onTouchEnded = [this](engine::Touch* t) { m_events.push_back("ended " + point(t)); };
+        touches->onTouchMoved = [this](engine::Touch* t) { record("moved ", t); };
+        touches->onTouchEnded = [this](engine::Touch* t) { record("ended ", t); };
+        touches->onTouchCancelled = [this](engine::Touch* t) { record("cancelled ", t); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
         auto* keys = engine::EventListenerKeyboard::create();
         keys->onKeyReleased = [this](engine::KeyCode key) {
@@ -40,8 +43,13 @@ protected:
         return std::to_string(static_cast<int>(t->getLocation().x)) + "," +
                std::to_string(static_cast<int>(t->getLocation().y));
     }
+    void record(const char* phase, engine::Touch* t) {
+        m_events.push_back(phase + point(t));
+        m_touchIds.push_back(t->getId());
+    }
 
     std::vector<std::string> m_events;
+    std::vector<int> m_touchIds;
 };
 
 TEST_F(ScriptRunnerTest, TapDeliversBeganAndEndedAtThePoint) {
@@ -53,6 +61,35 @@ TEST_F(ScriptRunnerTest, TapDeliversBeganAndEndedAtThePoint) {
     ASSERT_TRUE(runner.runLine("key back", error)) << error;
     EXPECT_EQ(m_events, (std::vector<std::string>{"began 640,360", "ended 640,360", "began 10,20", "ended 30,40",
                                                   "back"}));
+}
+
+// The one way touches are injected: each phase reaches its own callback, with the finger and
+// the point it was queued with, and only when the next frame takes its input.
+TEST_F(ScriptRunnerTest, QueuedTouchesArriveAtTheNextFrame) {
+    using engine::TouchPhase;
+    struct Step {
+        TouchPhase phase;
+        engine::Vec2 point;
+        int id;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {TouchPhase::Began, {10, 20}, engine::kScriptTouchId, "began 10,20"},
+        {TouchPhase::Moved, {30, 40}, engine::kScriptTouchId, "moved 30,40"},
+        {TouchPhase::Ended, {50, 60}, engine::kScriptTouchId, "ended 50,60"},
+        {TouchPhase::Began, {70, 80}, 3, "began 70,80"},
+        {TouchPhase::Cancelled, {90, 100}, 3, "cancelled 90,100"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.expected);
+        m_events.clear();
+        m_touchIds.clear();
+        engine::queueTouch(step.phase, step.point, step.id);
+        EXPECT_TRUE(m_events.empty());
+        Director::getInstance()->runFrame();
+        EXPECT_EQ(m_events, std::vector<std::string>{step.expected});
+        EXPECT_EQ(m_touchIds, std::vector<int>{step.id});
+    }
 }
 
 TEST_F(ScriptRunnerTest, WaitAdvancesTheVirtualClock) {

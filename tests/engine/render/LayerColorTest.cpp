@@ -1,7 +1,7 @@
 // Colour layers: fill their box, default to the design size, blend by opacity.
 #include "RenderTestFixture.h"
 
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 namespace engine::testing {
 namespace {

@@ -3,6 +3,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -14,6 +15,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -43,6 +45,7 @@ protected:
     static constexpr Color4B kYellow{255, 255, 0, 255};
 
     void SetUp() override {
+        m_liveAtStart = Ref::liveObjectCount();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -70,6 +73,7 @@ protected:
         setLogSink({});
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
+        EXPECT_EQ(Ref::liveObjectCount(), m_liveAtStart) << "engine objects left alive after the case";
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -129,6 +133,7 @@ protected:
     std::filesystem::path m_dir;
     std::unique_ptr<Renderer> m_renderer;
     Scene* m_scene = nullptr;
+    std::int64_t m_liveAtStart = 0; // engine objects alive before the case
     std::vector<std::string> m_logLines;
 };
 

@@ -66,7 +66,7 @@ TEST_F(MenuItemImageTest, MissingPictureGivesAnEmptyItemThatNothingCanPress) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getContentSize(), Size(0, 0));
     Menu* menu = Menu::createWithItem(item);
-    scene->addChild(menu);
+    scene()->addChild(menu);
     tap(Vec2(640, 360));
     EXPECT_EQ(calls, 0);
 }

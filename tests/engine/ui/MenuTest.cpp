@@ -24,7 +24,7 @@ protected:
     }
     Menu* addMenu(int z = 0) {
         Menu* menu = Menu::create();
-        scene->addChild(menu, z);
+        scene()->addChild(menu, z);
         return menu;
     }
 
@@ -164,7 +164,7 @@ TEST_F(MenuTest, InvisibleOrDisabledMenuIgnoresTouches) {
 
 TEST_F(MenuTest, MenuInsideHiddenParentIgnoresTouches) {
     Node* popup = Node::create();
-    scene->addChild(popup);
+    scene()->addChild(popup);
     Menu* menu = Menu::create();
     popup->addChild(menu);
     addItem(menu, kCentre, "item");

@@ -1,6 +1,6 @@
 #include "UiTestFixture.h"
 
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -20,7 +20,7 @@ protected:
         container->setContentSize(Size(400, 1000));
         view = ScrollView::create(Size(400, 300), container);
         view->setPosition(Vec2(100, 200));
-        scene->addChild(view);
+        scene()->addChild(view);
     }
 
     float offsetY() const { return view->getContentOffset().y; }
@@ -126,7 +126,7 @@ TEST_F(ScrollViewTest, DrawsTheContainerOnlyInsideTheView) {
     view->getContainer()->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 400, 1000));
     view->setContentOffset(Vec2(0, -300));
     renderer->beginFrame(Color4B{0, 0, 0, 255});
-    renderer->drawScene(scene);
+    renderer->drawScene(scene());
     renderer->endFrame();
     EXPECT_EQ(renderer->readPixel(300, 350).r, 255); // inside the view
     for (Vec2 outside : {Vec2(300, 150), Vec2(300, 560), Vec2(50, 350), Vec2(550, 350)}) {

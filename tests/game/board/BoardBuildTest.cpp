@@ -84,9 +84,7 @@ TEST_F(BoardBuildTest, PatchesFarApartFillTheSlotsInDrawOrder) {
 TEST_F(BoardBuildTest, FirstTwoNearConflictsRejectTheCandidateLaterOnesAreTolerated) {
     // Every patch overlaps every other: draws two and three are conflicts one and two
     // (rejected, never drawn again); from the fourth on the conflicts are tolerated.
-    std::vector<Rect> cluster;
-    for (int i = 0; i < 10; ++i)
-        cluster.push_back(Rect(200 + 3 * i, 200 + 2 * i, 60, 60));
+    const std::vector<Rect> cluster = overlappingCluster();
     writeSyntheticAtlas(cluster);
     for (std::uint64_t seed : {5u, 6u, 2024u}) {
         for (_gameLv lv : {eGameLv_Normal, eGameLv_Master}) {

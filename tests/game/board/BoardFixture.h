@@ -51,6 +51,14 @@ protected:
         engine::AutoreleasePool::current().drain();
     }
 
+    // Ten patches each overlapping every other.
+    static std::vector<engine::Rect> overlappingCluster() {
+        std::vector<engine::Rect> cluster;
+        for (int i = 0; i < 10; ++i)
+            cluster.push_back(engine::Rect(200 + 3 * i, 200 + 2 * i, 60, 60));
+        return cluster;
+    }
+
     // Writes picture/animal_41.plist: a 600 x 600 picture and patches 01..10 with the
     // given rectangles in picture coordinates (y up); missing entries repeat the last.
     void writeSyntheticAtlas(const std::vector<engine::Rect>& patches) {

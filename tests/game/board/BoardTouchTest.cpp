@@ -2,7 +2,7 @@
 // both copies, Two-player cursors and scores, the error mark and the Multi lock.
 #include "tests/game/board/BoardFixture.h"
 
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "game/ingame/GameUI.h"
 
 using engine::Rect;
@@ -77,9 +77,7 @@ TEST_F(BoardTouchTest, EdgesOfAPatchAreInsideOneUnitOutIsAMiss) {
 }
 
 TEST_F(BoardTouchTest, OverlappingPatchesAreFoundInSlotOrder) {
-    std::vector<Rect> cluster;
-    for (int i = 0; i < 10; ++i)
-        cluster.push_back(Rect(200 + 3 * i, 200 + 2 * i, 60, 60));
+    const std::vector<Rect> cluster = overlappingCluster();
     writeSyntheticAtlas(cluster);
     ImgLayer* board = addBoard(kSyntheticPicture, eGameLv_Normal);
     ASSERT_NE(board, nullptr);

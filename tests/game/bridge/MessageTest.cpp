@@ -16,7 +16,7 @@ protected:
         StateFixture::SetUp();
         control = hGameControl::sharedInstance();
         network = hNetworkMessage::SharedInstance();
-        m_java->clear();
+        host().clear();
     }
     void send(char kind, int value = 0) {
         std::int8_t bytes[3] = {static_cast<std::int8_t>(kind), static_cast<std::int8_t>(value), 99};
@@ -49,7 +49,7 @@ TEST_F(MessageTest, MatchEventsAreQueuedInArrivalOrder) {
     send('p', 20);
     send('p', -5); // the value byte is signed
     EXPECT_EQ(queue(), (std::vector<std::string>{"200:0", "202:1", "202:20", "202:-5"}));
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
     send('x');
     EXPECT_TRUE(queue().empty());
 }
@@ -81,12 +81,12 @@ TEST_F(MessageTest, OpponentLeavingDependsOnKindAndOrder) {
         fillQueue();
         control->m_tNowPlayGameKind = c.kind;
         control->m_tGameOrder = c.order;
-        m_java->clear();
+        host().clear();
         send(c.letter);
         EXPECT_EQ(queue(), c.queue);
-        EXPECT_EQ(m_java->requests(), c.requests);
+        EXPECT_EQ(host().requests(), c.requests);
         std::vector<std::string> toasts;
-        for (const std::string& line : m_java->lines())
+        for (const std::string& line : host().lines())
             if (line.find("doMsgToast") != std::string::npos) toasts.push_back(line);
         if (c.toast)
             EXPECT_EQ(toasts, std::vector<std::string>{toastLine(eNationWord_EnemyExitToast)});
@@ -101,10 +101,10 @@ TEST_F(MessageTest, RematchToastOnlyOnTheResult) {
         control->m_tGameOrder = order;
         send('r');
     }
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
     control->m_tGameOrder = eGameOrder_Result;
     send('r');
-    EXPECT_EQ(m_java->lines(), std::vector<std::string>{
+    EXPECT_EQ(host().lines(), std::vector<std::string>{
                                    "NetworkJNI.doMsgToast(Ljava/lang/String;)V \"Herausforderer fordert ein anderes "
                                    "Spiel.\""});
 }
@@ -114,7 +114,7 @@ TEST_F(MessageTest, SignInAsksForTheCloudCopyOnceAndResendsAllClears) {
     control->m_aThemeClear[2] = 80;
     send('g', 1);
     EXPECT_TRUE(network->m_bGoogleLogin);
-    EXPECT_EQ(m_java->lines(),
+    EXPECT_EQ(host().lines(),
               (std::vector<std::string>{
                   "NetworkJNI.doJniMessage(III)V 65 1 0",
                   "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 1.00 1.00",
@@ -122,14 +122,14 @@ TEST_F(MessageTest, SignInAsksForTheCloudCopyOnceAndResendsAllClears) {
                       path("SavedGameData.txt") + "\"",
                   "NetworkJNI.doJniMessage(III)V 76 2 0"}));
 
-    m_java->clear();
+    host().clear();
     send('g', 0);
     EXPECT_FALSE(network->m_bGoogleLogin);
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
 
     control->m_bSavedGame = true;
     send('g', 1);
-    for (const std::string& line : m_java->lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
+    for (const std::string& line : host().lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
 }
 
 TEST_F(MessageTest, CloudCopyIsTakenOverOnce) {
@@ -145,9 +145,9 @@ TEST_F(MessageTest, CloudCopyIsTakenOverOnce) {
     EXPECT_EQ(control->m_aThemeClear[1], 12);
 
     // A later sign-in no longer downloads.
-    m_java->clear();
+    host().clear();
     send('g', 1);
-    for (const std::string& line : m_java->lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
+    for (const std::string& line : host().lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
 }
 
 // 0 reloads and takes the copy over, 1 (no cloud copy) takes it over, any
@@ -173,10 +173,10 @@ TEST_F(MessageTest, CloudLoadAnswerDecidesTakeOverReloadAndTheNextAsk) {
         EXPECT_EQ(readFile("savedGameData.txt")["bSavedGame"], c.takenOver ? "1" : "0");
         EXPECT_EQ(control->m_nMultiWinScore, c.multiPoint);
         EXPECT_EQ(logged("the cloud saved game could not be loaded"), c.failureLogged);
-        m_java->clear();
+        host().clear();
         send('g', 1);
         bool askedAgain = false;
-        for (const std::string& line : m_java->lines())
+        for (const std::string& line : host().lines())
             if (line.find("doSaveGame_LoadInfo") != std::string::npos) askedAgain = true;
         EXPECT_EQ(askedAgain, !c.takenOver);
     }
@@ -191,12 +191,12 @@ TEST_F(MessageTest, AgreementRoomAndUnknownMessages) {
 
     fillQueue();
     auto before = queue();
-    m_java->clear();
+    host().clear();
     for (char kind : {'b', '1', 'A', 'c', 'q', '\x7f'}) send(kind, 5);
     std::int8_t shortMessage[1] = {'s'};
     doneGooPlayMessage(shortMessage, 1);
     EXPECT_EQ(queue(), before);
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
     EXPECT_TRUE(logged("message of 1 bytes ignored"));
 }
 
@@ -268,13 +268,13 @@ TEST_F(InvitationTest, OnTheMainMenuThePopupReplacesOtherPopups) {
     advance(1.0f);
     EXPECT_EQ(popupsMade, 1); // once
 
-    m_java->clear();
+    host().clear();
     send('d');
     EXPECT_EQ(mainLayer->getChildByTag(kInvitePopupTag), nullptr);
-    EXPECT_EQ(m_java->requests(), std::vector<std::string>{"81 0 0"});
-    m_java->clear();
+    EXPECT_EQ(host().requests(), std::vector<std::string>{"81 0 0"});
+    host().clear();
     send('d');
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
 }
 
 TEST_F(InvitationTest, InASingleDeviceGameThePopupPausesTheGame) {

@@ -12,9 +12,9 @@ protected:
     hGameControl* control() { return hGameControl::sharedInstance(); }
     // The requests one call makes, on a fresh record.
     std::vector<std::string> requestsOf(const std::function<void()>& call) {
-        m_java->clear();
+        host().clear();
         call();
-        return m_java->requests();
+        return host().requests();
     }
 };
 
@@ -44,19 +44,19 @@ TEST_F(OutboundTest, EachOperationCallsItsJavaMethod) {
          "NetworkJNI.doGameCall(Ljava/lang/String;)V \"com.example.other\""},
     };
     for (const Case& c : cases) {
-        m_java->clear();
+        host().clear();
         c.call(network());
-        EXPECT_EQ(m_java->lines(), std::vector<std::string>{c.line});
-        ASSERT_EQ(m_java->calls().size(), 1u);
-        EXPECT_EQ(m_java->calls()[0].className, "com/quelvar/diffaro/NetworkJNI");
+        EXPECT_EQ(host().lines(), std::vector<std::string>{c.line});
+        ASSERT_EQ(host().calls().size(), 1u);
+        EXPECT_EQ(host().calls()[0].className, "com/quelvar/diffaro/NetworkJNI");
     }
 }
 
 TEST_F(OutboundTest, MissingHostOrMethodMakesTheCallANoOp) {
-    m_java->setMissing("doJniMessage");
+    host().setMissing("doJniMessage");
     network()->JniMessage(70, 0);
-    EXPECT_EQ(m_java->calls().size(), 1u);
-    EXPECT_EQ(m_java->requests(), std::vector<std::string>{"70 0 0"}); // tried once, not retried
+    EXPECT_EQ(host().calls().size(), 1u);
+    EXPECT_EQ(host().requests(), std::vector<std::string>{"70 0 0"}); // tried once, not retried
 
     // No host: the seam answers "not found" and the game's own work still happens.
     JavaLayer::install(nullptr);
@@ -69,33 +69,33 @@ TEST_F(OutboundTest, MissingHostOrMethodMakesTheCallANoOp) {
     EXPECT_EQ(readFile("SavedGameData.txt")["eSaveKind_Time_RightNum"], "50");
 
     // Installed again, the recorder sees what comes after and nothing of the calls without a host.
-    JavaLayer::install(m_java.get());
+    JavaLayer::install(&host());
     network()->JniMessage(72, 0);
-    EXPECT_EQ(m_java->requests(), (std::vector<std::string>{"70 0 0", "72 0 0"}));
-    EXPECT_EQ(m_java->calls().size(), 2u);
+    EXPECT_EQ(host().requests(), (std::vector<std::string>{"70 0 0", "72 0 0"}));
+    EXPECT_EQ(host().calls().size(), 2u);
 }
 
 TEST_F(OutboundTest, SignInShowsAndPlacesThePlusButtonOnTheMainMenuOnly) {
     network()->m_bGoogleLogin = false;
-    m_java->clear();
+    host().clear();
     network()->checkGoogleLogin();
-    EXPECT_EQ(m_java->lines(), std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 65 4 0"});
+    EXPECT_EQ(host().lines(), std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 65 4 0"});
 
     network()->m_bGoogleLogin = true;
     control()->m_tNowPlayGameKind = eGameKind_MainMenu;
-    m_java->clear();
+    host().clear();
     network()->checkGoogleLogin();
-    EXPECT_EQ(m_java->lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 65 1 0",
+    EXPECT_EQ(host().lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 65 1 0",
                                                          "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 "
                                                          "1.00 1.00"}));
 
     hNetworkMessage::setViewMetricsHook([] { return hNetworkMessage::ViewMetrics{1.5f, 2.0f, 10.0f}; });
     control()->m_tNowPlayGameKind = eGameKind_Classic;
-    m_java->clear();
+    host().clear();
     network()->checkGoogleLogin();
-    EXPECT_EQ(m_java->lines(), std::vector<std::string>{
+    EXPECT_EQ(host().lines(), std::vector<std::string>{
                                    "JniMethods.plusBtn_pos(FFFFFF)V 592.50 0.00 0.00 114.00 1.50 2.00"});
-    EXPECT_EQ(m_java->calls()[0].className, "com/quelvar/diffaro/JniMethods");
+    EXPECT_EQ(host().calls()[0].className, "com/quelvar/diffaro/JniMethods");
 }
 
 TEST_F(OutboundTest, AchievementRulesSendTheirCodes) {

@@ -20,8 +20,6 @@
 
 class IngameFixture : public GameTestFixture {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override {
         GameTestFixture::SetUp();
         // Fatal, so the body does not run without the pack (a failed requirement is not a skip).
@@ -59,20 +57,9 @@ protected:
         game = nullptr;
     }
 
-    // Advances frame by frame until the order is reached; false after limit seconds.
-    bool waitForOrder(_gameOrder order, float limit) {
-        for (float t = 0; t < limit; t += kFrame) {
-            if (control->m_tGameOrder == order) return true;
-            frames(1);
-        }
-        return control->m_tGameOrder == order;
-    }
-
     // Seconds (in whole frames) until the order is reached, or -1.
     float secondsUntilOrder(_gameOrder order, float limit) {
-        double start = engine::Director::getInstance()->getTotalTime();
-        if (!waitForOrder(order, limit)) return -1;
-        return static_cast<float>(engine::Director::getInstance()->getTotalTime() - start);
+        return secondsUntil([this, order] { return control->m_tGameOrder == order; }, limit);
     }
 
     ImgLayer* board() { return game ? game->getNowPlayImg() : nullptr; }
@@ -131,17 +118,6 @@ protected:
         return std::find(all.begin(), all.end(), request) != all.end();
     }
 
-    long countRequests(const std::string& request) {
-        std::vector<std::string> all = host().requests();
-        return std::count(all.begin(), all.end(), request);
-    }
-
-    int effectCount(const std::string& file) {
-        int n = 0;
-        for (const auto& call : audio().calls())
-            if (call.operation == "playEffect" && call.file == file) ++n;
-        return n;
-    }
 
     hGameControl* control = nullptr;
     DifferenceGame* game = nullptr;

@@ -29,9 +29,9 @@ TEST_F(MultiFlowTest, WaitingPanelAndItsThirtySecondTimeout) {
     advance(29.9f);
     EXPECT_FALSE(requested("66 0 0"));
     advance(0.2f);
-    EXPECT_EQ(countRequests("66 0 0"), 1);
+    EXPECT_EQ(requestCount("66 0 0"), 1);
     advance(31.0f);
-    EXPECT_EQ(countRequests("66 0 0"), 1);
+    EXPECT_EQ(requestCount("66 0 0"), 1);
     EXPECT_EQ(control->m_tGameOrder, eGameOrder_Ready);
     EXPECT_GT(countChildren(kGameTag_Waiting), 0); // it stays until the match starts
 }
@@ -71,7 +71,7 @@ TEST_F(MultiFlowTest, OwnFindsAreSentAndTheFourthPictureWins) {
             ASSERT_EQ(control->m_tGameOrder, eGameOrder_Play);
         }
     }
-    for (int total = 1; total <= 20; ++total) EXPECT_EQ(countRequests("54 " + std::to_string(total) + " 0"), 1);
+    for (int total = 1; total <= 20; ++total) EXPECT_EQ(requestCount("54 " + std::to_string(total) + " 0"), 1);
     EXPECT_EQ(score()->m_pMeInfoLayer->m_pScoreLabel->getString(), "20");
     advance(0.65f);
     ASSERT_NE(result(), nullptr);

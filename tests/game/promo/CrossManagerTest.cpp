@@ -1,7 +1,8 @@
 // The cross-promotion manager against a real loopback server: settings,
 // list filters, the start gate, picture caching, failures and push topics.
-#include "tests/game/promo/PromoFixture.h"
+#include "tests/support/PromoFixture.h"
 
+#include "engine/platform/UserDefault.h"
 #include "game/promo/PromoNativeMethods.h"
 #include "game/promo/PromoPicture.h"
 
@@ -9,20 +10,32 @@
 
 #include <sys/inotify.h>
 
+#include <ctime>
+
 namespace {
 
 class CrossManagerTest : public PromoFixture {
 protected:
     // A manager whose host reports country and language.
     CrossManager* start(const std::string& country = "kr", const std::string& language = "en_US") {
-        m_java->setStringResult("cross_getCountry", country);
-        m_java->setStringResult("cross_getLanguage", language);
+        host().setStringResult("cross_getCountry", country);
+        host().setStringResult("cross_getLanguage", language);
         CrossManager* cross = CrossManager::getInstance();
         cross->setCrossOs("AOS_PACKAGE");
         cross->setCrossSize("IMG_URL_L");
         cross->setCrossImgExt("png");
         cross->setAID("com.quelvar.me");
         return cross;
+    }
+    // The manager's "today" for the push notices.
+    static void setLocalDate(int year, int month, int day) {
+        CrossManager::setLocalDateHook([year, month, day] {
+            std::tm date{};
+            date.tm_year = year - 1900;
+            date.tm_mon = month - 1;
+            date.tm_mday = day;
+            return date;
+        });
     }
     // Purges and starts again, as the next app start does.
     CrossManager* restart() {
@@ -117,8 +130,8 @@ TEST_F(CrossManagerTest, EachStartCountsAndAsksTheHostForCountryAndLanguage) {
     EXPECT_EQ(callsTo("CrossManager"), (std::vector<std::string>{"CrossManager.cross_getCountry()Ljava/lang/String;",
                                                                  "CrossManager.cross_getLanguage()Ljava/lang/String;"}));
     // A host without the methods leaves the stored values.
-    m_java->setMissing("cross_getCountry");
-    m_java->setMissing("cross_getLanguage");
+    host().setMissing("cross_getCountry");
+    host().setMissing("cross_getLanguage");
     cross = restart();
     EXPECT_EQ(cross->getPlayCnt(), 2);
     EXPECT_EQ(cross->getCountry(), "kr");
@@ -444,7 +457,7 @@ TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicture
     // Every settings write renames a fresh file over the store's file.
     int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, m_dir.c_str(), IN_MOVED_TO), 0);
+    ASSERT_GE(inotify_add_watch(watch, writableDir().c_str(), IN_MOVED_TO), 0);
     cross->setCrossJson(text);
     int storeWrites = 0;
     alignas(inotify_event) char buffer[65536];
@@ -465,11 +478,7 @@ TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicture
 
     // The pictures hang: four are asked for, and no more while they run.
     ASSERT_TRUE(pumpUntil([&] { return m_server->requestCount() >= 4; }));
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < until) {
-        engine::Director::getInstance()->runFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    pumpFor(0.4);
     EXPECT_EQ(m_server->requestCount(), 4);
     EXPECT_GT(cross->pendingRequests(), 2990);
 }
@@ -577,13 +586,7 @@ TEST_F(CrossManagerTest, PushTopicFollowsTheLanguagePrefix) {
 }
 
 TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTheTopic) {
-    CrossManager::setLocalDateHook([] {
-        std::tm date{};
-        date.tm_year = 2025 - 1900;
-        date.tm_mon = 2;
-        date.tm_mday = 7;
-        return date;
-    });
+    setLocalDate(2025, 3, 7);
     const std::string sub = "CrossManager.cross_setSubscribeTopic(Ljava/lang/String;)V ";
     const std::string unsub = "CrossManager.cross_setUnsubscribeTopic(Ljava/lang/String;)V ";
     struct Case {
@@ -592,7 +595,7 @@ TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTh
     };
     CrossManager* cross = start("kr", "ko_KR");
     cross->setNotiOnKoreanAppname("Diffaro");
-    m_java->clear();
+    host().clear();
     const Case steps[] = {
         {"ko_KR",
          {sub + "\"notion_ko\"",
@@ -603,7 +606,7 @@ TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTh
     };
     for (const Case& step : steps) {
         cross->setLanguage(step.language);
-        m_java->clear();
+        host().clear();
         cross->checkPushTopic();
         EXPECT_EQ(callsTo("CrossManager"), step.calls) << step.language;
     }
@@ -612,7 +615,7 @@ TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTh
     // Push off: a new language only drops the old topic.
     cross->setNotiOn(false);
     cross->setLanguage("ja_JP");
-    m_java->clear();
+    host().clear();
     cross->checkPushTopic();
     EXPECT_EQ(callsTo("CrossManager"), (std::vector<std::string>{unsub + "\"notion_en\"", unsub + "\"notion_other\""}));
     EXPECT_EQ(cross->getNotiOnLang(), "notion_ja");
@@ -621,7 +624,7 @@ TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTh
 TEST_F(CrossManagerTest, FirstRegistrationOutsideKoreanAlsoJoinsTheOtherTopic) {
     CrossManager* cross = start("nl", "nl_NL");
     cross->setNotiOn(false);
-    m_java->clear();
+    host().clear();
     cross->checkPushTopic();
     EXPECT_EQ(callsTo("CrossManager"),
               (std::vector<std::string>{"CrossManager.cross_setSubscribeTopic(Ljava/lang/String;)V \"notion_en\"",
@@ -630,16 +633,10 @@ TEST_F(CrossManagerTest, FirstRegistrationOutsideKoreanAlsoJoinsTheOtherTopic) {
 }
 
 TEST_F(CrossManagerTest, PushSwitchInKoreanShowsBothNoticesAndLeavesTheOtherTopic) {
-    CrossManager::setLocalDateHook([] {
-        std::tm date{};
-        date.tm_year = 2024 - 1900;
-        date.tm_mon = 11;
-        date.tm_mday = 31;
-        return date;
-    });
+    setLocalDate(2024, 12, 31);
     CrossManager* cross = start("kr", "ko");
     cross->setNotiOnKoreanAppname("Diffaro");
-    m_java->clear();
+    host().clear();
     cross->setPushTopic(false);
     EXPECT_FALSE(cross->getNotiOn());
     cross->setPushTopic(true);
@@ -652,7 +649,7 @@ TEST_F(CrossManagerTest, PushSwitchInKoreanShowsBothNoticesAndLeavesTheOtherTopi
                   "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신동의가 처리되었습니다. (2024-12-31)\""}));
 
     cross->setLanguage("de_DE");
-    m_java->clear();
+    host().clear();
     cross->setPushTopic(false);
     cross->setPushTopic(true);
     EXPECT_EQ(callsTo("CrossManager"),

@@ -1,6 +1,6 @@
 // The more-games catalogue against a real loopback server: filters, picture
 // downloads and the final check, the start-up draw and the random twelve.
-#include "tests/game/promo/PromoFixture.h"
+#include "tests/support/PromoFixture.h"
 
 #include "game/promo/PromoNativeMethods.h"
 

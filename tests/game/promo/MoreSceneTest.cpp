@@ -1,6 +1,6 @@
 // The more-games page built from a ready catalogue: layout for both screen
 // kinds, installed marks, buttons, the back key and the main-menu hand-over.
-#include "tests/game/promo/PromoFixture.h"
+#include "tests/support/PromoFixture.h"
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -167,7 +167,7 @@ TEST_F(MoreSceneTest, InstalledGamesAreDimmedWithTheGotItMarkAndStillOpenTheirPa
         }
     }
     ASSERT_GE(installed, 0);
-    m_java->clear();
+    host().clear();
     m_audio->clear();
     // A real tap in the middle of the installed icon.
     engine::MenuItemSprite* icon = iconOf(page, installed);
@@ -181,10 +181,10 @@ TEST_F(MoreSceneTest, InstalledGamesAreDimmedWithTheGotItMarkAndStillOpenTheirPa
 
 TEST_F(MoreSceneTest, ButtonsAndBackKey) {
     MoreScene* page = openPage(0);
-    m_java->clear();
+    host().clear();
     m_audio->clear();
     page->menuMoreCallback(nullptr);
-    EXPECT_EQ(m_java->requests(), std::vector<std::string>{"101 0 0"});
+    EXPECT_EQ(host().requests(), std::vector<std::string>{"101 0 0"});
     EXPECT_EQ(m_mainMenus, 0);
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(engine::KeyCode::Back);
     EXPECT_EQ(m_mainMenus, 0);
@@ -216,7 +216,7 @@ TEST_F(MoreSceneTest, StartAndCloseOpenTheMainMenu) {
     page->menuStartCallback(nullptr);
     EXPECT_TRUE(logged("MORE: no main menu scene installed"));
     page->menuMoreCallback(nullptr);
-    EXPECT_EQ(m_java->requests().back(), "101 0 0");
+    EXPECT_EQ(host().requests().back(), "101 0 0");
 }
 
 // The generator's sample content, served from a folder, fills the page and
@@ -253,10 +253,10 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
     engine::Director::getInstance()->runFrame();
     engine::FrameCapture capture;
     if (capture.isReady()) {
-        EXPECT_TRUE(capture.captureToPng(scene, m_dir + "page.png"));
+        EXPECT_TRUE(capture.captureToPng(scene, writablePath("page.png")));
     }
 
-    m_java->setStringResult("cross_getCountry", "us");
+    host().setStringResult("cross_getCountry", "us");
     CrossManager* cross = CrossManager::getInstance();
     NativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL_COL", 0, "com.quelvar.diffaro", m_server->url("/cross.json"), 1);
     ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0; }));

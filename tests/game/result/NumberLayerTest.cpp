@@ -42,12 +42,8 @@ protected:
         return out;
     }
 
-    int ticks() {
-        int count = 0;
-        for (const auto& call : audio().calls())
-            count += call.operation == "playEffect" && call.file == "sound/17.wav";
-        return count;
-    }
+    // The counter's tick sound, played once per shown value.
+    int ticks() { return effectCount("sound/17.wav"); }
 };
 
 struct GroupCase {

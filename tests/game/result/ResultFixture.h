@@ -41,15 +41,6 @@ protected:
     }
     engine::Layer* hostLayer() const { return m_host; }
 
-    // Runs frames until done() or the time is up; true when done() came true.
-    bool runUntil(const std::function<bool()>& done, float maxSeconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(maxSeconds * 60); ++frame) {
-            if (done())
-                return true;
-            frames(1);
-        }
-        return done();
-    }
     static bool buttonsUp(ResultLayer* popup) {
         return popup->getBlackPanel()->getChildByTag(kResultMenuTag) != nullptr;
     }
@@ -130,17 +121,7 @@ protected:
         }
         return out;
     }
-    int requestCount(const std::string& request) {
-        auto all = hostRequests();
-        return static_cast<int>(std::count(all.begin(), all.end(), request));
-    }
     std::vector<std::string> hostRequests() { return GameTestFixture::host().requests(); }
-    int effectCount(const std::string& file) {
-        int count = 0;
-        for (const auto& call : audio().calls())
-            count += call.operation == "playEffect" && call.file == file;
-        return count;
-    }
 
 private:
     hGameControl* m_control = nullptr;

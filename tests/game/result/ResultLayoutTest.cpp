@@ -4,8 +4,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "engine/render/ProgressTimer.h"
 #include "game/result/MyCommaNumberLayer.h"
 

@@ -89,7 +89,7 @@ TEST_F(AgreeLayerTest, BothBoxesInEitherOrderSaveTheAgreementAndOpenTheIntro) {
         EXPECT_TRUE(agree->m_pCheckMark1->isVisible());
         EXPECT_TRUE(agree->m_pCheckMark2->isVisible());
         EXPECT_FALSE(control->m_bAgree);
-        EXPECT_TRUE(waitFor([this] { return mainLayer<IntroScene>() != nullptr; }, 0.2f));
+        EXPECT_TRUE(runUntil([this] { return mainLayer<IntroScene>() != nullptr; }, 0.2f));
         EXPECT_TRUE(control->m_bAgree);
         EXPECT_TRUE(agreementSaved());
         leaveScenes();

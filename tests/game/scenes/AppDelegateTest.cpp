@@ -29,7 +29,7 @@ protected:
             std::int8_t start[2] = {'s', 0};
             network->RiceiveGooglePlayMsg(start, 2);
         }
-        EXPECT_TRUE(waitFor([this] { return control->m_tGameOrder == eGameOrder_Play; }, 6.0f));
+        EXPECT_TRUE(runUntil([this] { return control->m_tGameOrder == eGameOrder_Play; }, 6.0f));
         return DifferenceGame::existingInstance();
     }
     std::map<std::string, engine::Value> savedEtc() {
@@ -139,7 +139,7 @@ TEST_F(AppDelegateTest, LeavingAMatchForfeitsItAndReturningGoesToTheMainMenu) {
         app.applicationDidEnterBackground();
         EXPECT_EQ(host().requests(), std::vector<std::string>{inRound ? "55 0 0" : "57 0 0"});
         app.applicationWillEnterForeground();
-        EXPECT_TRUE(waitFor([this] { return mainLayer<MainMenuScene>() != nullptr; }, 0.1f));
+        EXPECT_TRUE(runUntil([this] { return mainLayer<MainMenuScene>() != nullptr; }, 0.1f));
         EXPECT_EQ(DifferenceGame::existingInstance(), nullptr) << "the game was released";
         leaveScenes();
     }

@@ -10,10 +10,6 @@ namespace {
 
 class GameExitLayerTest : public PopupFixture {
 protected:
-    void TearDown() override {
-        MoreManager::closeInstance();
-        PopupFixture::TearDown();
-    }
     GameExitLayer* addQuitPopup(engine::Layer* holder) {
         GameExitLayer* quit = GameExitLayer::create();
         holder->addChild(quit, 4);

@@ -9,8 +9,6 @@
 
 class InGamePopupFixture : public PopupFixture {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void TearDown() override {
         if (DifferenceGame::existingInstance()) {
             hGameControl::sharedInstance()->setGameExitInfo();
@@ -27,15 +25,6 @@ protected:
         runScene(DifferenceGame::Scene());
         EXPECT_TRUE(waitForOrder(eGameOrder_Play, 6.0f));
         return DifferenceGame::existingInstance();
-    }
-
-    bool waitForOrder(_gameOrder order, float limit) {
-        for (float t = 0; t < limit; t += kFrame) {
-            if (hGameControl::sharedInstance()->m_tGameOrder == order)
-                return true;
-            frames(1);
-        }
-        return hGameControl::sharedInstance()->m_tGameOrder == order;
     }
 
     // Both covers at rest over the pictures (not moving).

@@ -41,7 +41,7 @@ TEST_F(IntroSceneTest, ThreeTicksThenTheMainMenu) {
     }
     EXPECT_EQ(host().requests(), (std::vector<std::string>{"83 0 0", "81 0 0", "83 0 0", "81 0 0"}));
     // The third tick, about three seconds after the intro appeared.
-    ASSERT_TRUE(waitFor([this] { return mainLayer<MainMenuScene>() != nullptr; }, 0.2f));
+    ASSERT_TRUE(runUntil([this] { return mainLayer<MainMenuScene>() != nullptr; }, 0.2f));
     EXPECT_NEAR(engine::Director::getInstance()->getTotalTime(), 3.0, 0.1);
     std::vector<std::string> requests = host().requests();
     ASSERT_GE(requests.size(), 6u);

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
@@ -24,8 +24,6 @@
 
 class MenuSceneFixture : public SceneTestFixture {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override {
         GameTestFixture::SetUp();
         if (!requireAssets()) GTEST_SKIP();
@@ -37,8 +35,6 @@ protected:
     void TearDown() override {
         leaveScenes();
         SceneRoutes::setRoutes({});
-        MoreManager::closeInstance();
-        CrossManager::purgeCrossManager();
         GameTestFixture::TearDown();
     }
 
@@ -77,15 +73,6 @@ protected:
         for (const auto& call : host().calls())
             if (call.method == method) ++count;
         return count;
-    }
-
-    // Advances frame by frame until done() holds; false after limit seconds.
-    template <class Condition> bool waitFor(Condition done, float limit) {
-        for (float t = 0; t < limit; t += kFrame) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
     }
 
     hGameControl* control = nullptr;

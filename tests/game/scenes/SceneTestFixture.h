@@ -1,6 +1,5 @@
 // What the scene suites share on the headless game: find a scene's buttons and
-// labels, press them where they are drawn, count the requests and sound effects
-// sent, and save a frame to look at.
+// labels, press them where they are drawn, and save a frame to look at.
 #pragma once
 
 #include "engine/render/Label.h"
@@ -84,18 +83,6 @@ protected:
         ASSERT_NE(item, nullptr);
         ASSERT_GT(item->getContentSize().width, 0) << item->getNormalImageName() << " has no picture";
         tap(centreOf(item));
-    }
-
-    int requestCount(const std::string& line) {
-        auto lines = host().requests();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-    int effectCount(const std::string& file) {
-        int count = 0;
-        for (const auto& call : audio().calls())
-            if (call.operation == "playEffect" && call.file == file)
-                ++count;
-        return count;
     }
 
     // Writes a frame to $DIFFARO_CAPTURE_DIR/<name>.png when that is set (for looking at).

@@ -1,5 +1,5 @@
 #include "game/scenes/itemHelpLayer.h"
-#include "engine/action/Action.h"
+#include "engine/core/Action.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"

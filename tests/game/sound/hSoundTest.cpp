@@ -17,15 +17,15 @@ TEST_F(hSoundTest, CreationPreloadsMusicThenEffectsInOrder) {
         std::snprintf(line, sizeof line, "preloadEffect sound/%02d.ogg", effect);
         expected.push_back(line);
     }
-    EXPECT_EQ(m_audio->describe(), expected);
+    EXPECT_EQ(audio().describe(), expected);
 }
 
 TEST_F(hSoundTest, EffectsPlayOnceAtNormalPitchPanAndGain) {
     hSound* sound = hSound::sharedInstand();
-    m_audio->clear();
+    audio().clear();
     sound->Sound_Effect("sound/05.ogg");
     sound->Sound_Effect("sound/17.wav");
-    EXPECT_EQ(m_audio->describe(),
+    EXPECT_EQ(audio().describe(),
               (std::vector<std::string>{"playEffect sound/05.ogg pitch=1.00 pan=0.00 gain=1.00",
                                         "playEffect sound/17.wav pitch=1.00 pan=0.00 gain=1.00"}));
 }
@@ -35,20 +35,20 @@ TEST_F(hSoundTest, OptionOffPlaysNothingAndKeepsTheMusicName) {
     sound->Sound_StartBg("sound/01.ogg");
     sound->Sound_StopBg();
     sound->m_bSoundOn = false;
-    m_audio->clear();
+    audio().clear();
     sound->Sound_Effect("sound/04.ogg");
     sound->Sound_StartBg("sound/02.ogg");
-    EXPECT_TRUE(m_audio->describe().empty());
+    EXPECT_TRUE(audio().describe().empty());
     EXPECT_EQ(sound->m_sNowBgName, "sound/01.ogg");
 }
 
 TEST_F(hSoundTest, SameMusicRunsOnAndAnotherReplacesIt) {
     hSound* sound = hSound::sharedInstand();
-    m_audio->clear();
+    audio().clear();
     sound->Sound_StartBg("sound/01.ogg");
     sound->Sound_StartBg("sound/01.ogg");
     sound->Sound_StartBg("sound/02.ogg");
-    EXPECT_EQ(m_audio->describe(), (std::vector<std::string>{"playMusic sound/01.ogg loop", "stopMusic",
+    EXPECT_EQ(audio().describe(), (std::vector<std::string>{"playMusic sound/01.ogg loop", "stopMusic",
                                                               "playMusic sound/02.ogg loop"}));
     EXPECT_EQ(sound->m_sNowBgName, "sound/02.ogg");
 }
@@ -56,11 +56,11 @@ TEST_F(hSoundTest, SameMusicRunsOnAndAnotherReplacesIt) {
 TEST_F(hSoundTest, AfterStopTheSameMusicStartsAgain) {
     hSound* sound = hSound::sharedInstand();
     sound->Sound_StartBg("sound/03.ogg");
-    m_audio->clear();
+    audio().clear();
     sound->Sound_StopBg();
     EXPECT_EQ(sound->m_sNowBgName, "sound/03.ogg");
     sound->Sound_StartBg("sound/03.ogg");
-    EXPECT_EQ(m_audio->describe(), (std::vector<std::string>{"stopMusic", "playMusic sound/03.ogg loop"}));
+    EXPECT_EQ(audio().describe(), (std::vector<std::string>{"stopMusic", "playMusic sound/03.ogg loop"}));
 }
 
 TEST_F(hSoundTest, HeadlessEngineSelectsTheRecordingBackend) {
@@ -76,7 +76,6 @@ TEST_F(hSoundTest, HeadlessEngineSelectsTheRecordingBackend) {
     EXPECT_TRUE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
     EXPECT_FALSE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
-    m_audio = nullptr; // the fixture's backend went with the old engine
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(GameControlTest, FirstStartWithoutFilesGivesDefaultsAndAFullPictureOrderF
     EXPECT_FALSE(control->m_bSavedGame);
     EXPECT_FALSE(control->m_bHelpFaceBook);
     EXPECT_TRUE(control->m_sSaveDay.empty());
-    EXPECT_EQ(control->m_sWritablePath, m_dir);
+    EXPECT_EQ(control->m_sWritablePath, writableDir());
     for (int theme = 0; theme < kThemeCount; ++theme) {
         EXPECT_EQ(control->m_aStageInfo[theme], straightOrder()) << "theme " << theme;
         EXPECT_EQ(control->m_aThemeClear[theme], 0);

@@ -20,7 +20,7 @@ TEST_F(GameDataTest, ClassicClearIsSavedReportedAndUploaded) {
     EXPECT_EQ(readFile("SavedGameData.txt"),
               (std::map<std::string, std::string>{{"eSaveKind_Classic_LandmarkClear", "41"}}));
     // The achievement goes out before the upload of the written file.
-    EXPECT_EQ(m_java->lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 76 4 0",
+    EXPECT_EQ(host().lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 76 4 0",
                                                          kUpload + ("\"" + path("SavedGameData.txt") + "\"")}));
 }
 
@@ -29,7 +29,7 @@ TEST_F(GameDataTest, ClassicFailOnlyWritesTheLocalFile) {
     control->etcGameData_Save(eSaveKind_Classic_WaterFail, 3);
     EXPECT_EQ(control->m_aThemeFail[7], 3);
     EXPECT_EQ(readFile("etcGameData.txt"), (std::map<std::string, std::string>{{"eSaveKind_Classic_WaterFail", "3"}}));
-    EXPECT_TRUE(m_java->calls().empty());
+    EXPECT_TRUE(host().calls().empty());
     EXPECT_FALSE(std::filesystem::exists(path("SavedGameData.txt")));
 }
 
@@ -53,12 +53,12 @@ TEST_F(GameDataTest, RecordsReportTheirRulesThenUpload) {
         SCOPED_TRACE(c.storedKey + " " + std::to_string(c.value));
         hGameControl* control = hGameControl::sharedInstance();
         control->m_nMultiWinScore = c.startTotal;
-        m_java->clear();
+        host().clear();
         control->savedGameData_Save(c.kind, c.value);
         EXPECT_EQ(readFile("SavedGameData.txt")[c.storedKey], c.storedText);
-        EXPECT_EQ(m_java->requests(), c.requests);
-        ASSERT_FALSE(m_java->lines().empty());
-        EXPECT_EQ(m_java->lines().back().rfind(kUpload, 0), 0u);
+        EXPECT_EQ(host().requests(), c.requests);
+        ASSERT_FALSE(host().lines().empty());
+        EXPECT_EQ(host().lines().back().rfind(kUpload, 0), 0u);
         hGameControl::destroyInstance();
         std::filesystem::remove(path("SavedGameData.txt"));
     }
@@ -107,18 +107,18 @@ TEST_F(GameDataTest, SoundOptionRestartsTheMusicOfTheGameKind) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         hGameControl* control = hGameControl::sharedInstance();
         control->m_tNowPlayGameKind = c.kind;
-        control->etcGameData_Save(eSaveKind_SoundOption, 0);
+        control->setSoundOption(false);
         EXPECT_FALSE(hSound::sharedInstand()->m_bSoundOn);
-        EXPECT_FALSE(m_audio->isMusicPlaying());
+        EXPECT_FALSE(audio().isMusicPlaying());
         EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SoundOption"], "0");
-        m_audio->clear();
-        control->etcGameData_Save(eSaveKind_SoundOption, 1);
+        audio().clear();
+        control->setSoundOption(true);
         EXPECT_TRUE(hSound::sharedInstand()->m_bSoundOn);
         EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SoundOption"], "1");
         if (c.music) {
-            EXPECT_EQ(m_audio->describe(), (std::vector<std::string>{std::string("playMusic ") + c.music + " loop"}));
+            EXPECT_EQ(audio().describe(), (std::vector<std::string>{std::string("playMusic ") + c.music + " loop"}));
         } else {
-            EXPECT_TRUE(m_audio->describe().empty());
+            EXPECT_TRUE(audio().describe().empty());
         }
         hGameControl::destroyInstance();
         hSound::destroyInstance();
@@ -154,7 +154,7 @@ TEST_F(GameDataTest, StoredValuesReplaceTheInitialOnes) {
     EXPECT_EQ(control->m_aThemeFail[0], 0);
     EXPECT_TRUE(control->m_bSavedGame);
     EXPECT_EQ(control->m_tItemThread, 0u); // no stored countdown
-    EXPECT_TRUE(m_java->calls().empty()); // loading reports nothing
+    EXPECT_TRUE(host().calls().empty()); // loading reports nothing
 }
 
 TEST_F(GameDataTest, CloudFlagWithoutItsKeyStaysFalse) {
@@ -172,11 +172,11 @@ TEST_F(GameDataTest, FailedWriteSkipsTheUpload) {
     hGameControl* control = hGameControl::sharedInstance();
     // A folder where the file should be makes every write fail.
     std::filesystem::create_directory(path("SavedGameData.txt"));
-    m_java->clear();
+    host().clear();
     control->savedGameData_Save(eSaveKind_Time_RightNum, 12);
     EXPECT_EQ(control->m_nTimeModeRecord, 12);
-    EXPECT_EQ(m_java->requests(), (std::vector<std::string>{"int 73 12 0"}));
-    EXPECT_EQ(m_java->lines().size(), 1u);
+    EXPECT_EQ(host().requests(), (std::vector<std::string>{"int 73 12 0"}));
+    EXPECT_EQ(host().lines().size(), 1u);
     EXPECT_TRUE(logged("write plist file failed"));
 }
 

@@ -37,7 +37,7 @@ TEST_F(RecordDamageTest, DamagedRecordFilesAreKeptBesideTheNewOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         writeRaw(c.file, kTruncated);
-        m_log.clear();
+        clearLog();
         hGameControl* control = hGameControl::sharedInstance();
         c.save(control);
         EXPECT_EQ(readRaw(std::string(c.file) + ".damaged"), kTruncated);

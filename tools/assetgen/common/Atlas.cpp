@@ -25,19 +25,8 @@ namespace {
 std::string point(double x, double y) { return "{" + formatNumber(x) + "," + formatNumber(y) + "}"; }
 std::string rect(double x, double y, double w, double h) { return "{" + point(x, y) + "," + point(w, h) + "}"; }
 
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
-
 void keyString(std::ostringstream& out, const std::string& tabs, const std::string& key, const std::string& value) {
-    out << tabs << "<key>" << escape(key) << "</key>\n" << tabs << "<string>" << escape(value) << "</string>\n";
+    out << tabs << "<key>" << escapeXml(key) << "</key>\n" << tabs << "<string>" << escapeXml(value) << "</string>\n";
 }
 
 std::string stripSpace(const std::string& text) {
@@ -85,7 +74,7 @@ std::string atlasToPlist(const Atlas& atlas) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     out << "\t<key>frames</key>\n\t<dict>\n";
     for (const AtlasFrame* f : frames) {
-        out << "\t\t<key>" << escape(f->name) << "</key>\n\t\t<dict>\n";
+        out << "\t\t<key>" << escapeXml(f->name) << "</key>\n\t\t<dict>\n";
         keyString(out, "\t\t\t", "frame", rect(f->x, f->y, f->w, f->h));
         keyString(out, "\t\t\t", "offset", point(f->offsetX(), f->offsetY()));
         out << "\t\t\t<key>rotated</key>\n\t\t\t" << (f->rotated ? "<true/>" : "<false/>") << "\n";

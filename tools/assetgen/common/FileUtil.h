@@ -16,5 +16,7 @@ bool writeFileAtomic(const std::string& path, const std::string& text);
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 bool fileExists(const std::string& path);
 std::uint64_t fileSize(const std::string& path);
+// At least two digits, as pack file names number things: 7 -> "07".
+std::string twoDigits(int n);
 
 }  // namespace assetgen

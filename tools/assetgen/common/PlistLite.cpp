@@ -3,7 +3,10 @@
 // five predefined ones and character references.
 #include "tools/assetgen/common/PlistLite.h"
 
+#include "tools/assetgen/common/FileUtil.h"
+
 #include <cctype>
+#include <cstdint>
 
 namespace assetgen {
 
@@ -208,6 +211,27 @@ bool parsePlist(const std::string& text, PlistNode& root, std::string& error) {
     root = PlistNode{};
     Reader reader(text);
     return reader.document(root, error);
+}
+
+std::string readPlistDictionary(const std::string& fullPath, PlistNode& root) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(fullPath, bytes)) return "cannot read " + fullPath;
+    std::string error;
+    if (!parsePlist(std::string(bytes.begin(), bytes.end()), root, error)) return fullPath + ": " + error;
+    if (root.kind != PlistNode::Kind::Dict) return fullPath + ": root is not a dictionary";
+    return "";
+}
+
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
 }
 
 }  // namespace assetgen

@@ -23,5 +23,10 @@ struct PlistNode {
 
 // Parses the document; on failure returns false and a one-line reason.
 bool parsePlist(const std::string& text, PlistNode& root, std::string& error);
+// Reads and parses a file whose root must be a dictionary: "" or the problem, naming the file.
+std::string readPlistDictionary(const std::string& fullPath, PlistNode& root);
+
+// Escapes &, < and > for element content, as the writers of the pack need.
+std::string escapeXml(const std::string& text);
 
 }  // namespace assetgen

@@ -1,7 +1,8 @@
-// Drawing helpers shared by every picture theme: colours, shapes, and the
-// Painter that fills shapes flat or in a painting style.
+// Drawing helpers shared by every picture theme: shapes beyond those of
+// common/Paint.h, and the Painter that fills them flat or in a painting style.
 #pragma once
 
+#include "tools/assetgen/common/Paint.h"
 #include "tools/assetgen/common/Rng.h"
 
 #include <cairo.h>
@@ -11,20 +12,7 @@
 
 namespace assetgen::pictures {
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-Rgb hsv(double hueDegrees, double saturation, double value);
-Rgb mix(const Rgb& a, const Rgb& b, double t);
-Rgb lighter(const Rgb& c, double amount);  // towards white
-Rgb darker(const Rgb& c, double amount);   // towards black
-void toHsv(const Rgb& c, double& hueDegrees, double& saturation, double& value);
-void setColour(cairo_t* cr, const Rgb& c, double alpha = 1.0);
-
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
-void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
 void polygonPath(cairo_t* cr, const std::vector<double>& xy);  // x0,y0,x1,y1,...
 
 // Painting styles; Flat is the default for every theme but the paintings.

@@ -3,10 +3,10 @@
 #include "tools/assetgen/pictures/PictureAtlas.h"
 
 #include "tools/assetgen/common/Atlas.h"
+#include "tools/assetgen/common/FileUtil.h"
 #include "tools/assetgen/common/ShelfPacker.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace assetgen::pictures {
@@ -19,12 +19,6 @@ constexpr int kPadding = 2;
 // seam stays invisible.
 constexpr int kBleed = 16;
 constexpr int kBlock = 16;
-
-std::string twoDigits(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d", n);
-    return buffer;
-}
 
 void blit(RgbaImage& dst, const RgbaImage& src, int x, int y) {
     for (int row = 0; row < src.height; ++row)

@@ -166,24 +166,23 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
         }
         break;
     case Stone: drawRock(cr, p, s, c); break;
-    case Anchor:
-        ellipsePath(cr, 0, -r * 0.8, r * 0.15, r * 0.15);
-        cairo_move_to(cr, 0, -r * 0.65);
-        cairo_line_to(cr, 0, r * 0.8);
-        cairo_move_to(cr, -r * 0.3, -r * 0.4);
-        cairo_line_to(cr, r * 0.3, -r * 0.4);
-        cairo_move_to(cr, -r * 0.6, r * 0.3);
-        cairo_curve_to(cr, -r * 0.5, r * 0.9, r * 0.5, r * 0.9, r * 0.6, r * 0.3);
+    case Anchor: {
+        // Ring, shank, stock and arms, stroked dark and wide, then in colour.
+        const auto anchorPath = [&] {
+            ellipsePath(cr, 0, -r * 0.8, r * 0.15, r * 0.15);
+            cairo_move_to(cr, 0, -r * 0.65);
+            cairo_line_to(cr, 0, r * 0.8);
+            cairo_move_to(cr, -r * 0.3, -r * 0.4);
+            cairo_line_to(cr, r * 0.3, -r * 0.4);
+            cairo_move_to(cr, -r * 0.6, r * 0.3);
+            cairo_curve_to(cr, -r * 0.5, r * 0.9, r * 0.5, r * 0.9, r * 0.6, r * 0.3);
+        };
+        anchorPath();
         p.outline(cr, kInk, s * 0.1);
-        ellipsePath(cr, 0, -r * 0.8, r * 0.15, r * 0.15);
-        cairo_move_to(cr, 0, -r * 0.65);
-        cairo_line_to(cr, 0, r * 0.8);
-        cairo_move_to(cr, -r * 0.3, -r * 0.4);
-        cairo_line_to(cr, r * 0.3, -r * 0.4);
-        cairo_move_to(cr, -r * 0.6, r * 0.3);
-        cairo_curve_to(cr, -r * 0.5, r * 0.9, r * 0.5, r * 0.9, r * 0.6, r * 0.3);
+        anchorPath();
         p.outline(cr, c, s * 0.06);
         break;
+    }
     default:  // Chest
         cairo_rectangle(cr, -r * 0.8, -r * 0.1, r * 1.6, r * 0.8);
         inkFill(cr, p, c, lw);

@@ -1,14 +1,13 @@
 #include "tools/assetgen/promo/PromoArt.h"
 
+#include "tools/assetgen/common/Paint.h"
+
 #include <cmath>
+#include <functional>
 
 namespace assetgen::promo {
 
 namespace {
-
-struct Rgb {
-    double r, g, b;
-};
 
 // A saturated colour around the hue wheel (hue in 0..1).
 Rgb hueColor(double hue, double light = 0.55) {
@@ -23,15 +22,6 @@ Rgb hueColor(double hue, double light = 0.55) {
     else c = {1, 0, x};
     auto tone = [&](double v) { return light < 0.5 ? v * light * 2 : v + (1 - v) * (light - 0.5) * 2; };
     return {tone(c.r) * 0.85, tone(c.g) * 0.85, tone(c.b) * 0.85};
-}
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size) {
@@ -51,16 +41,10 @@ void emblem(cairo_t* cr, int game, double cx, double cy, double size) {
         cairo_arc(cr, cx, cy, size, 0, 2 * M_PI);
         break;
     case 1:
-        for (int i = 0; i < 10; ++i) {
-            double angle = -M_PI / 2 + i * M_PI / 5;
-            double radius = i % 2 ? size * 0.45 : size;
-            if (i == 0) cairo_move_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-            else cairo_line_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-        }
-        cairo_close_path(cr);
+        starPath(cr, cx, cy, size, size * 0.45, 5);
         break;
     case 2:
-        rounded(cr, cx - size, cy - size, size * 2, size * 2, size * 0.3);
+        roundRectPath(cr, cx - size, cy - size, size * 2, size * 2, size * 0.3);
         break;
     default:
         cairo_move_to(cr, cx, cy - size);
@@ -72,135 +56,121 @@ void emblem(cairo_t* cr, int game, double cx, double cy, double size) {
     cairo_fill(cr);
 }
 
-cairo_surface_t* canvas(int width, int height, cairo_t*& cr) {
+// Strokes the current path in the colour and width.
+void strokeIn(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0) {
+    setColour(cr, colour, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A new ARGB32 surface of the size with `paint` drawn on it.
+cairo_surface_t* paintSurface(int width, int height, const std::function<void(cairo_t*)>& paint) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cr = cairo_create(surface);
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    cairo_destroy(cr);
     return surface;
 }
 
 }  // namespace
 
 cairo_surface_t* drawGameIcon(int game, const std::string& title) {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(100, 100, cr);
-    Rgb base = hueColor(game / 14.0);
-    rounded(cr, 4, 4, 92, 92, 18);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 4, 0, 96);
-    cairo_pattern_add_color_stop_rgb(fill, 0, base.r + (1 - base.r) * 0.3, base.g + (1 - base.g) * 0.3,
-                                     base.b + (1 - base.b) * 0.3);
-    cairo_pattern_add_color_stop_rgb(fill, 1, base.r * 0.7, base.g * 0.7, base.b * 0.7);
-    cairo_set_source(cr, fill);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
-    cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    emblem(cr, game, 50, 42, 20);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    centredText(cr, title, 50, 80, 13);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(100, 100, [&](cairo_t* cr) {
+        Rgb base = hueColor(game / 14.0);
+        roundRectPath(cr, 4, 4, 92, 92, 18);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 4, 0, 96);
+        cairo_pattern_add_color_stop_rgb(fill, 0, base.r + (1 - base.r) * 0.3, base.g + (1 - base.g) * 0.3,
+                                         base.b + (1 - base.b) * 0.3);
+        cairo_pattern_add_color_stop_rgb(fill, 1, base.r * 0.7, base.g * 0.7, base.b * 0.7);
+        cairo_set_source(cr, fill);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(fill);
+        strokeIn(cr, {0.1, 0.12, 0.25}, 3);
+        emblem(cr, game, 50, 42, 20);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        centredText(cr, title, 50, 80, 13);
+    });
 }
 
 cairo_surface_t* drawCrossBanner(int game, const std::string& title) {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(600, 360, cr);
-    Rgb base = hueColor(game / 14.0 + 0.5, 0.45);
-    rounded(cr, 6, 6, 588, 348, 28);
-    cairo_set_source_rgb(cr, base.r, base.g, base.b);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    emblem(cr, game, 150, 180, 80);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    centredText(cr, title, 410, 150, 40);
-    centredText(cr, "Tap to play!", 410, 230, 28);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(600, 360, [&](cairo_t* cr) {
+        Rgb base = hueColor(game / 14.0 + 0.5, 0.45);
+        roundRectPath(cr, 6, 6, 588, 348, 28);
+        cairo_set_source_rgb(cr, base.r, base.g, base.b);
+        cairo_fill_preserve(cr);
+        strokeIn(cr, {1, 1, 1}, 6);
+        emblem(cr, game, 150, 180, 80);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        centredText(cr, title, 410, 150, 40);
+        centredText(cr, "Tap to play!", 410, 230, 28);
+    });
 }
 
 cairo_surface_t* drawPageBackground(bool rows) {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(1280, 720, cr);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 720);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.22, 0.5);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.3, 0.6, 0.9);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    for (int i = 0; i < 40; ++i) {
-        double x = std::fmod(i * 337.0, 1280.0);
-        double y = std::fmod(i * 191.0, 720.0);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.06 + (i % 5) * 0.02);
-        cairo_arc(cr, x, y, 10 + (i % 7) * 6, 0, 2 * M_PI);
-        cairo_fill(cr);
-    }
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    centredText(cr, rows ? "More Games" : "More Games!", 640, 56, 44);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(1280, 720, [&](cairo_t* cr) {
+        cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 720);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.22, 0.5);
+        cairo_pattern_add_color_stop_rgb(sky, 1, 0.3, 0.6, 0.9);
+        cairo_set_source(cr, sky);
+        cairo_paint(cr);
+        cairo_pattern_destroy(sky);
+        for (int i = 0; i < 40; ++i) {
+            double x = std::fmod(i * 337.0, 1280.0);
+            double y = std::fmod(i * 191.0, 720.0);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.06 + (i % 5) * 0.02);
+            cairo_arc(cr, x, y, 10 + (i % 7) * 6, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        centredText(cr, rows ? "More Games" : "More Games!", 640, 56, 44);
+    });
 }
 
 cairo_surface_t* drawIconFrame() {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(120, 120, cr);
-    rounded(cr, 2, 2, 116, 116, 20);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(120, 120, [&](cairo_t* cr) {
+        roundRectPath(cr, 2, 2, 116, 116, 20);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+        cairo_fill_preserve(cr);
+        strokeIn(cr, {1, 1, 1}, 3, 0.8);
+    });
 }
 
 cairo_surface_t* drawGotItMark() {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(90, 30, cr);
-    rounded(cr, 1, 1, 88, 28, 12);
-    cairo_set_source_rgb(cr, 0.2, 0.75, 0.4);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    centredText(cr, "INSTALLED", 45, 15, 12);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(90, 30, [&](cairo_t* cr) {
+        roundRectPath(cr, 1, 1, 88, 28, 12);
+        cairo_set_source_rgb(cr, 0.2, 0.75, 0.4);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        centredText(cr, "INSTALLED", 45, 15, 12);
+    });
 }
 
 cairo_surface_t* drawTextButton(const std::string& text, int width, int height, double hue) {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(width, height, cr);
-    Rgb base = hueColor(hue);
-    rounded(cr, 3, 3, width - 6, height - 6, height / 2.5);
-    cairo_set_source_rgb(cr, base.r, base.g, base.b);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    centredText(cr, text, width / 2.0, height / 2.0, height * 0.45);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(width, height, [&](cairo_t* cr) {
+        Rgb base = hueColor(hue);
+        roundRectPath(cr, 3, 3, width - 6, height - 6, height / 2.5);
+        cairo_set_source_rgb(cr, base.r, base.g, base.b);
+        cairo_fill_preserve(cr);
+        strokeIn(cr, {0.1, 0.12, 0.25}, 4);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        centredText(cr, text, width / 2.0, height / 2.0, height * 0.45);
+    });
 }
 
 cairo_surface_t* drawCloseButton() {
-    cairo_t* cr = nullptr;
-    cairo_surface_t* surface = canvas(80, 80, cr);
-    cairo_arc(cr, 40, 40, 34, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 0.9, 0.25, 0.3);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 26, 26);
-    cairo_line_to(cr, 54, 54);
-    cairo_move_to(cr, 54, 26);
-    cairo_line_to(cr, 26, 54);
-    cairo_set_line_width(cr, 8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
-    return surface;
+    return paintSurface(80, 80, [&](cairo_t* cr) {
+        cairo_arc(cr, 40, 40, 34, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 0.9, 0.25, 0.3);
+        cairo_fill_preserve(cr);
+        strokeIn(cr, {1, 1, 1}, 5);
+        cairo_move_to(cr, 26, 26);
+        cairo_line_to(cr, 54, 54);
+        cairo_move_to(cr, 54, 26);
+        cairo_line_to(cr, 26, 54);
+        cairo_set_line_width(cr, 8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    });
 }
 
 }  // namespace assetgen::promo

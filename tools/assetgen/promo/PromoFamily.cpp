@@ -7,7 +7,6 @@
 #include "tools/assetgen/common/ImageIo.h"
 #include "tools/assetgen/promo/PromoArt.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -19,13 +18,8 @@ const char* const kBaseUrl = "http://127.0.0.1:8765";
 constexpr int kGameCount = 14;
 constexpr int kCrossCount = 3;
 
-std::string number2(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-std::string gameTitle(int game) { return "Game " + number2(game); }
-std::string gamePackage(int game) { return "com.quelvar.sample" + number2(game); }
+std::string gameTitle(int game) { return "Game " + twoDigits(game); }
+std::string gamePackage(int game) { return "com.quelvar.sample" + twoDigits(game); }
 std::string imageUrl(const std::string& stem) { return std::string(kBaseUrl) + "/img/" + stem; }
 
 std::string crossList() {
@@ -33,7 +27,7 @@ std::string crossList() {
                        "  \"PACKAGE\": [\n";
     for (int game = 1; game <= kCrossCount; ++game) {
         text += "    {\"ALLOW_CONTRY_CODE\": \"all\", \"DENY_CONTRY_CODE\": \"empty\", \"IMG_URL_COL\": \"" +
-                imageUrl("cross_" + number2(game)) + "\", \"AOS_PACKAGE\": \"" + gamePackage(game) + "\"},\n";
+                imageUrl("cross_" + twoDigits(game)) + "\", \"AOS_PACKAGE\": \"" + gamePackage(game) + "\"},\n";
     }
     // The app itself: never shown.
     text += "    {\"ALLOW_CONTRY_CODE\": \"all\", \"DENY_CONTRY_CODE\": \"empty\", \"IMG_URL_COL\": \"" +
@@ -44,7 +38,7 @@ std::string crossList() {
 std::string notificationList() {
     std::string text = "{\n  \"notilist\": [\n";
     for (int game = 1; game <= kCrossCount; ++game)
-        text += std::string("    {\"url\": \"") + imageUrl("cross_" + number2(game)) + "\", \"id\": \"" +
+        text += std::string("    {\"url\": \"") + imageUrl("cross_" + twoDigits(game)) + "\", \"id\": \"" +
                 gamePackage(game) + "\"}" + (game < kCrossCount ? ",\n" : "\n");
     return text + "  ]\n}\n";
 }
@@ -64,7 +58,7 @@ std::string catalogue() {
         text += "    {\"AOS_ALLOW_CONTRY_CODE\": \"" + allow + "\", \"AOS_DENY_CONTRY_CODE\": \"" + deny +
                 "\", \"IOS_ALLOW_CONTRY_CODE\": \"all\", \"IOS_DENY_CONTRY_CODE\": \"empty\", \"AOS_PACKAGE\": \"" +
                 gamePackage(game) + "\", \"iOS_APPID\": \"" + std::to_string(100000 + game) + "\", \"IMG_URL\": \"" +
-                imageUrl("icon_" + number2(game)) + "\"},\n";
+                imageUrl("icon_" + twoDigits(game)) + "\"},\n";
     }
     text += "    {\"AOS_ALLOW_CONTRY_CODE\": \"all\", \"AOS_DENY_CONTRY_CODE\": \"empty\", \"AOS_PACKAGE\": "
             "\"com.quelvar.diffaro\", \"IMG_URL\": \"" +
@@ -128,10 +122,10 @@ void addPromoFiles(std::vector<OutputFile>& files, const GenConfig&) {
     files.push_back(textFile("promo/more.json", catalogue(), "\"PACKAGE\""));
     files.push_back(textFile("promo/README.txt", kReadme, "8765"));
     for (int game = 1; game <= kCrossCount; ++game)
-        files.push_back(pictureFile("cross_" + number2(game),
+        files.push_back(pictureFile("cross_" + twoDigits(game),
                                     [game] { return promo::drawCrossBanner(game, gameTitle(game)); }, 600, 360));
     for (int game = 1; game <= kGameCount; ++game)
-        files.push_back(pictureFile("icon_" + number2(game),
+        files.push_back(pictureFile("icon_" + twoDigits(game),
                                     [game] { return promo::drawGameIcon(game, gameTitle(game)); }, 100, 100));
     files.push_back(pictureFile("more_bg_row", [] { return promo::drawPageBackground(true); }, 1280, 720));
     files.push_back(pictureFile("more_bg_col", [] { return promo::drawPageBackground(false); }, 1280, 720));

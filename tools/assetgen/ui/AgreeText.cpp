@@ -1,7 +1,6 @@
 // Our own terms for Diffaro, written plainly; no real company is named.
 #include "tools/assetgen/ui/AgreeText.h"
 
-#include "tools/assetgen/common/FileUtil.h"
 #include "tools/assetgen/common/PlistLite.h"
 #include "tools/assetgen/ui/PlistWriter.h"
 
@@ -62,12 +61,8 @@ std::string agreeDocument() {
 }
 
 std::string verifyAgreeFile(const std::string& fullPath) {
-    std::vector<std::uint8_t> bytes;
-    if (!readFile(fullPath, bytes)) return "cannot read " + fullPath;
     PlistNode root;
-    std::string error;
-    if (!parsePlist(std::string(bytes.begin(), bytes.end()), root, error)) return fullPath + ": " + error;
-    if (root.kind != PlistNode::Kind::Dict) return fullPath + ": root is not a dictionary";
+    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty()) return problem;
     std::string problems;
     for (int n = 0; n < kAgreeParagraphCount; ++n) {
         const PlistNode* node = root.find(agreeKey(n));

@@ -18,7 +18,7 @@ namespace {
           GOLD = hex(0xffce00), DG = hex(0x006233), LB = hex(0x0072c6);
 
 void fill(cairo_t* c, Rgb color) {
-    setColor(c, color);
+    setColour(c, color);
     cairo_fill(c);
 }
 void rect(cairo_t* c, double x, double y, double w, double h, Rgb color) {
@@ -91,7 +91,7 @@ void diagonal(cairo_t* c, double width, Rgb color) {
     cairo_move_to(c, 3, 0);
     cairo_line_to(c, 0, 2);
     cairo_set_line_width(c, width);
-    setColor(c, color);
+    setColour(c, color);
     cairo_stroke(c);
 }
 // The union flag in the box (x, y, w, h).
@@ -181,7 +181,7 @@ const std::map<std::string, Design>& designs() {
              H(c, {hex(0xff9933), W, hex(0x138808)});
              cairo_arc(c, 1.5, 1, 0.26, 0, 2 * M_PI);
              cairo_set_line_width(c, 0.07);
-             setColor(c, hex(0x000080));
+             setColour(c, hex(0x000080));
              cairo_stroke(c);
              disc(c, 1.5, 1, 0.07, hex(0x000080));
          }},
@@ -269,7 +269,7 @@ const std::map<std::string, Design>& designs() {
                  cairo_close_path(c);
              }
              cairo_set_line_width(c, 0.08);
-             setColor(c, hex(0x0038b8));
+             setColour(c, hex(0x0038b8));
              cairo_stroke(c);
          }},
         {"ae", [](cairo_t* c) { H(c, {hex(0x00732f), W, K}); rect(c, 0, 0, 0.75, 2, hex(0xff0000)); }},
@@ -283,13 +283,13 @@ const std::map<std::string, Design>& designs() {
         {"sy", [](cairo_t* c) { H(c, {hex(0xce1126), W, K}); star(c, 1.1, 1, 0.2, hex(0x007a3d)); star(c, 1.9, 1, 0.2, hex(0x007a3d)); }},
         {"jo", [](cairo_t* c) { H(c, {K, W, hex(0x007a3d)}); hoist(c, 1.4, hex(0xce1126)); star(c, 0.45, 1, 0.14, W); }},
         {"lb", [](cairo_t* c) { Hw(c, {hex(0xed1c24), W, hex(0xed1c24)}, {1, 2, 1}); tri(c, 1.5, 0.6, 1.9, 1.35, 1.1, 1.35, hex(0x00a651)); }},
-        {"ma", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0xc1272d)); starPath(c, 1.5, 1.05, 0.5, 0.2, 5); cairo_set_line_width(c, 0.08); setColor(c, hex(0x006233)); cairo_stroke(c); }},
+        {"ma", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0xc1272d)); starPath(c, 1.5, 1.05, 0.5, 0.2, 5); cairo_set_line_width(c, 0.08); setColour(c, hex(0x006233)); cairo_stroke(c); }},
         {"dz", [](cairo_t* c) { V(c, {DG, W}); rect(c, 0, 0, 1.5, 2, DG); crescent(c, 1.5, 1, 0.5, hex(0xd21034), W, 0.15); star(c, 1.75, 1, 0.18, hex(0xd21034), -0.3); }},
         {"tn", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0xe70013)); disc(c, 1.5, 1, 0.5, W); crescent(c, 1.45, 1, 0.38, hex(0xe70013), W, 0.1); star(c, 1.6, 1, 0.18, hex(0xe70013), -0.3); }},
         {"ro", [](cairo_t* c) { V(c, {hex(0x002b7f), hex(0xfcd116), hex(0xce1126)}); }},
         {"hu", [](cairo_t* c) { H(c, {hex(0xcd2a3e), W, hex(0x436f4d)}); }},
         {"cz", [](cairo_t* c) { H(c, {W, hex(0xd7141a)}); hoist(c, 1.5, hex(0x11457e)); }},
-        {"sk", [](cairo_t* c) { H(c, {W, hex(0x0b4ea2), hex(0xee1c25)}); roundedRect(c, 0.6, 0.45, 0.7, 0.95, 0.25); fill(c, hex(0xee1c25)); rect(c, 0.9, 0.6, 0.1, 0.6, W); }},
+        {"sk", [](cairo_t* c) { H(c, {W, hex(0x0b4ea2), hex(0xee1c25)}); roundRectPath(c, 0.6, 0.45, 0.7, 0.95, 0.25); fill(c, hex(0xee1c25)); rect(c, 0.9, 0.6, 0.1, 0.6, W); }},
         {"bg", [](cairo_t* c) { H(c, {W, hex(0x00966e), hex(0xd62612)}); }},
         {"hr", [](cairo_t* c) { H(c, {hex(0xff0000), W, hex(0x171796)}); for (int r = 0; r < 4; ++r) for (int k = 0; k < 4; ++k) rect(c, 1.2 + k * 0.15, 0.6 + r * 0.17, 0.15, 0.17, (r + k) % 2 ? W : hex(0xff0000)); }},
         {"rs", [](cairo_t* c) { H(c, {hex(0xc6363c), hex(0x0c4076), W}); disc(c, 1.05, 0.9, 0.3, hex(0xc6363c)); }},
@@ -330,9 +330,9 @@ const std::map<std::string, Design>& designs() {
         {"cm", [](cairo_t* c) { V(c, {hex(0x007a5e), hex(0xce1126), hex(0xfcd116)}); star(c, 1.5, 1.03, 0.25, hex(0xfcd116)); }},
         {"et", [](cairo_t* c) { H(c, {hex(0x078930), hex(0xfcdd09), hex(0xda121a)}); disc(c, 1.5, 1, 0.42, hex(0x0f47af)); star(c, 1.5, 1.03, 0.3, hex(0xfcdd09)); }},
         {"ke", [](cairo_t* c) { Hw(c, {K, W, hex(0xbb0000), W, hex(0x006600)}, {6, 1, 6, 1, 6}); cairo_save(c); cairo_translate(c, 1.5, 1); cairo_scale(c, 0.5, 1); disc(c, 0, 0, 0.6, hex(0xbb0000)); cairo_restore(c); rect(c, 1.45, 0.45, 0.1, 1.1, W); }},
-        {"tz", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x1eb53a)); tri(c, 3, 0, 3, 2, 0, 2, hex(0x00a3dd)); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.7); setColor(c, hex(0xfcd116)); cairo_stroke(c); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.45); setColor(c, K); cairo_stroke(c); }},
+        {"tz", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x1eb53a)); tri(c, 3, 0, 3, 2, 0, 2, hex(0x00a3dd)); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.7); setColour(c, hex(0xfcd116)); cairo_stroke(c); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.45); setColour(c, K); cairo_stroke(c); }},
         {"ug", [](cairo_t* c) { stripes(c, 6, K, hex(0xfcdc04)); for (int i = 0; i < 6; ++i) if (i % 3 == 2) rect(c, 0, i / 3.0, 3, 1 / 3.0 + 0.01, hex(0xd90000)); disc(c, 1.5, 1, 0.35, W); }},
-        {"cd", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x007fff)); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.6); setColor(c, hex(0xf7d618)); cairo_stroke(c); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.4); setColor(c, hex(0xce1021)); cairo_stroke(c); star(c, 0.5, 0.45, 0.3, hex(0xf7d618)); }},
+        {"cd", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x007fff)); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.6); setColour(c, hex(0xf7d618)); cairo_stroke(c); cairo_move_to(c, 0, 2); cairo_line_to(c, 3, 0); cairo_set_line_width(c, 0.4); setColour(c, hex(0xce1021)); cairo_stroke(c); star(c, 0.5, 0.45, 0.3, hex(0xf7d618)); }},
         {"ao", [](cairo_t* c) { H(c, {hex(0xcc092f), K}); disc(c, 1.5, 1, 0.3, hex(0xffcb00)); disc(c, 1.5, 1, 0.2, hex(0xcc092f)); }},
         {"va", [](cairo_t* c) { V(c, {hex(0xffe000), W}); rect(c, 0, 0, 1.5, 2, hex(0xffe000)); disc(c, 2.25, 1, 0.25, hex(0xc09300)); }},
         {"sm", [](cairo_t* c) { H(c, {W, hex(0x5eb6e4)}); disc(c, 1.5, 1, 0.25, hex(0xf1bf31)); }},
@@ -351,7 +351,7 @@ const std::map<std::string, Design>& designs() {
         {"af", [](cairo_t* c) { V(c, {K, hex(0xd32011), hex(0x007a36)}); disc(c, 1.5, 1, 0.28, W); disc(c, 1.5, 1, 0.2, hex(0xd32011)); }},
         {"bt", [](cairo_t* c) { tri(c, 0, 0, 3, 0, 0, 2, hex(0xffd520)); tri(c, 3, 0, 3, 2, 0, 2, hex(0xff4e12)); disc(c, 1.5, 1, 0.3, W); }},
         {"mv", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0xd21034)); rect(c, 0.5, 0.5, 2, 1, hex(0x007e3a)); crescent(c, 1.5, 1, 0.3, W, hex(0x007e3a), 0.1); }},
-        {"fj", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x68bfe5)); unionFlag(c, 0, 0, 1.5, 1); roundedRect(c, 1.9, 0.5, 0.7, 0.9, 0.2); fill(c, W); }},
+        {"fj", [](cairo_t* c) { rect(c, 0, 0, 3, 2, hex(0x68bfe5)); unionFlag(c, 0, 0, 1.5, 1); roundRectPath(c, 1.9, 0.5, 0.7, 0.9, 0.2); fill(c, W); }},
         {"pg", [](cairo_t* c) { tri(c, 0, 0, 3, 0, 3, 2, hex(0xce1126)); tri(c, 0, 0, 3, 2, 0, 2, K); star(c, 0.8, 1.4, 0.12, W); star(c, 0.6, 1.1, 0.1, W); star(c, 2.1, 0.6, 0.25, hex(0xfcd116)); }},
     };
     return table;
@@ -362,7 +362,7 @@ void genericFlag(cairo_t* cr, const std::string& code, int w, int h) {
     setVertical(cr, 0, h, hex(0x8fa3c9), hex(0x5c6f99));
     cairo_fill(cr);
     cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
-    setColor(cr, hex(0x3c4b70), 0.6);
+    setColour(cr, hex(0x3c4b70), 0.6);
     cairo_fill(cr);
     std::string upper = code;
     for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
@@ -405,7 +405,7 @@ bool hasFlagDesign(const std::string& code) { return designs().count(code) != 0;
 
 void drawFlag(cairo_t* cr, const std::string& code, int w, int h) {
     cairo_save(cr);
-    roundedRect(cr, 0, 0, w, h, 3);
+    roundRectPath(cr, 0, 0, w, h, 3);
     cairo_clip(cr);
     if (code == "zz") {
         cairo_rectangle(cr, 0, 0, w, h);
@@ -427,16 +427,12 @@ void drawFlag(cairo_t* cr, const std::string& code, int w, int h) {
     }
     // A light gloss and a thin rim so pale flags stand out on any backdrop.
     cairo_rectangle(cr, 0, 0, w, h * 0.45);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h * 0.45);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.25);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
+    setGloss(cr, 0, h * 0.45, 0.25, 0.0);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     cairo_restore(cr);
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
+    roundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 3);
     cairo_set_line_width(cr, 1);
-    setColor(cr, palette::kInk, 0.55);
+    setColour(cr, palette::kInk, 0.55);
     cairo_stroke(cr);
 }
 

@@ -11,11 +11,6 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
-         std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
-}
-
 void drawCover(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim, bool master) {
     cairo_rectangle(cr, 0, 0, w, h);
     setVertical(cr, 0, h, top, bottom);
@@ -29,19 +24,19 @@ void drawCover(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim, bool mas
         cairo_line_to(cr, i - h, h);
         cairo_close_path(cr);
     }
-    setColor(cr, kWhite, 0.05);
+    setColour(cr, kWhite, 0.05);
     cairo_fill(cr);
     cairo_restore(cr);
     // Rim and inner frame.
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_rectangle(cr, 10, 10, w - 20, h - 20);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    setColor(cr, rim);
+    setColour(cr, rim);
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    roundedRect(cr, 26, 26, w - 52, h - 52, 24);
+    roundRectPath(cr, 26, 26, w - 52, h - 52, 24);
     cairo_set_line_width(cr, 3);
-    setColor(cr, kWhite, 0.25);
+    setColour(cr, kWhite, 0.25);
     cairo_stroke(cr);
     // Rivets in the corners.
     const double pts[4][2] = {{46, 46}, {w - 46.0, 46}, {46, h - 46.0}, {w - 46.0, h - 46.0}};
@@ -51,7 +46,7 @@ void drawCover(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim, bool mas
     // A faint emblem in the middle.
     glowDisc(cr, w / 2.0, h / 2.0, w * 0.42, kWhite, 0.12);
     cairo_arc(cr, w / 2.0, h / 2.0, w * 0.2, 0, 2 * M_PI);
-    setColor(cr, kWhite, 0.08);
+    setColour(cr, kWhite, 0.08);
     cairo_fill(cr);
     cairo_save(cr);
     cairo_push_group(cr);
@@ -62,10 +57,10 @@ void drawCover(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim, bool mas
 }
 
 void drawGauge(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
-    roundedRect(cr, 1, 1, w - 2, h - 2, w / 2.0 - 1);
-    setColor(cr, kInk);
+    roundRectPath(cr, 1, 1, w - 2, h - 2, w / 2.0 - 1);
+    setColour(cr, kInk);
     cairo_fill(cr);
-    roundedRect(cr, 5, 5, w - 10, h - 10, w / 2.0 - 5);
+    roundRectPath(cr, 5, 5, w - 10, h - 10, w / 2.0 - 5);
     setVertical(cr, 5, h - 10, top, bottom);
     cairo_fill(cr);
     // Tick marks every tenth, and a glass highlight down the left side.
@@ -73,20 +68,20 @@ void drawGauge(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
         const double y = 5 + (h - 10) * i / 10.0;
         cairo_rectangle(cr, w * 0.55, y - 1.5, w * 0.3, 3);
     }
-    setColor(cr, kInk, 0.25);
+    setColour(cr, kInk, 0.25);
     cairo_fill(cr);
-    roundedRect(cr, w * 0.2, 14, w * 0.18, h - 28, w * 0.09);
-    setColor(cr, kWhite, 0.5);
+    roundRectPath(cr, w * 0.2, 14, w * 0.18, h - 28, w * 0.09);
+    setColour(cr, kWhite, 0.5);
     cairo_fill(cr);
 }
 
 void drawRing(cairo_t* cr, int w, int h, Rgb color) {
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
     ringPath(cr, cx, cy, r - 1, r - 17);
-    setColor(cr, kWhite);
+    setColour(cr, kWhite);
     cairo_fill(cr);
     ringPath(cr, cx, cy, r - 5, r - 13);
-    setColor(cr, color);
+    setColour(cr, color);
     cairo_fill(cr);
 }
 
@@ -97,11 +92,11 @@ void drawCursor(cairo_t* cr, int w, int h, Rgb color, const char* label) {
     cairo_line_to(cr, w / 2.0 - r * 0.55, r * 1.6);
     cairo_line_to(cr, w / 2.0 + r * 0.55, r * 1.6);
     cairo_close_path(cr);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_set_line_width(cr, 6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
-    setColor(cr, darker(color, 0.2));
+    setColour(cr, darker(color, 0.2));
     cairo_fill(cr);
     glossyCircle(cr, w / 2.0, r + 3, r, color, 3);
     TextStyle style;
@@ -132,17 +127,17 @@ void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title
 }  // namespace
 
 void addGameImages(std::vector<UiImageDef>& out) {
-    add(out, "game/game_img_cover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_cover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
         drawCover(cr, w, h, hex(0x3d6cf0), hex(0x2434a3), hex(0x18206a), false);
     });
-    add(out, "game/game_img_mastercover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_mastercover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
         drawCover(cr, w, h, hex(0x8a3cc8), hex(0x3d1570), kGold, true);
     });
-    add(out, "game/game_img_gauge0.webp", 56, 560, -1,
+    addImage(out, "game/game_img_gauge0.webp", 56, 560, -1,
         [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kLime, hex(0x19a974)); });
-    add(out, "game/game_img_gauge1.webp", 56, 560, -1,
+    addImage(out, "game/game_img_gauge1.webp", 56, 560, -1,
         [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kOrange, kRed); });
-    add(out, "game/game_effect_waring.webp", 920, 600, 70, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_effect_waring.webp", 920, 600, 70, [](cairo_t* cr, int w, int h) {
         cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, h * 0.25, w / 2.0, h / 2.0, w * 0.62);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.1, 0.15, 0);
         cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.1, 0.15, 0.35);
@@ -152,7 +147,7 @@ void addGameImages(std::vector<UiImageDef>& out) {
         cairo_paint(cr);
         cairo_pattern_destroy(p);
     });
-    add(out, "game/game_img_clearbar.webp", 1280, 150, 80, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_clearbar.webp", 1280, 150, 80, [](cairo_t* cr, int w, int h) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
         cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.1, 0.3, 0.0);
         cairo_pattern_add_color_stop_rgba(p, 0.2, 0.08, 0.1, 0.3, 0.85);
@@ -174,34 +169,34 @@ void addGameImages(std::vector<UiImageDef>& out) {
         }
         glowDisc(cr, w / 2.0, h / 2.0, h * 1.1, kSky, 0.25);
     });
-    add(out, "game/game_text_timeover.webp", 560, 130, -1,
+    addImage(out, "game/game_text_timeover.webp", 560, 130, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "TIME OVER", kYellow, kRed); });
-    add(out, "game/game_text_round.webp", 260, 90, -1,
+    addImage(out, "game/game_text_round.webp", 260, 90, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ROUND", kWhite, kSky, Lang::English, 6); });
-    add(out, "game/game_text_master.webp", 440, 90, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_text_master.webp", 440, 90, -1, [](cairo_t* cr, int w, int h) {
         bannerText(cr, w, h, "MASTER LEVEL", hex(0xfff3b0), kGold, Lang::English, 6);
     });
-    add(out, "game/game_text_ready.webp", 420, 140, -1,
+    addImage(out, "game/game_text_ready.webp", 420, 140, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "READY", kWhite, kYellow); });
-    add(out, "game/game_text_go.webp", 300, 160, -1,
+    addImage(out, "game/game_text_go.webp", 300, 160, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "GO!", kYellow, kOrange, Lang::English, 8); });
-    add(out, "game/game_img_loading.webp", 64, 64, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_loading.webp", 64, 64, -1, [](cairo_t* cr, int w, int h) {
         // Twelve spokes, so a turn of 30 degrees every tick looks like a spin.
         for (int i = 0; i < 12; ++i) {
             const double a = i * M_PI / 6;
             cairo_save(cr);
             cairo_translate(cr, w / 2.0, h / 2.0);
             cairo_rotate(cr, a);
-            roundedRect(cr, -3.5, -w / 2.0 + 3, 7, w * 0.26, 3.5);
-            setColor(cr, kWhite, 0.2 + 0.8 * i / 11.0);
+            roundRectPath(cr, -3.5, -w / 2.0 + 3, 7, w * 0.26, 3.5);
+            setColour(cr, kWhite, 0.2 + 0.8 * i / 11.0);
             cairo_fill(cr);
             cairo_restore(cr);
         }
     });
-    add(out, "game/game_img_infopanel.webp", 124, 86, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_infopanel.webp", 124, 86, -1, [](cairo_t* cr, int w, int h) {
         softPanel(cr, 3, 3, w - 6, h - 6, 18, hex(0x2f3f9a), hex(0x161c52), 0.85, kSky);
     });
-    add(out, "game/game_text_top.webp", 80, 28, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_text_top.webp", 80, 28, -1, [](cairo_t* cr, int w, int h) {
         TextStyle style;
         style.size = 24;
         style.top = kYellow;
@@ -210,132 +205,134 @@ void addGameImages(std::vector<UiImageDef>& out) {
         style.shadow = 1;
         drawText(cr, "BEST", w / 2.0, h / 2.0, w, h, style);
     });
-    add(out, "game/game_text_twoplay0.webp", 60, 30, -1,
+    addImage(out, "game/game_text_twoplay0.webp", 60, 30, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "1P", kWhite, kSky, Lang::English, 3); });
-    add(out, "game/game_text_twoplay1.webp", 60, 30, -1,
+    addImage(out, "game/game_text_twoplay1.webp", 60, 30, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "2P", kWhite, kPink, Lang::English, 3); });
-    add(out, "game/game_btn_pause.webp", 88, 88, -1,
+    addImage(out, "game/game_btn_pause.webp", 88, 88, -1,
         [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kBlue, Icon::Pause); });
-    add(out, "result/game_btn_masterpause.webp", 88, 88, -1,
+    addImage(out, "result/game_btn_masterpause.webp", 88, 88, -1,
         [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kPurple, Icon::Pause); });
-    add(out, "game/game_btn_hint.webp", 100, 96, -1,
+    addImage(out, "game/game_btn_hint.webp", 100, 96, -1,
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kOrange, Icon::Bulb); });
-    add(out, "game/game_img_mark_0.webp", 90, 90, -1, [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kBlue); });
-    add(out, "game/game_img_mark_1.webp", 90, 90, -1, [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kRed); });
-    add(out, "game/game_img_mark_2.webp", 80, 80, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_mark_0.webp", 90, 90, -1,
+             [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kBlue); });
+    addImage(out, "game/game_img_mark_1.webp", 90, 90, -1,
+             [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kRed); });
+    addImage(out, "game/game_img_mark_2.webp", 80, 80, -1, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, w * 0.22, h * 0.22);
         cairo_line_to(cr, w * 0.78, h * 0.78);
         cairo_move_to(cr, w * 0.78, h * 0.22);
         cairo_line_to(cr, w * 0.22, h * 0.78);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, 22);
-        setColor(cr, kWhite);
+        setColour(cr, kWhite);
         cairo_stroke_preserve(cr);
         cairo_set_line_width(cr, 13);
-        setColor(cr, kRed);
+        setColour(cr, kRed);
         cairo_stroke(cr);
     });
-    add(out, "game/game_img_cursor1p.webp", 56, 70, -1,
+    addImage(out, "game/game_img_cursor1p.webp", 56, 70, -1,
         [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kBlue, "1P"); });
-    add(out, "game/game_img_cursor2p.webp", 56, 70, -1,
+    addImage(out, "game/game_img_cursor2p.webp", 56, 70, -1,
         [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kRed, "2P"); });
-    add(out, "game/game_img_multilock0.webp", 150, 150, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_multilock0.webp", 150, 150, -1, [](cairo_t* cr, int w, int h) {
         ringPath(cr, w / 2.0, h / 2.0, w / 2.0 - 1, w / 2.0 - 19);
-        setColor(cr, kInk, 0.8);
+        setColour(cr, kInk, 0.8);
         cairo_fill(cr);
         ringPath(cr, w / 2.0, h / 2.0, w / 2.0 - 5, w / 2.0 - 15);
         setVertical(cr, 0, h, kYellow, kOrange);
         cairo_fill(cr);
     });
-    add(out, "game/game_img_multilock1.webp", 80, 90, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_multilock1.webp", 80, 90, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w / 2.0, kOrange, 0.5);
         drawIcon(cr, Icon::Lock, w / 2.0, h / 2.0, w * 0.95);
     });
-    add(out, "game/game_img_forgetfree.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_forgetfree.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
         drawInfoCard(cr, w, h, Icon::Clock, "Out of hints!",
                      "A new hint arrives\nevery 5 minutes,\nand one more every day.");
     });
-    add(out, "game/game_img_forgetitem.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/game_img_forgetitem.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
         drawInfoCard(cr, w, h, Icon::Gift, "Out of hints!", "Visit our page\nand get 5 hints\nfor free!");
     });
 
-    add(out, "game/multi_img_gaugebg.webp", 680, 32, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
-        setColor(cr, kInk, 0.85);
+    addImage(out, "game/multi_img_gaugebg.webp", 680, 32, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
+        setColour(cr, kInk, 0.85);
         cairo_fill(cr);
         for (int i = 1; i < 4; ++i) {
             cairo_rectangle(cr, 6 + (w - 12) * i / 4.0 - 1, 3, 2, h - 6);
         }
-        setColor(cr, kWhite, 0.25);
+        setColour(cr, kWhite, 0.25);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_gauge0.webp", 668, 10, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 0, 0, w, h, h / 2.0);
+    addImage(out, "game/multi_img_gauge0.webp", 668, 10, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 0, 0, w, h, h / 2.0);
         setVertical(cr, 0, h, kSky, kBlue);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_gauge1.webp", 668, 10, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 0, 0, w, h, h / 2.0);
+    addImage(out, "game/multi_img_gauge1.webp", 668, 10, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 0, 0, w, h, h / 2.0);
         setVertical(cr, 0, h, kPink, kRed);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_goal.webp", 56, 56, -1, [](cairo_t* cr, int, int h) {
+    addImage(out, "game/multi_img_goal.webp", 56, 56, -1, [](cairo_t* cr, int, int h) {
         // A chequered finish flag on a pole.
         cairo_rectangle(cr, 8, 4, 5, h - 8);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_fill(cr);
         const double cell = 7;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 6; ++c) {
                 cairo_rectangle(cr, 13 + c * cell, 6 + r * cell, cell, cell);
-                setColor(cr, (r + c) % 2 ? kInk : kWhite);
+                setColour(cr, (r + c) % 2 ? kInk : kWhite);
                 cairo_fill(cr);
             }
         cairo_rectangle(cr, 13, 6, 6 * cell, 4 * cell);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
-    add(out, "game/multi_img_navi0.webp", 24, 16, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/multi_img_navi0.webp", 24, 16, -1, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 2, 2);
         cairo_line_to(cr, w - 2, 2);
         cairo_line_to(cr, w / 2.0, h - 2);
         cairo_close_path(cr);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_set_line_width(cr, 3);
         cairo_stroke_preserve(cr);
-        setColor(cr, kSky);
+        setColour(cr, kSky);
         cairo_fill(cr);
     });
-    add(out, "game/multi_img_navi1.webp", 24, 16, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/multi_img_navi1.webp", 24, 16, -1, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 2, h - 2);
         cairo_line_to(cr, w - 2, h - 2);
         cairo_line_to(cr, w / 2.0, 2);
         cairo_close_path(cr);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_set_line_width(cr, 3);
         cairo_stroke_preserve(cr);
-        setColor(cr, kPink);
+        setColour(cr, kPink);
         cairo_fill(cr);
     });
     // The plate sits 20 left of the marker with the score 40 left and the name
     // centred 56 right of it: wide enough that "Me" stays on the plate.
-    add(out, "game/multi_img_navibg.webp", 224, 44, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
-        setColor(cr, kInk, 0.75);
+    addImage(out, "game/multi_img_navibg.webp", 224, 44, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
+        setColour(cr, kInk, 0.75);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 2);
-        setColor(cr, kWhite, 0.5);
+        setColour(cr, kWhite, 0.5);
         cairo_stroke(cr);
     });
 
-    add(out, "game/option_btn_continue.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/option_btn_continue.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, kGreen, "CONTINUE", Lang::English, true, Icon::Play);
     });
-    add(out, "game/option_btn_menu.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/option_btn_menu.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, kBlue, "MAIN MENU", Lang::English, true, Icon::Home);
     });
-    add(out, "game/option_btn_retry.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "game/option_btn_retry.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, kOrange, "RETRY", Lang::English, true, Icon::Retry);
     });
 }

@@ -10,11 +10,6 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
-         std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
-}
-
 // Digit lettering shared by the strip and its separators, so they match.
 TextStyle digitStyle() {
     TextStyle style;
@@ -44,17 +39,17 @@ void drawDigitText(cairo_t* cr, const std::string& text, double cx, double cy, d
 void drawPopupPanel(cairo_t* cr, int w, int h) {
     // Nine-patch source: the 18-unit corners hold the whole rim, so the
     // stretched middle is a flat colour and scales without streaks.
-    roundedRect(cr, 1, 1, w - 2, h - 2, 16);
-    setColor(cr, kInk);
+    roundRectPath(cr, 1, 1, w - 2, h - 2, 16);
+    setColour(cr, kInk);
     cairo_fill(cr);
-    roundedRect(cr, 3, 3, w - 6, h - 6, 14);
-    setColor(cr, kSky);
+    roundRectPath(cr, 3, 3, w - 6, h - 6, 14);
+    setColour(cr, kSky);
     cairo_fill(cr);
-    roundedRect(cr, 6, 6, w - 12, h - 12, 11);
-    setColor(cr, hex(0x1e2a63));
+    roundRectPath(cr, 6, 6, w - 12, h - 12, 11);
+    setColour(cr, hex(0x1e2a63));
     cairo_fill(cr);
-    roundedRect(cr, 7, 7, w - 14, 9, 5);
-    setColor(cr, kWhite, 0.10);
+    roundRectPath(cr, 7, 7, w - 14, 9, 5);
+    setColour(cr, kWhite, 0.10);
     cairo_fill(cr);
 }
 
@@ -92,24 +87,24 @@ void drawLogo(cairo_t* cr, int w, int h) {
 }  // namespace
 
 void addGlobalImages(std::vector<UiImageDef>& out) {
-    add(out, "global/global_img_mainbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
+    addImage(out, "global/global_img_mainbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
         starryBackdrop(cr, w, h, hex(0x3a58d6), hex(0x1d1f6b), 11);
     });
-    add(out, "global/master_bg_masterbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
+    addImage(out, "global/master_bg_masterbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
         starryBackdrop(cr, w, h, hex(0x5a1f7a), hex(0x1a0b33), 23);
         // A golden rim marks the master level.
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_rectangle(cr, 14, 14, w - 28, h - 28);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        setColor(cr, kGold, 0.55);
+        setColour(cr, kGold, 0.55);
         cairo_fill(cr);
     });
-    add(out, "global/global_popup_bg.webp", 48, 48, -1, drawPopupPanel);
-    add(out, "global/global_btn_back.webp", 90, 90, -1,
+    addImage(out, "global/global_popup_bg.webp", 48, 48, -1, drawPopupPanel);
+    addImage(out, "global/global_btn_back.webp", 90, 90, -1,
         [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kOrange, Icon::Back); });
-    add(out, "global/global_btn_close.webp", 76, 76, -1,
+    addImage(out, "global/global_btn_close.webp", 76, 76, -1,
         [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kRed, Icon::Close); });
-    add(out, "global/cross_close.webp", 64, 64, -1,
+    addImage(out, "global/cross_close.webp", 64, 64, -1,
         [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, hex(0x555d75), Icon::Close); });
 
     struct Caption {
@@ -126,24 +121,24 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
         for (int n = 0; n < 3; ++n) {
             const std::string word = c.words[n];
             const Rgb color = c.color;
-            add(out, languageVariant(c.base, n), 200, 86, -1, [word, color, n](cairo_t* cr, int w, int h) {
+            addImage(out, languageVariant(c.base, n), 200, 86, -1, [word, color, n](cairo_t* cr, int w, int h) {
                 captionButton(cr, w, h, color, word, static_cast<Lang>(n), false, Icon::Check);
             });
         }
     }
 
-    add(out, "global/global_text_num.webp", 570, 86, -1, [](cairo_t* cr, int, int h) {
+    addImage(out, "global/global_text_num.webp", 570, 86, -1, [](cairo_t* cr, int, int h) {
         for (int d = 0; d < 10; ++d)
             drawDigitText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 53, 84, digitStyle());
     });
-    add(out, "global/global_text_colon.webp", 57, 86, -1,
+    addImage(out, "global/global_text_colon.webp", 57, 86, -1,
         [](cairo_t* cr, int w, int h) { drawText(cr, ":", w / 2.0, h / 2.0, 56, 84, digitStyle()); });
     // The theme card draws the sign at 0.4 inside a label scaled 0.5, so it is
     // made at twice the digit cell's height to stand beside the digits at about
     // four fifths of their size, with outline and shadow thickened to match.
     // Its width also lifts the card's master text (0.34 sign widths above the
     // gauge's centre) clear of the number.
-    add(out, "global/global_text_percent.webp", 136, 172, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "global/global_text_percent.webp", 136, 172, -1, [](cairo_t* cr, int w, int h) {
         TextStyle style = digitStyle();
         style.size = 150;
         style.outlineWidth = 11;
@@ -152,38 +147,38 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
     });
     // The comma hangs a quarter of its height below the digits' baseline, so
     // its dot sits low in the image (see the comma label's layout).
-    add(out, "global/global_text_comma.webp", 36, 86, -1,
+    addImage(out, "global/global_text_comma.webp", 36, 86, -1,
         [](cairo_t* cr, int w, int) { drawText(cr, ",", w / 2.0, 64, 34, 40, digitStyle()); });
 
-    add(out, "intro/intro_img_ci.png", 480, 220, -1, drawLogo);
-    add(out, "intro/notice_check_00.webp", 56, 56, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 3, 3, w - 6, h - 6, 10);
-        setColor(cr, kWhite);
+    addImage(out, "intro/intro_img_ci.png", 480, 220, -1, drawLogo);
+    addImage(out, "intro/notice_check_00.webp", 56, 56, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 3, 3, w - 6, h - 6, 10);
+        setColour(cr, kWhite);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 4);
-        setColor(cr, kGray);
+        setColour(cr, kGray);
         cairo_stroke(cr);
     });
-    add(out, "intro/notice_check_01.webp", 64, 56, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "intro/notice_check_01.webp", 64, 56, -1, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, w * 0.14, h * 0.52);
         cairo_line_to(cr, w * 0.4, h * 0.8);
         cairo_line_to(cr, w * 0.88, h * 0.16);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_width(cr, 14);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_stroke_preserve(cr);
         cairo_set_line_width(cr, 8);
-        setColor(cr, kGreen);
+        setColour(cr, kGreen);
         cairo_stroke(cr);
     });
 
-    add(out, "more/ani/moregame.png", 260, 80, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "more/ani/moregame.png", 260, 80, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, kPurple, "MORE GAMES", Lang::English, true, Icon::Grid);
     });
-    add(out, "more/more_720x1280.webp", 64, 64, -1,
+    addImage(out, "more/more_720x1280.webp", 64, 64, -1,
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kPurple, Icon::Grid); });
-    add(out, "more/more_btn_moregame.webp", 130, 96, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "more/more_btn_moregame.webp", 130, 96, -1, [](cairo_t* cr, int w, int h) {
         glossyBox(cr, 2, 2, w - 4, h - 4, 22, kPurple, 4);
         drawIcon(cr, Icon::Grid, w / 2.0, h * 0.36, h * 0.4);
         TextStyle style;

@@ -10,11 +10,6 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
-         std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
-}
-
 void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
     static const char* const names[] = {"Diffaro", "디파로", "ディファロ"};
     static const char* const tags[] = {"SPOT THE DIFFERENCE", "틀린그림찾기", "まちがいさがし"};
@@ -47,14 +42,14 @@ void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
         cairo_line_to(cr, x0 + dir * 46, ry + rh * 1.2);
         cairo_line_to(cr, x0, ry + rh * 1.2);
         cairo_close_path(cr);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_set_line_width(cr, 5);
         cairo_stroke_preserve(cr);
-        setColor(cr, darker(kPink, 0.3));
+        setColour(cr, darker(kPink, 0.3));
         cairo_fill(cr);
     }
-    roundedRect(cr, rx, ry, rw, rh, 8);
-    setColor(cr, kInk);
+    roundRectPath(cr, rx, ry, rw, rh, 8);
+    setColour(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_stroke_preserve(cr);
     setVertical(cr, ry, rh, lighter(kPink, 0.2), darker(kPink, 0.1));
@@ -136,30 +131,30 @@ void drawCaption(cairo_t* cr, int w, int h, const std::string& text, Lang lang) 
 
 void addMenuImages(std::vector<UiImageDef>& out) {
     for (int n = 0; n < 3; ++n) {
-        add(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
+        addImage(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
             [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
     }
     for (int f = 0; f < 5; ++f) {
-        add(out, "mainmenu/mainmenu_img_titleeffect" + std::to_string(f) + ".webp", 540, 300, -1,
+        addImage(out, "mainmenu/mainmenu_img_titleeffect" + std::to_string(f) + ".webp", 540, 300, -1,
             [f](cairo_t* cr, int w, int h) { drawTitleShine(cr, w, h, f); });
     }
-    add(out, "mainmenu/mainmenu_btn_achieve.webp", 90, 90, -1,
+    addImage(out, "mainmenu/mainmenu_btn_achieve.webp", 90, 90, -1,
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kGreen, Icon::Trophy); });
-    add(out, "mainmenu/mainmenu_btn_leader.webp", 90, 90, -1,
+    addImage(out, "mainmenu/mainmenu_btn_leader.webp", 90, 90, -1,
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kBlue, Icon::Podium); });
-    add(out, "mainmenu/mainmenu_btn_option.webp", 90, 90, -1,
+    addImage(out, "mainmenu/mainmenu_btn_option.webp", 90, 90, -1,
         [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
 
-    add(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "80 stages to clear");
     });
-    add(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "face a friend");
     });
-    add(out, "mainmenu/mainmenu_btn_time.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_btn_time.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kGreen, Icon::Clock, "TIME ATTACK", "beat the clock");
     });
-    add(out, "mainmenu/mainmenu_btn_multi.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_btn_multi.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kPurple, Icon::Swords, "MULTIPLAY", "race online");
     });
 
@@ -177,27 +172,27 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     };
     for (const auto& b : bottom) {
         const Small item = b;
-        add(out, item.path, 64, 64, -1,
+        addImage(out, item.path, 64, 64, -1,
             [item](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, item.color, item.icon); });
     }
-    add(out, "mainmenu/mainmenu_ui_bottom.webp", 1280, 110, 85, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_ui_bottom.webp", 1280, 110, 85, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 8, w, h - 8);
         setVertical(cr, 8, h - 8, hex(0x1b2466), hex(0x0c1033), 0.85);
         cairo_fill(cr);
         cairo_rectangle(cr, 0, 6, w, 4);
-        setColor(cr, kSky, 0.9);
+        setColour(cr, kSky, 0.9);
         cairo_fill(cr);
         glowDisc(cr, w * 0.7, 8, 260, kSky, 0.3);
     });
 
-    add(out, "mainmenu/mainmenu_btn_get.webp", 240, 90, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_btn_get.webp", 240, 90, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, kGreen, "GET!", Lang::English, true, Icon::Gift);
     });
-    add(out, "mainmenu/mainmenu_img_hint.webp", 140, 140, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_img_hint.webp", 140, 140, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w / 2.0, kYellow, 0.8);
         drawIcon(cr, Icon::Bulb, w / 2.0, h / 2.0, w * 0.72);
     });
-    add(out, "mainmenu/mainmenu_img_hintring.webp", 220, 220, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "mainmenu/mainmenu_img_hintring.webp", 220, 220, -1, [](cairo_t* cr, int w, int h) {
         const double cx = w / 2.0, cy = h / 2.0;
         ringPath(cr, cx, cy, w / 2.0 - 2, w / 2.0 - 22);
         setRadial(cr, cx, cy, w / 2.0, kWhite, 1, kYellow, 1);
@@ -208,19 +203,13 @@ void addMenuImages(std::vector<UiImageDef>& out) {
             cairo_line_to(cr, cx + (w / 2.0 - 4) * std::cos(a), cy + (w / 2.0 - 4) * std::sin(a));
         }
         cairo_set_line_width(cr, 4);
-        setColor(cr, kOrange);
+        setColour(cr, kOrange);
         cairo_stroke(cr);
     });
-    add(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
+    addImage(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
 
-    struct Option {
-        const char* path;
-        Rgb color;
-        Icon icon;
-        const char* caption;
-    };
-    const Option options[] = {
+    const ButtonDef options[] = {
         {"mainmenu/option_btn_soundon.webp", kGreen, Icon::SoundOn, "SOUND ON"},
         {"mainmenu/option_btn_soundoff.webp", kGray, Icon::SoundOff, "SOUND OFF"},
         {"mainmenu/option_btn_review.webp", kOrange, Icon::Star, "REVIEW"},
@@ -229,8 +218,8 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         {"mainmenu/option_btn_pushoff.webp", kGray, Icon::BellOff, "ALERTS OFF"},
     };
     for (const auto& o : options) {
-        const Option item = o;
-        add(out, item.path, 340, 92, -1, [item](cairo_t* cr, int w, int h) {
+        const ButtonDef item = o;
+        addImage(out, item.path, 340, 92, -1, [item](cairo_t* cr, int w, int h) {
             captionButton(cr, w, h, item.color, item.caption, Lang::English, true, item.icon);
         });
     }
@@ -246,7 +235,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     };
     for (const auto& s : side) {
         const Small item = s;
-        add(out, item.path, 130, 130, -1,
+        addImage(out, item.path, 130, 130, -1,
             [item](cairo_t* cr, int w, int h) { iconButton(cr, w, h, item.color, item.icon); });
     }
     struct Words {
@@ -263,13 +252,13 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     for (const auto& c : captions) {
         for (int n = 0; n < 3; ++n) {
             const std::string word = c.words[n];
-            add(out, languageVariant(c.base, n), 170, 40, -1,
+            addImage(out, languageVariant(c.base, n), 170, 40, -1,
                 [word, n](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, word, static_cast<Lang>(n)); });
         }
     }
-    add(out, "mainmenu/slidebar_text_signin.webp", 170, 40, -1,
+    addImage(out, "mainmenu/slidebar_text_signin.webp", 170, 40, -1,
         [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign in", Lang::English); });
-    add(out, "mainmenu/slidebar_text_signout.webp", 170, 40, -1,
+    addImage(out, "mainmenu/slidebar_text_signout.webp", 170, 40, -1,
         [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign out", Lang::English); });
 }
 

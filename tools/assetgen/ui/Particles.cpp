@@ -2,7 +2,6 @@
 // white textures, so the colour keys alone give each effect its look.
 #include "tools/assetgen/ui/Particles.h"
 
-#include "tools/assetgen/common/FileUtil.h"
 #include "tools/assetgen/common/ImageIo.h"
 #include "tools/assetgen/common/PlistLite.h"
 #include "tools/assetgen/ui/PlistWriter.h"
@@ -218,12 +217,8 @@ std::string particlePlistText(const ParticleDef& def) {
 }
 
 std::string verifyParticleFile(const std::string& fullPath) {
-    std::vector<std::uint8_t> bytes;
-    if (!readFile(fullPath, bytes)) return "cannot read " + fullPath;
     PlistNode root;
-    std::string error;
-    if (!parsePlist(std::string(bytes.begin(), bytes.end()), root, error)) return fullPath + ": " + error;
-    if (root.kind != PlistNode::Kind::Dict) return fullPath + ": root is not a dictionary";
+    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty()) return problem;
     std::string problems;
     auto number = [&](const char* key, double& out) {
         const PlistNode* node = root.find(key);

@@ -2,22 +2,12 @@
 // significant digits, which round-trips every value the generator uses.
 #include "tools/assetgen/ui/PlistWriter.h"
 
+#include "tools/assetgen/common/PlistLite.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace assetgen::ui {
-
-std::string PlistWriter::escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
 
 void PlistWriter::set(const std::string& key, std::string element) {
     for (auto& entry : m_entries) {
@@ -30,7 +20,7 @@ void PlistWriter::set(const std::string& key, std::string element) {
 }
 
 void PlistWriter::setString(const std::string& key, const std::string& value) {
-    set(key, "<string>" + escape(value) + "</string>");
+    set(key, "<string>" + escapeXml(value) + "</string>");
 }
 
 void PlistWriter::setInteger(const std::string& key, long long value) {
@@ -49,7 +39,7 @@ std::string PlistWriter::text() const {
     auto sorted = m_entries;
     std::sort(sorted.begin(), sorted.end());
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    for (const auto& [key, element] : sorted) out += "\t<key>" + escape(key) + "</key>\n\t" + element + "\n";
+    for (const auto& [key, element] : sorted) out += "\t<key>" + escapeXml(key) + "</key>\n\t" + element + "\n";
     out += "</dict>\n</plist>\n";
     return out;
 }

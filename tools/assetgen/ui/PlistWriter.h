@@ -18,9 +18,6 @@ public:
     // The document with keys sorted; tabs, LF line ends, a final newline.
     std::string text() const;
 
-    // Escapes &, < and > for element content.
-    static std::string escape(const std::string& text);
-
 private:
     void set(const std::string& key, std::string element);
     std::vector<std::pair<std::string, std::string>> m_entries;  // key, value element

@@ -11,11 +11,6 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
-         std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
-}
-
 // The full-screen back panel: the buttons stand on its right, the title and
 // the share button on its left, the blue panel covers its middle.
 void drawBackPanel(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb accent) {
@@ -28,35 +23,31 @@ void drawBackPanel(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb accent) {
         cairo_arc(cr, w / 2.0, h / 2.0, w, a, a + M_PI / 18);
         cairo_close_path(cr);
     }
-    setColor(cr, kWhite, 0.03);
+    setColour(cr, kWhite, 0.03);
     cairo_fill(cr);
     for (double y : {16.0, h - 20.0}) {
         cairo_rectangle(cr, 0, y, w, 4);
-        setColor(cr, accent, 0.8);
+        setColour(cr, accent, 0.8);
         cairo_fill(cr);
     }
 }
 
 void drawFrontPanel(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim) {
-    roundedRect(cr, 2, 2, w - 4, h - 4, 40);
-    setColor(cr, kInk);
+    roundRectPath(cr, 2, 2, w - 4, h - 4, 40);
+    setColour(cr, kInk);
     cairo_fill(cr);
-    roundedRect(cr, 8, 8, w - 16, h - 16, 34);
-    setColor(cr, rim);
+    roundRectPath(cr, 8, 8, w - 16, h - 16, 34);
+    setColour(cr, rim);
     cairo_fill(cr);
-    roundedRect(cr, 16, 16, w - 32, h - 32, 28);
+    roundRectPath(cr, 16, 16, w - 32, h - 32, 28);
     setVertical(cr, 16, h - 32, top, bottom);
     cairo_fill(cr);
-    roundedRect(cr, 40, 40, w - 80, h - 80, 22);
-    setColor(cr, kWhite, 0.07);
+    roundRectPath(cr, 40, 40, w - 80, h - 80, 22);
+    setColour(cr, kWhite, 0.07);
     cairo_fill(cr);
-    roundedRect(cr, 24, 22, w - 48, h * 0.16, 24);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 22, 0, 22 + h * 0.16);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.3);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
+    roundRectPath(cr, 24, 22, w - 48, h * 0.16, 24);
+    setGloss(cr, 22, 22 + h * 0.16, 0.3, 0.0);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // A tall button: icon above, caption below.
@@ -85,35 +76,35 @@ void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text) {
 }  // namespace
 
 void addResultImages(std::vector<UiImageDef>& out) {
-    add(out, "result/result_img_blackbg.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_blackbg.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
         drawBackPanel(cr, w, h, hex(0x161c45), hex(0x070918), kSky);
     });
-    add(out, "result/result_img_masterbg0.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_masterbg0.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
         drawBackPanel(cr, w, h, hex(0x3a1250), hex(0x12051c), kGold);
     });
-    add(out, "result/result_img_bluebg.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_bluebg.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
         drawFrontPanel(cr, w, h, hex(0x3f83f0), hex(0x2238a8), kSky);
     });
-    add(out, "result/result_img_masterbg1.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_masterbg1.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
         drawFrontPanel(cr, w, h, hex(0x8d45d0), hex(0x43157a), kGold);
     });
-    add(out, "result/result_text_result.webp", 230, 70, -1,
+    addImage(out, "result/result_text_result.webp", 230, 70, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "RESULT", kWhite, kSky, Lang::English, 5); });
-    add(out, "result/result_img_gauge0.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
-        roundedRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
-        setColor(cr, kInk);
+    addImage(out, "result/result_img_gauge0.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
+        setColour(cr, kInk);
         cairo_fill(cr);
-        roundedRect(cr, 6, 6, w - 12, h - 12, h / 2.0 - 6);
+        roundRectPath(cr, 6, 6, w - 12, h - 12, h / 2.0 - 6);
         setVertical(cr, 6, h - 12, hex(0x0c1236), hex(0x26306a));
         cairo_fill(cr);
     });
-    add(out, "result/result_img_gauge1.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_gauge1.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
         // The fill sits exactly inside the track of gauge0 (same canvas).
-        roundedRect(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
+        roundRectPath(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
         setVertical(cr, 7, h - 14, kYellow, kOrange);
         cairo_fill(cr);
         cairo_save(cr);
-        roundedRect(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
+        roundRectPath(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
         cairo_clip(cr);
         for (int x = -40; x < w + 40; x += 28) {
             cairo_move_to(cr, x, 7);
@@ -122,26 +113,27 @@ void addResultImages(std::vector<UiImageDef>& out) {
             cairo_line_to(cr, x - (h - 14), h - 7);
             cairo_close_path(cr);
         }
-        setColor(cr, kWhite, 0.18);
+        setColour(cr, kWhite, 0.18);
         cairo_fill(cr);
-        roundedRect(cr, 14, 10, w - 28, (h - 20) * 0.35, 6);
-        setColor(cr, kWhite, 0.45);
+        roundRectPath(cr, 14, 10, w - 28, (h - 20) * 0.35, 6);
+        setColour(cr, kWhite, 0.45);
         cairo_fill(cr);
         cairo_restore(cr);
     });
     for (int t = 0; t < kUiThemeCount; ++t) {
-        add(out, "result/result_img_icon" + std::to_string(t) + ".webp", 100, 100, -1, [t](cairo_t* cr, int w, int h) {
-            glossyCircle(cr, w / 2.0, h / 2.0, w / 2.0 - 2, lighter(themeColor(t), 0.55), 4);
-            drawThemeGlyph(cr, t, w / 2.0, h / 2.0, w * 0.66);
-        });
+        addImage(out, "result/result_img_icon" + std::to_string(t) + ".webp", 100, 100, -1,
+                 [t](cairo_t* cr, int w, int h) {
+                     glossyCircle(cr, w / 2.0, h / 2.0, w / 2.0 - 2, lighter(themeColor(t), 0.55), 4);
+                     drawThemeGlyph(cr, t, w / 2.0, h / 2.0, w * 0.66);
+                 });
     }
-    add(out, "result/result_text_clear.webp", 420, 120, -1,
+    addImage(out, "result/result_text_clear.webp", 420, 120, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "CLEAR!", kYellow, kOrange, Lang::English, 8); });
-    add(out, "result/result_text_fail.webp", 420, 120, -1,
+    addImage(out, "result/result_text_fail.webp", 420, 120, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "FAILED", hex(0xdde3f0), kGray, Lang::English, 8); });
-    add(out, "result/result_text_allclear.webp", 480, 120, -1,
+    addImage(out, "result/result_text_allclear.webp", 480, 120, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ALL CLEAR!", hex(0xfff3b0), kGold, Lang::English, 8); });
-    add(out, "result/result_img_crown.webp", 180, 130, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_crown.webp", 180, 130, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w * 0.5, kYellow, 0.6);
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h * 0.52);
@@ -156,40 +148,40 @@ void addResultImages(std::vector<UiImageDef>& out) {
         cairo_close_path(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_width(cr, 7);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_stroke_preserve(cr);
         setVertical(cr, -34, 60, hex(0xfff1a0), kGold);
         cairo_fill(cr);
         const Rgb jewels[] = {kRed, kBlue, kGreen};
         for (int i = 0; i < 3; ++i) {
             cairo_arc(cr, -22 + i * 22, 14, 6, 0, 2 * M_PI);
-            setColor(cr, jewels[i]);
+            setColour(cr, jewels[i]);
             cairo_fill(cr);
         }
         for (double x : {-44.0, 0.0, 44.0}) {
             cairo_arc(cr, x, x == 0 ? -36 : -22, 6, 0, 2 * M_PI);
-            setColor(cr, kWhite);
+            setColour(cr, kWhite);
             cairo_fill(cr);
         }
         cairo_restore(cr);
         glint(cr, w * 0.78, h * 0.2, 14, 1);
     });
-    add(out, "result/result_text_new.webp", 120, 56, -1,
+    addImage(out, "result/result_text_new.webp", 120, 56, -1,
         [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kRed, "NEW!"); });
-    add(out, "result/result_text_top.webp", 130, 44, -1,
+    addImage(out, "result/result_text_top.webp", 130, 44, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "BEST", kYellow, kOrange, Lang::English, 4); });
-    add(out, "result/result_img_1p.webp", 150, 80, -1,
+    addImage(out, "result/result_img_1p.webp", 150, 80, -1,
         [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kBlue, "1P"); });
-    add(out, "result/result_img_2p.webp", 150, 80, -1,
+    addImage(out, "result/result_img_2p.webp", 150, 80, -1,
         [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPink, "2P"); });
-    add(out, "result/result_text_win.webp", 260, 100, -1,
+    addImage(out, "result/result_text_win.webp", 260, 100, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "WIN!", kYellow, kOrange, Lang::English, 7); });
-    add(out, "result/result_text_lose.webp", 260, 100, -1,
+    addImage(out, "result/result_text_lose.webp", 260, 100, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "LOSE", hex(0xc9d2e6), hex(0x7d89a8), Lang::English, 7); });
     // Drawn white: the two-player result tints it.
-    add(out, "result/result_text_draw.webp", 260, 100, -1,
+    addImage(out, "result/result_text_draw.webp", 260, 100, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DRAW", kWhite, hex(0xe6ecf5), Lang::English, 7); });
-    add(out, "result/result_img_leader.webp", 180, 150, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_leader.webp", 180, 150, -1, [](cairo_t* cr, int w, int h) {
         glossyCircle(cr, w / 2.0, h * 0.42, h * 0.36, kGold, 4);
         drawIcon(cr, Icon::Trophy, w / 2.0, h * 0.42, h * 0.44);
         TextStyle style;
@@ -197,9 +189,9 @@ void addResultImages(std::vector<UiImageDef>& out) {
         style.outlineWidth = 4;
         drawText(cr, "POINTS", w / 2.0, h * 0.88, w - 10, h * 0.24, style);
     });
-    add(out, "result/result_img_bounspoint.webp", 220, 60, -1,
+    addImage(out, "result/result_img_bounspoint.webp", 220, 60, -1,
         [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPurple, "BONUS x2"); });
-    add(out, "result/result_img_plusone.webp", 160, 60, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_img_plusone.webp", 160, 60, -1, [](cairo_t* cr, int w, int h) {
         glossyBox(cr, 2, 2, w - 4, h - 4, h * 0.45, kGreen, 4);
         drawIcon(cr, Icon::Bulb, h * 0.55, h * 0.46, h * 0.62);
         TextStyle style;
@@ -209,13 +201,7 @@ void addResultImages(std::vector<UiImageDef>& out) {
         drawText(cr, "+1 HINT", (h * 0.95 + w - 10) / 2, h * 0.46, w - h * 0.95 - 10, h * 0.7, style);
     });
 
-    struct Tall {
-        const char* path;
-        Rgb color;
-        Icon icon;
-        const char* caption;
-    };
-    const Tall buttons[] = {
+    const ButtonDef buttons[] = {
         {"result/result_btn_menu.webp", kBlue, Icon::Home, "MENU"},
         {"result/result_btn_retry.webp", kOrange, Icon::Retry, "RETRY"},
         {"result/result_btn_next.webp", kGreen, Icon::Next, "NEXT"},
@@ -225,12 +211,12 @@ void addResultImages(std::vector<UiImageDef>& out) {
         {"result/result_btn_ok.webp", kGreen, Icon::Check, "OK"},
     };
     for (const auto& b : buttons) {
-        const Tall item = b;
-        add(out, item.path, 180, 140, -1, [item](cairo_t* cr, int w, int h) {
+        const ButtonDef item = b;
+        addImage(out, item.path, 180, 140, -1, [item](cairo_t* cr, int w, int h) {
             drawTallButton(cr, w, h, item.color, item.icon, item.caption);
         });
     }
-    add(out, "result/result_btn_share.webp", 170, 80, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "result/result_btn_share.webp", 170, 80, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, hex(0x1fb5a8), "SHARE", Lang::English, true, Icon::Share);
     });
 }

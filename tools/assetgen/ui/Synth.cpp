@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace assetgen::ui {
 
@@ -30,12 +31,21 @@ void SoundBuffer::add(long long frame, float left, float right) {
     }
 }
 
+namespace {
+
+// Equal-power panning: the left and right gains for pan -1 (left) .. 1 (right).
+std::pair<double, double> panned(double gain, double pan) {
+    return {gain * std::sqrt(0.5 * (1 - pan)), gain * std::sqrt(0.5 * (1 + pan))};
+}
+
+}  // namespace
+
 void SoundBuffer::note(double start, double length, double freq, Voice voice, double gain, double pan,
                        double endFreq, double attack, double release) {
     const double total = length + release;
     const long long first = std::llround(start * m_rate);
     const long long count = std::llround(total * m_rate);
-    const double leftGain = gain * std::sqrt(0.5 * (1 - pan)), rightGain = gain * std::sqrt(0.5 * (1 + pan));
+    const auto [leftGain, rightGain] = panned(gain, pan);
     double phase = 0, modPhase = 0;
     for (long long k = 0; k < count; ++k) {
         const double t = static_cast<double>(k) / m_rate;
@@ -128,7 +138,7 @@ void SoundBuffer::noiseSweep(double start, double length, double fromBright, dou
                              double pan) {
     const long long first = std::llround(start * m_rate);
     const long long count = std::llround(length * m_rate);
-    const double leftGain = gain * std::sqrt(0.5 * (1 - pan)), rightGain = gain * std::sqrt(0.5 * (1 + pan));
+    const auto [leftGain, rightGain] = panned(gain, pan);
     double low = 0, band = 0;
     for (long long k = 0; k < count; ++k) {
         const double u = static_cast<double>(k) / count;

@@ -11,10 +11,10 @@ using namespace palette;
 
 void inked(cairo_t* cr, Rgb fill, double outline = 5) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_set_line_width(cr, outline * 2);
     cairo_stroke_preserve(cr);
-    setColor(cr, fill);
+    setColour(cr, fill);
     cairo_fill(cr);
 }
 
@@ -40,17 +40,17 @@ void animal(cairo_t* cr) {
     cairo_scale(cr, 1, 0.7);
     circle(cr, 0, 30, 20);
     cairo_restore(cr);
-    setColor(cr, kCream);
+    setColour(cr, kCream);
     cairo_fill(cr);
     circle(cr, -15, -2, 6);
     circle(cr, 15, -2, 6);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_fill(cr);
     cairo_move_to(cr, -6, 14);
     cairo_line_to(cr, 6, 14);
     cairo_line_to(cr, 0, 21);
     cairo_close_path(cr);
-    setColor(cr, kPink);
+    setColour(cr, kPink);
     cairo_fill(cr);
 }
 
@@ -65,7 +65,7 @@ void food(cairo_t* cr) {
     cairo_move_to(cr, 0, -22);
     cairo_curve_to(cr, 0, -34, 4, -40, 8, -44);
     cairo_set_line_width(cr, 6);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_stroke(cr);
     cairo_move_to(cr, 6, -34);
     cairo_curve_to(cr, 14, -48, 30, -46, 34, -40);
@@ -78,7 +78,7 @@ void food(cairo_t* cr) {
     cairo_scale(cr, 1, 1.8);
     circle(cr, 0, 0, 6);
     cairo_restore(cr);
-    setColor(cr, kWhite, 0.8);
+    setColour(cr, kWhite, 0.8);
     cairo_fill(cr);
 }
 
@@ -89,13 +89,13 @@ void scenery(cairo_t* cr) {
     setVertical(cr, -44, 88, kSky, lighter(kSky, 0.6));
     cairo_fill(cr);
     circle(cr, 18, -18, 12);
-    setColor(cr, kYellow);
+    setColour(cr, kYellow);
     cairo_fill(cr);
     cairo_move_to(cr, -50, 20);
     cairo_line_to(cr, -12, -26);
     cairo_line_to(cr, 24, 20);
     cairo_close_path(cr);
-    setColor(cr, hex(0x6d7fa6));
+    setColour(cr, hex(0x6d7fa6));
     cairo_fill(cr);
     cairo_move_to(cr, -22, -14);
     cairo_line_to(cr, -12, -26);
@@ -103,37 +103,37 @@ void scenery(cairo_t* cr) {
     cairo_line_to(cr, -8, -10);
     cairo_line_to(cr, -14, -15);
     cairo_close_path(cr);
-    setColor(cr, kWhite);
+    setColour(cr, kWhite);
     cairo_fill(cr);
     cairo_move_to(cr, -50, 30);
     cairo_curve_to(cr, -20, 8, 20, 8, 50, 26);
     cairo_line_to(cr, 50, 50);
     cairo_line_to(cr, -50, 50);
     cairo_close_path(cr);
-    setColor(cr, kGreen);
+    setColour(cr, kGreen);
     cairo_fill(cr);
     cairo_restore(cr);
     circle(cr, 0, 0, 44);
     cairo_set_line_width(cr, 8);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_stroke(cr);
 }
 
 void object(cairo_t* cr) {
-    roundedRect(cr, -40, -22, 80, 56, 10);
+    roundRectPath(cr, -40, -22, 80, 56, 10);
     inked(cr, hex(0x5b6a8a));
-    roundedRect(cr, -16, -34, 32, 14, 4);
+    roundRectPath(cr, -16, -34, 32, 14, 4);
     inked(cr, hex(0x5b6a8a), 4);
     circle(cr, 0, 6, 20);
     inked(cr, kInk, 2);
     circle(cr, 0, 6, 13);
-    setColor(cr, kSky);
+    setColour(cr, kSky);
     cairo_fill(cr);
     circle(cr, -5, 1, 4);
-    setColor(cr, kWhite);
+    setColour(cr, kWhite);
     cairo_fill(cr);
-    roundedRect(cr, 22, -16, 12, 8, 2);
-    setColor(cr, kYellow);
+    roundRectPath(cr, 22, -16, 12, 8, 2);
+    setColour(cr, kYellow);
     cairo_fill(cr);
 }
 
@@ -149,8 +149,8 @@ void landmark(cairo_t* cr) {
         cairo_close_path(cr);
         inked(cr, kRed, 4);
     }
-    roundedRect(cr, -9, 12, 18, 24, 9);
-    setColor(cr, kInk);
+    roundRectPath(cr, -9, 12, 18, 24, 9);
+    setColour(cr, kInk);
     cairo_fill(cr);
     cairo_move_to(cr, 30, -40);
     cairo_line_to(cr, 30, -50);
@@ -160,7 +160,7 @@ void landmark(cairo_t* cr) {
     cairo_line_to(cr, 44, -46);
     cairo_line_to(cr, 30, -42);
     cairo_close_path(cr);
-    setColor(cr, kYellow);
+    setColour(cr, kYellow);
     cairo_fill(cr);
 }
 
@@ -174,13 +174,13 @@ void masterpiece(cairo_t* cr) {
     cairo_close_path(cr);
     inked(cr, hex(0xe8c48a));
     circle(cr, 14, 12, 7);
-    setColor(cr, kInk);
+    setColour(cr, kInk);
     cairo_fill(cr);
     const Rgb blobs[] = {kRed, kYellow, kBlue, kGreen, kPurple};
     const double pos[5][2] = {{-22, -16}, {-4, -24}, {16, -20}, {28, -4}, {-26, 8}};
     for (int i = 0; i < 5; ++i) {
         circle(cr, pos[i][0], pos[i][1], 7);
-        setColor(cr, blobs[i]);
+        setColour(cr, blobs[i]);
         cairo_fill(cr);
     }
 }
@@ -206,17 +206,17 @@ void traffic(cairo_t* cr) {
     cairo_line_to(cr, 14, -18);
     cairo_line_to(cr, 24, -6);
     cairo_close_path(cr);
-    setColor(cr, lighter(kSky, 0.3));
+    setColour(cr, lighter(kSky, 0.3));
     cairo_fill(cr);
     for (int s = -1; s <= 1; s += 2) {
         circle(cr, s * 26, 20, 11);
         inked(cr, hex(0x39405a), 4);
         circle(cr, s * 26, 20, 4);
-        setColor(cr, kGray);
+        setColour(cr, kGray);
         cairo_fill(cr);
     }
     circle(cr, 40, 6, 4);
-    setColor(cr, kYellow);
+    setColour(cr, kYellow);
     cairo_fill(cr);
 }
 

@@ -11,28 +11,23 @@ namespace {
 
 using namespace palette;
 
-void add(std::vector<UiImageDef>& out, std::string path, int w, int h, float quality,
-         std::function<void(cairo_t*, int, int)> draw) {
-    out.push_back(UiImageDef{std::move(path), w, h, quality, std::move(draw)});
-}
-
 // The gauge is placed 0.19 card widths right of the card's centre, so the
 // card keeps its left part for the theme's glyph and leaves a socket there.
 void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     const Rgb base = master ? kViolet : themeColor(theme);
     const Rgb rim = master ? kGold : palette::kWhite;
-    roundedRect(cr, 2, 2, w - 4, h - 4, 26);
-    setColor(cr, kInk);
+    roundRectPath(cr, 2, 2, w - 4, h - 4, 26);
+    setColour(cr, kInk);
     cairo_fill(cr);
-    roundedRect(cr, 6, 6, w - 12, h - 12, 22);
-    setColor(cr, rim);
+    roundRectPath(cr, 6, 6, w - 12, h - 12, 22);
+    setColour(cr, rim);
     cairo_fill(cr);
-    roundedRect(cr, 10, 10, w - 20, h - 20, 18);
+    roundRectPath(cr, 10, 10, w - 20, h - 20, 18);
     setVertical(cr, 10, h - 20, lighter(base, master ? 0.15 : 0.45), darker(base, master ? 0.35 : 0.1));
     cairo_fill(cr);
     // Soft rays behind the glyph.
     cairo_save(cr);
-    roundedRect(cr, 10, 10, w - 20, h - 20, 18);
+    roundRectPath(cr, 10, 10, w - 20, h - 20, 18);
     cairo_clip(cr);
     // The glyph stays left of the gauge's socket (0.19 w right of the centre).
     const double gx = w * 0.245, gy = h * 0.42;
@@ -42,7 +37,7 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
         cairo_arc(cr, gx, gy, w, a, a + M_PI / 12);
         cairo_close_path(cr);
     }
-    setColor(cr, kWhite, 0.1);
+    setColour(cr, kWhite, 0.1);
     cairo_fill(cr);
     glowDisc(cr, gx, gy, h * 0.4, kWhite, master ? 0.25 : 0.4);
     cairo_restore(cr);
@@ -50,12 +45,12 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     // Socket for the gauge.
     const double sx = w / 2.0 + 0.19 * w, sy = h / 2.0;
     cairo_arc(cr, sx, sy, 64, 0, 2 * M_PI);
-    setColor(cr, kInk, 0.35);
+    setColour(cr, kInk, 0.35);
     cairo_fill(cr);
     // Title band.
     const double by = h - 52;
-    roundedRect(cr, 16, by, w - 32, 36, 14);
-    setColor(cr, master ? hex(0x2a0f45) : darker(base, 0.35), 0.9);
+    roundRectPath(cr, 16, by, w - 32, 36, 14);
+    setColour(cr, master ? hex(0x2a0f45) : darker(base, 0.35), 0.9);
     cairo_fill(cr);
     TextStyle style;
     style.size = 24;
@@ -78,9 +73,9 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
         cairo_line_to(cr, 20, 12);
         cairo_close_path(cr);
         cairo_set_line_width(cr, 5);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_stroke_preserve(cr);
-        setColor(cr, kGold);
+        setColour(cr, kGold);
         cairo_fill(cr);
         cairo_restore(cr);
         for (int i = 0; i < 5; ++i) glint(cr, 30 + i * 47.0, 20 + (i % 2) * 14.0, 6, 0.8);
@@ -91,53 +86,53 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
 
 void addThemeImages(std::vector<UiImageDef>& out) {
     for (int t = 0; t < kUiThemeCount; ++t) {
-        add(out, "selecttheme/selecttheme_img_theme" + std::to_string(t) + ".webp", 276, 236, 90,
+        addImage(out, "selecttheme/selecttheme_img_theme" + std::to_string(t) + ".webp", 276, 236, 90,
             [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, false); });
-        add(out, "selecttheme/selecttheme_img_mastertheme" + std::to_string(t) + ".webp", 276, 236, 90,
+        addImage(out, "selecttheme/selecttheme_img_mastertheme" + std::to_string(t) + ".webp", 276, 236, 90,
             [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, true); });
     }
-    add(out, "selecttheme/selecttheme_img_gaugebg.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "selecttheme/selecttheme_img_gaugebg.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
         const double c = w / 2.0;
         cairo_arc(cr, c, h / 2.0, c - 1, 0, 2 * M_PI);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_fill(cr);
         ringPath(cr, c, h / 2.0, c - 7, c - 21);
-        setColor(cr, hex(0x3a4275));
+        setColour(cr, hex(0x3a4275));
         cairo_fill(cr);
         cairo_arc(cr, c, h / 2.0, c - 23, 0, 2 * M_PI);
         setRadial(cr, c, h / 2.0 - 10, c, hex(0x2b3470), 1, hex(0x121735), 1);
         cairo_fill(cr);
     });
-    add(out, "selecttheme/selecttheme_img_gauge.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "selecttheme/selecttheme_img_gauge.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
         const double c = w / 2.0;
         ringPath(cr, c, h / 2.0, c - 6, c - 22);
         setVertical(cr, 0, h, kYellow, kLime);
         cairo_fill(cr);
         ringPath(cr, c, h / 2.0, c - 6, c - 11);
-        setColor(cr, kWhite, 0.35);
+        setColour(cr, kWhite, 0.35);
         cairo_fill(cr);
     });
-    add(out, "selecttheme/selecttheme_text_allclear.webp", 150, 50, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "selecttheme/selecttheme_text_allclear.webp", 150, 50, -1, [](cairo_t* cr, int w, int h) {
         drawText(cr, "ALL\nCLEAR", w / 2.0, h / 2.0, w, h,
                  TextStyle{Lang::English, 24, 900, hex(0xfff3b0), kGold, kInk, 4, 2, true, 0});
     });
-    add(out, "selecttheme/selecttheme_text_master.webp", 130, 40, -1,
+    addImage(out, "selecttheme/selecttheme_text_master.webp", 130, 40, -1,
         [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "MASTER", hex(0xfff3b0), kGold, Lang::English, 4); });
-    add(out, "selecttheme/selecttheme_img_new.png", 90, 64, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "selecttheme/selecttheme_img_new.png", 90, 64, -1, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h / 2.0);
         cairo_scale(cr, 1, static_cast<double>(h) / w);
         starPath(cr, 0, 0, w / 2.0 - 2, w / 2.0 - 10, 14);
         cairo_restore(cr);
         cairo_set_line_width(cr, 4);
-        setColor(cr, kInk);
+        setColour(cr, kInk);
         cairo_stroke_preserve(cr);
         setVertical(cr, 0, h, kPink, kRed);
         cairo_fill(cr);
         drawText(cr, "NEW", w / 2.0, h / 2.0, w * 0.7, h * 0.6,
                  TextStyle{Lang::English, 26, 900, kWhite, kYellow, kInk, 3, 1, true, 0});
     });
-    add(out, "selecttheme/selecttheme_text_selecttheme.webp", 480, 60, -1, [](cairo_t* cr, int w, int h) {
+    addImage(out, "selecttheme/selecttheme_text_selecttheme.webp", 480, 60, -1, [](cairo_t* cr, int w, int h) {
         bannerText(cr, w, h, "SELECT A THEME", kWhite, kSky, Lang::English, 6);
     });
 }

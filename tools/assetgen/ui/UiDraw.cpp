@@ -6,26 +6,18 @@
 
 namespace assetgen::ui {
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb lighter(Rgb c, double amount) { return mix(c, palette::kWhite, amount); }
-Rgb darker(Rgb c, double amount) { return mix(c, Rgb{0, 0, 0}, amount); }
-
-void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
-    const double r = std::max(0.0, std::min(radius, std::min(w, h) / 2));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void setVertical(cairo_t* cr, double y, double h, Rgb top, Rgb bottom, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void setGloss(cairo_t* cr, double y0, double y1, double topAlpha, double bottomAlpha) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, topAlpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, bottomAlpha);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
 }
@@ -42,24 +34,20 @@ void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, doub
 void glossyBox(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base, double outline) {
     cairo_save(cr);
     // Outline and the darker lip that makes the button look raised.
-    roundedRect(cr, x, y, w, h, radius);
-    setColor(cr, palette::kInk);
+    roundRectPath(cr, x, y, w, h, radius);
+    setColour(cr, palette::kInk);
     cairo_fill(cr);
     const double o = outline;
-    roundedRect(cr, x + o, y + o, w - 2 * o, h - 2 * o, radius - o);
-    setColor(cr, darker(base, 0.35));
+    roundRectPath(cr, x + o, y + o, w - 2 * o, h - 2 * o, radius - o);
+    setColour(cr, darker(base, 0.35));
     cairo_fill(cr);
     const double lip = std::max(3.0, h * 0.08);
-    roundedRect(cr, x + o, y + o, w - 2 * o, h - 2 * o - lip, radius - o);
+    roundRectPath(cr, x + o, y + o, w - 2 * o, h - 2 * o - lip, radius - o);
     setVertical(cr, y + o, h - 2 * o - lip, lighter(base, 0.25), darker(base, 0.08));
     cairo_fill(cr);
     // Gloss on the upper half.
-    roundedRect(cr, x + o + w * 0.04, y + o + h * 0.05, w - 2 * o - w * 0.08, (h - 2 * o) * 0.42, radius * 0.8);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + o, 0, y + o + (h - 2 * o) * 0.47);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    roundRectPath(cr, x + o + w * 0.04, y + o + h * 0.05, w - 2 * o - w * 0.08, (h - 2 * o) * 0.42, radius * 0.8);
+    setGloss(cr, y + o, y + o + (h - 2 * o) * 0.47, 0.55, 0.05);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -67,11 +55,11 @@ void glossyBox(cairo_t* cr, double x, double y, double w, double h, double radiu
 void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, double outline) {
     cairo_save(cr);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    setColor(cr, palette::kInk);
+    setColour(cr, palette::kInk);
     cairo_fill(cr);
     const double r = radius - outline;
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    setColor(cr, darker(base, 0.35));
+    setColour(cr, darker(base, 0.35));
     cairo_fill(cr);
     cairo_arc(cr, cx, cy - r * 0.06, r * 0.94, 0, 2 * M_PI);
     setRadial(cr, cx - r * 0.3, cy - r * 0.4, r * 1.5, lighter(base, 0.35), 1, darker(base, 0.1), 1);
@@ -81,11 +69,7 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, do
     cairo_scale(cr, 1, 0.55);
     cairo_arc(cr, 0, 0, r * 0.72, 0, 2 * M_PI);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy - r * 0.05);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    setGloss(cr, cy - r, cy - r * 0.05, 0.6, 0.0);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -93,27 +77,17 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, do
 void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom,
                double alpha, Rgb border) {
     cairo_save(cr);
-    roundedRect(cr, x, y, w, h, radius);
+    roundRectPath(cr, x, y, w, h, radius);
     setVertical(cr, y, h, top, bottom, alpha);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 4);
-    setColor(cr, border, 0.9);
+    setColour(cr, border, 0.9);
     cairo_stroke(cr);
-    roundedRect(cr, x + 7, y + 7, w - 14, h - 14, radius - 5);
+    roundRectPath(cr, x + 7, y + 7, w - 14, h - 14, radius - 5);
     cairo_set_line_width(cr, 2);
-    setColor(cr, palette::kWhite, 0.18);
+    setColour(cr, palette::kWhite, 0.18);
     cairo_stroke(cr);
     cairo_restore(cr);
-}
-
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < points * 2; ++i) {
-        const double a = rotation - M_PI / 2 + i * M_PI / points;
-        const double r = (i % 2 == 0) ? outer : inner;
-        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
 }
 
 void ringPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
@@ -132,7 +106,7 @@ void glint(cairo_t* cr, double cx, double cy, double size, double alpha) {
     cairo_curve_to(cr, cx - size * 0.08, cy + size * 0.08, cx - size * 0.08, cy + size * 0.08, cx - size, cy);
     cairo_curve_to(cr, cx - size * 0.08, cy - size * 0.08, cx - size * 0.08, cy - size * 0.08, cx, cy - size);
     cairo_close_path(cr);
-    setColor(cr, palette::kWhite, alpha);
+    setColour(cr, palette::kWhite, alpha);
     cairo_fill(cr);
     cairo_restore(cr);
 }

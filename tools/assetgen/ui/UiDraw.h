@@ -2,22 +2,11 @@
 // shapes, glossy panels and buttons, stars and rings, all on plain cairo.
 #pragma once
 
+#include "tools/assetgen/common/Paint.h"
+
 #include <cairo.h>
 
-#include <cstdint>
-
 namespace assetgen::ui {
-
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-constexpr Rgb hex(std::uint32_t value) {
-    return {((value >> 16) & 0xff) / 255.0, ((value >> 8) & 0xff) / 255.0, (value & 0xff) / 255.0};
-}
-Rgb mix(Rgb a, Rgb b, double t);
-Rgb lighter(Rgb c, double amount);  // towards white
-Rgb darker(Rgb c, double amount);   // towards black
 
 // The palette every image draws from, so the screens look like one game.
 namespace palette {
@@ -40,10 +29,10 @@ inline constexpr Rgb kCream = hex(0xfff6e0);
 inline constexpr Rgb kGray = hex(0x9aa3b5);
 }  // namespace palette
 
-void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 // Sets a vertical linear gradient from top colour (at y) to bottom colour (at y + h).
 void setVertical(cairo_t* cr, double y, double h, Rgb top, Rgb bottom, double alpha = 1.0);
+// Sets a white vertical gradient from topAlpha at y0 to bottomAlpha at y1, for gloss and sheen.
+void setGloss(cairo_t* cr, double y0, double y1, double topAlpha, double bottomAlpha);
 void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, double innerAlpha, Rgb outer,
                double outerAlpha);
 
@@ -55,7 +44,6 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, do
 void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom,
                double alpha, Rgb border);
 
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
 void ringPath(cairo_t* cr, double cx, double cy, double outer, double inner);
 // A four-pointed glint, as on shiny things.
 void glint(cairo_t* cr, double cx, double cy, double size, double alpha);

@@ -18,6 +18,12 @@ struct UiImageDef {
     std::function<void(cairo_t* cr, int width, int height)> draw;
 };
 
+// Appends one image to a group's list.
+inline void addImage(std::vector<UiImageDef>& out, std::string path, int width, int height, float quality,
+                     std::function<void(cairo_t*, int, int)> draw) {
+    out.push_back(UiImageDef{std::move(path), width, height, quality, std::move(draw)});
+}
+
 void addGlobalImages(std::vector<UiImageDef>& out);
 void addGameImages(std::vector<UiImageDef>& out);
 void addMenuImages(std::vector<UiImageDef>& out);

@@ -76,7 +76,7 @@ bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const s
         style.weight = 500;
         style.outlineWidth = 0;
         style.shadow = 0;
-        style.top = style.bottom = ui::hex(0xd0d6e6);
+        style.top = style.bottom = hex(0xd0d6e6);
         const int boxW = std::max(t.w, labels ? 120 : 48);
         ui::drawText(cr, t.name, t.x + boxW / 2.0, t.y + t.h + label / 2.0, boxW + gap - 2, label, style);
     }

@@ -67,7 +67,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
         cairo_translate(cr, 0, style.shadow);
         cairo_new_path(cr);
         pango_cairo_layout_path(cr, layout);
-        setColor(cr, palette::kInk, 0.55);
+        setColour(cr, palette::kInk, 0.55);
         if (style.outlineWidth > 0) {
             cairo_set_line_width(cr, style.outlineWidth * 2);
             cairo_stroke_preserve(cr);
@@ -78,7 +78,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
     cairo_new_path(cr);
     pango_cairo_layout_path(cr, layout);
     if (style.outlineWidth > 0) {
-        setColor(cr, style.outline);
+        setColour(cr, style.outline);
         cairo_set_line_width(cr, style.outlineWidth * 2);
         cairo_stroke_preserve(cr);
     }

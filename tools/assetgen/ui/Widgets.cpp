@@ -76,11 +76,7 @@ void starryBackdrop(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, unsigned see
         cairo_line_to(cr, x + width + 0.35 * h, h);
         cairo_line_to(cr, x + 0.35 * h, h);
         cairo_close_path(cr);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.07);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        setGloss(cr, 0, h, 0.07, 0.0);
         cairo_fill(cr);
     }
     // Bokeh rings and small sparkles.
@@ -88,7 +84,7 @@ void starryBackdrop(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, unsigned see
         const double x = rng.uniform(0, w), y = rng.uniform(0, h);
         const double r = rng.uniform(4, 26);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-        setColor(cr, palette::kWhite, rng.uniform(0.03, 0.09));
+        setColour(cr, palette::kWhite, rng.uniform(0.03, 0.09));
         cairo_fill(cr);
     }
     for (int i = 0; i < 34; ++i) glint(cr, rng.uniform(0, w), rng.uniform(0, h), rng.uniform(3, 11), rng.uniform(0.3, 0.8));

@@ -9,6 +9,14 @@
 
 namespace assetgen::ui {
 
+// One button of a row drawn from a table: its image, colour, icon and caption.
+struct ButtonDef {
+    const char* path;
+    Rgb color;
+    Icon icon;
+    const char* caption;
+};
+
 // A wide glossy button filling the canvas, with an optional icon on the left.
 void captionButton(cairo_t* cr, int w, int h, Rgb base, const std::string& caption, Lang lang, bool withIcon,
                    Icon icon);

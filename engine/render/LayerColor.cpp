@@ -1,5 +1,5 @@
 // Colour layer: one solid quad over the content box.
-#include "engine/core/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -12,7 +12,7 @@ template <typename Init> LayerColor* make(LayerColor* layer, Init init) {
         layer->autorelease();
         return layer;
     }
-    delete layer;
+    layer->release();
     return nullptr;
 }
 } // namespace

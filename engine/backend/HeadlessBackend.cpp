@@ -1,4 +1,4 @@
-#include "engine/platform/HeadlessBackend.h"
+#include "engine/backend/HeadlessBackend.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

@@ -1,8 +1,8 @@
-#include "engine/action/ActionManager.h"
+#include "engine/core/ActionManager.h"
 
-#include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/Action.h"
 
 #include <algorithm>
 

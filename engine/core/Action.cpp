@@ -1,4 +1,4 @@
-#include "engine/action/Action.h"
+#include "engine/core/Action.h"
 
 #include "engine/base/Log.h"
 

@@ -1,93 +1,56 @@
-// A promotion test: its own writable folder, a folder served by a loopback
-// HTTP server, the recording host, captured log lines and a fresh Director
-// that the test pumps until the managers' replies have arrived.
+// A promotion test on the game fixture: a folder served by a loopback HTTP
+// server, short client time-outs and the managers' own seed; the test pumps
+// frames in real time until the managers' replies have arrived.
 #pragma once
 
 #include <unistd.h>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/UserDefault.h"
-#include "engine/render/TextureCache.h"
 #include "game/promo/CrossManager.h"
 #include "game/promo/MoreManager.h"
+#include "tests/support/GameTestFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/RecordingJavaLayer.h"
+#include "tests/support/RealTime.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-class PromoFixture : public ::testing::Test {
+class PromoFixture : public GameTestFixture {
 protected:
     void SetUp() override {
-        m_dir = makeTempDir() + "/";
+        GameTestFixture::SetUp();
         m_served = makeTempDir();
-        engine::FileUtils::getInstance()->setWritablePath(m_dir);
         engine::Director::getInstance();
-        m_java = std::make_unique<RecordingJavaLayer>();
         m_server = std::make_unique<testsupport::LoopbackHttpServer>(m_served);
         engine::HttpClient::getInstance()->setConnectTimeout(2.0f);
         engine::HttpClient::getInstance()->setTimeout(1.0f);
-        engine::setLogSink([this](engine::LogLevel, const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            m_log.push_back(line);
-        });
-        m_previousLevel = engine::logLevel();
-        engine::setLogLevel(engine::LogLevel::Debug);
         engine::Random::shared().seed(7);
     }
 
     void TearDown() override {
-        // The client goes first: it may still hold requests of the managers.
-        engine::HttpClient::destroyInstance();
-        CrossManager::purgeCrossManager();
-        MoreManager::closeInstance();
         CrossManager::setLocalDateHook(nullptr);
-        engine::UserDefault::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::Director::destroyInstance();
-        engine::AutoreleasePool::current().drain();
         m_server.reset();
-        m_java.reset();
-        engine::FileUtils::destroyInstance();
-        engine::setLogSink(nullptr);
-        engine::setLogLevel(m_previousLevel);
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::remove_all(m_served);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_served, ignored);
+        GameTestFixture::TearDown();
     }
 
     static std::string makeTempDir() {
         char pattern[] = "/tmp/diffaro-promo-XXXXXX";
         EXPECT_NE(mkdtemp(pattern), nullptr);
         return pattern;
-    }
-
-    // Runs frames until done() holds; the time limit only guards against a hang.
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 15) {
-        auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            engine::Director::getInstance()->runFrame();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 
     static std::string pngBytes(int width, int height, std::uint8_t shade = 120) {
@@ -111,13 +74,13 @@ protected:
     void servePicture(const std::string& name, int width = 40, int height = 40) {
         serve("files/" + name, pngBytes(width, height));
     }
-    std::string local(const std::string& name) const { return m_dir + name; }
+    std::string local(const std::string& name) const { return writablePath(name); }
     bool existsLocally(const std::string& name) const { return std::filesystem::exists(local(name)); }
 
     // The names in the writable folder (the settings store's file left out).
     std::set<std::string> localFiles() const {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(writableDir())) {
             std::string name = entry.path().filename().string();
             if (name != "UserDefault.xml") names.insert(name);
         }
@@ -135,22 +98,11 @@ protected:
     // Recorded host calls to one class ("CrossManager", "MoreManager", "NetworkJNI").
     std::vector<std::string> callsTo(const std::string& shortClass) {
         std::vector<std::string> out;
-        for (const std::string& line : m_java->lines())
+        for (const std::string& line : host().lines())
             if (line.rfind(shortClass + ".", 0) == 0) out.push_back(line);
         return out;
     }
 
-    bool logged(const std::string& fragment) {
-        std::lock_guard<std::mutex> lock(m_logMutex);
-        return std::any_of(m_log.begin(), m_log.end(),
-                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
-    }
-
-    std::string m_dir;    // writable folder, ends in "/"
     std::string m_served; // served folder, no trailing "/"
-    std::unique_ptr<RecordingJavaLayer> m_java;
     std::unique_ptr<testsupport::LoopbackHttpServer> m_server;
-    std::mutex m_logMutex;
-    std::vector<std::string> m_log;
-    engine::LogLevel m_previousLevel = engine::LogLevel::Info;
 };

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopBackend.h"
+#include "engine/backend/DesktopBackend.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MonotonicClock.h"
+#include "engine/platform/TouchInput.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -19,8 +20,6 @@
 namespace engine {
 
 namespace {
-// The mouse is finger 0, as in scripts.
-constexpr int kMouseTouchId = 0;
 // After a stall (a debugger, a slow disk) at most this many frames are run to catch up; the
 // rest of the lost time is dropped rather than fast-forwarding the game.
 constexpr int kMaxCatchUpFrames = 4;
@@ -93,25 +92,6 @@ bool drawsOnTheCpu(const std::string& glDriver) {
     return false;
 }
 
-void queueTouch(int phase, Vec2 point) {
-    Director::getInstance()->queueInput([phase, point] {
-        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        switch (phase) {
-        case 0:
-            dispatcher->dispatchTouchBegan(kMouseTouchId, point);
-            break;
-        case 1:
-            dispatcher->dispatchTouchMoved(kMouseTouchId, point);
-            break;
-        case 2:
-            dispatcher->dispatchTouchEnded(kMouseTouchId, point);
-            break;
-        default:
-            dispatcher->dispatchTouchCancelled(kMouseTouchId, point);
-            break;
-        }
-    });
-}
 } // namespace
 
 DesktopBackend::DesktopBackend(Options options) : m_options(std::move(options)) {
@@ -314,17 +294,17 @@ void DesktopBackend::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_touchDown) {
             m_touchDown = true;
-            queueTouch(0, windowToDesign(event.button.x, event.button.y));
+            queueTouch(TouchPhase::Began, windowToDesign(event.button.x, event.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_touchDown)
-            queueTouch(1, windowToDesign(event.motion.x, event.motion.y));
+            queueTouch(TouchPhase::Moved, windowToDesign(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_touchDown) {
             m_touchDown = false;
-            queueTouch(2, windowToDesign(event.button.x, event.button.y));
+            queueTouch(TouchPhase::Ended, windowToDesign(event.button.x, event.button.y));
         }
         break;
     case SDL_KEYDOWN:
@@ -409,7 +389,7 @@ void DesktopBackend::cancelTouch() {
     if (!m_touchDown)
         return;
     m_touchDown = false;
-    queueTouch(3, Vec2());
+    queueTouch(TouchPhase::Cancelled, Vec2());
 }
 
 ScriptRunner::Hooks DesktopBackend::scriptHooks() {
