@@ -1,17 +1,12 @@
 #include "engine/core/Layer.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 
 namespace engine {
 
 Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return initAndAutorelease(new Layer());
 }
 
 bool Layer::init() {

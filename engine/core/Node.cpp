@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 
 #include "engine/action/ActionManager.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
@@ -42,13 +43,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    node->release();
-    return nullptr;
+    return initAndAutorelease(new Node());
 }
 
 bool Node::init() {

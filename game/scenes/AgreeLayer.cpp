@@ -1,6 +1,7 @@
 // The terms agreement: two scrolling texts and their check boxes.
 #include "game/scenes/AgreeLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -88,13 +89,7 @@ engine::Scene* AgreeLayer::createScene() {
 }
 
 AgreeLayer* AgreeLayer::create() {
-    auto* layer = new AgreeLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new AgreeLayer());
 }
 
 AgreeLayer::~AgreeLayer() { removeKeyListener(); }

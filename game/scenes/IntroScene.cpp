@@ -1,6 +1,7 @@
 // The intro: the maker's logo, then the more-games page or the main menu.
 #include "game/scenes/IntroScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -25,13 +26,7 @@ engine::Scene* IntroScene::scene() {
 }
 
 IntroScene* IntroScene::create() {
-    auto* layer = new IntroScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new IntroScene());
 }
 
 IntroScene::IntroScene() {

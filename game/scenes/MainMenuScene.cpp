@@ -7,6 +7,7 @@
 #include "engine/action/FadeTo.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -72,13 +73,7 @@ engine::Scene* MainMenuScene::scene() {
 }
 
 MainMenuScene* MainMenuScene::create() {
-    auto* layer = new MainMenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new MainMenuScene());
 }
 
 MainMenuScene::~MainMenuScene() { unschedule(kMatchCheckKey); }

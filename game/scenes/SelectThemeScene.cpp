@@ -1,6 +1,7 @@
 // The theme selection: eight cards, touches start Classic, back returns.
 #include "game/scenes/SelectThemeScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -28,13 +29,7 @@ engine::Scene* SelectThemeScene::scene() {
 }
 
 SelectThemeScene* SelectThemeScene::create() {
-    auto* layer = new SelectThemeScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new SelectThemeScene());
 }
 
 bool SelectThemeScene::init() {
