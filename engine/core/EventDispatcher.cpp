@@ -43,17 +43,9 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 namespace {
 
-// Gives every node of the tree its place in drawing order (same walk as Node::visit).
+// Gives every node of the tree its place in drawing order.
 void numberInDrawOrder(Node* node, std::unordered_map<const Node*, long>& order, long& next) {
-    const RefVector<Node>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i], order, next);
-    }
-    order[node] = next++;
-    for (; i < children.size(); ++i) {
-        numberInDrawOrder(children[i], order, next);
-    }
+    node->walkInDrawOrder([&](Node* child) { numberInDrawOrder(child, order, next); }, [&] { order[node] = next++; });
 }
 
 enum class Kind { Touch, Keyboard };

@@ -503,20 +503,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool 
     (void)parentDirty; // transforms are recomputed every visit
     if (!m_visible)
         return;
-    sortChildrenIfNeeded();
     AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
-    std::size_t i = 0;
-    for (; i < m_children.size(); ++i) {
-        RefPtr<Node> child(m_children[i]);
-        if (child->m_localZOrder >= 0)
-            break;
-        child->visit(renderer, nodeToWorld, true);
-    }
-    draw(renderer, nodeToWorld);
-    for (; i < m_children.size(); ++i) {
-        RefPtr<Node> child(m_children[i]);
-        child->visit(renderer, nodeToWorld, true);
-    }
+    walkInDrawOrder([&](Node* child) { child->visit(renderer, nodeToWorld, true); },
+                    [&] { draw(renderer, nodeToWorld); });
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
