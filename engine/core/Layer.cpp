@@ -1,7 +1,6 @@
 #include "engine/core/Layer.h"
 
 #include "engine/base/Create.h"
-#include "engine/core/Director.h"
 
 namespace engine {
 
@@ -12,11 +11,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init())
         return false;
-    // Anchor at the centre so scaling a layer keeps it centred, but the
-    // position names the bottom-left corner.
-    setAnchorPoint({0.5f, 0.5f});
-    setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 

@@ -50,6 +50,12 @@ bool Node::init() {
     return true;
 }
 
+void Node::coverWindow() {
+    setAnchorPoint({0.5f, 0.5f});
+    setIgnoreAnchorPointForPosition(true);
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
 // --- hierarchy ---------------------------------------------------------------
 
 void Node::addChild(Node* child) {

@@ -190,6 +190,9 @@ public:
 
 protected:
     Node();
+    // For scenes and layers: the window's size, anchored at the centre so that
+    // scaling keeps them centred, while the position names the bottom-left corner.
+    void coverWindow();
     void sortChildrenIfNeeded() const;
     void childrenChanged() { m_childrenSorted = false; }
 

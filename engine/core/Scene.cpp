@@ -1,7 +1,6 @@
 #include "engine/core/Scene.h"
 
 #include "engine/base/Create.h"
-#include "engine/core/Director.h"
 
 namespace engine {
 
@@ -12,9 +11,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     if (!Node::init())
         return false;
-    setAnchorPoint({0.5f, 0.5f});
-    setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 
