@@ -83,9 +83,7 @@ engine::ScrollView* makeTextView(const engine::ValueMap& texts, engine::Scale9Sp
 } // namespace
 
 engine::Scene* AgreeLayer::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (AgreeLayer* layer = AgreeLayer::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(AgreeLayer::create(), kMainLayerTag);
 }
 
 AgreeLayer* AgreeLayer::create() {

@@ -20,9 +20,7 @@ constexpr const char* kAppName = "Diffaro";
 } // namespace
 
 engine::Scene* IntroScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (IntroScene* layer = IntroScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(IntroScene::create(), kMainLayerTag);
 }
 
 IntroScene* IntroScene::create() {

@@ -67,9 +67,7 @@ engine::Menu* makeTouchBlocker(std::uint8_t alpha) {
 } // namespace
 
 engine::Scene* MainMenuScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MainMenuScene* layer = MainMenuScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(MainMenuScene::create(), kMainLayerTag);
 }
 
 MainMenuScene* MainMenuScene::create() {

@@ -23,9 +23,7 @@ constexpr float kLowerRowY = 0.25f;
 } // namespace
 
 engine::Scene* SelectThemeScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SelectThemeScene* layer = SelectThemeScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(SelectThemeScene::create(), kMainLayerTag);
 }
 
 SelectThemeScene* SelectThemeScene::create() {
