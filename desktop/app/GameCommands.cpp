@@ -72,12 +72,8 @@ std::string number(float value) {
     return text;
 }
 
-void collectButtons(engine::Node* node, std::vector<GameCommands::Button>& out) {
-    if (!node->isVisible()) return;
-    // Drawing order: children below zero, the node itself, then the rest.
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) collectButtons(children.at(i), out);
+// The node's own button, when it is a tappable item on screen.
+void addButtonOf(engine::Node* node, std::vector<GameCommands::Button>& out) {
     if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
         auto* menu = dynamic_cast<engine::Menu*>(item->getParent());
         if (item->isEnabled() && item->isRunning() && (!menu || menu->isEnabled())) {
@@ -92,7 +88,13 @@ void collectButtons(engine::Node* node, std::vector<GameCommands::Button>& out) 
             if (engine::Rect(0, 0, win.width, win.height).containsPoint(button.centre)) out.push_back(button);
         }
     }
-    for (; i < children.size(); ++i) collectButtons(children.at(i), out);
+}
+
+// Buttons in drawing order, the last drawn last.
+void collectButtons(engine::Node* node, std::vector<GameCommands::Button>& out) {
+    if (!node->isVisible())
+        return;
+    node->walkInDrawOrder([&](engine::Node* child) { collectButtons(child, out); }, [&] { addButtonOf(node, out); });
 }
 
 ImgLayer* currentBoard() {

@@ -2,6 +2,7 @@
 #include "engine/core/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
@@ -15,10 +16,9 @@
 namespace engine {
 
 namespace {
-// Atomic with a creation lock: other threads reach the director through
-// getInstance() to post tasks, possibly before the main thread made it.
-std::atomic<Director*> g_director{nullptr};
-std::mutex g_creationMutex;
+// Other threads reach the director through getInstance() to post tasks,
+// possibly before the main thread made it.
+InstanceSlot<Director> g_director;
 
 // advance(1.0) at 1/60 s must run 60 frames although 1.0 / (1/60.f) is a hair
 // under 60; the relative part covers the float interval's error over long runs.
@@ -27,25 +27,16 @@ constexpr double kRelativeFrameTolerance = 1e-6;
 } // namespace
 
 Director* Director::getInstance() {
-    Director* director = g_director.load(std::memory_order_acquire);
-    if (director)
-        return director;
-    std::lock_guard<std::mutex> lock(g_creationMutex);
-    director = g_director.load(std::memory_order_relaxed);
-    if (!director) {
-        director = new Director();
-        g_director.store(director, std::memory_order_release);
-    }
-    return director;
+    return g_director.get([] { return new Director(); });
 }
 
 Director* Director::peekInstance() {
-    return g_director.load(std::memory_order_acquire);
+    return g_director.peek();
 }
 
 // Main thread only, with no other thread posting at the same time.
 void Director::destroyInstance() {
-    Director* director = g_director.load(std::memory_order_acquire);
+    Director* director = g_director.peek();
     if (!director) {
         AutoreleasePool::current().drain(); // objects made without a director still go
         return;
@@ -70,8 +61,7 @@ void Director::destroyInstance() {
     director->m_drawHook = nullptr;
     // Objects freed here may still reach the director from their destructors.
     AutoreleasePool::current().drain();
-    g_director.store(nullptr, std::memory_order_release);
-    delete director;
+    delete g_director.take();
 }
 
 Director::Director()

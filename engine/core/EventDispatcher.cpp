@@ -43,17 +43,9 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 namespace {
 
-// Gives every node of the tree its place in drawing order (same walk as Node::visit).
+// Gives every node of the tree its place in drawing order.
 void numberInDrawOrder(Node* node, std::unordered_map<const Node*, long>& order, long& next) {
-    const RefVector<Node>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i], order, next);
-    }
-    order[node] = next++;
-    for (; i < children.size(); ++i) {
-        numberInDrawOrder(children[i], order, next);
-    }
+    node->walkInDrawOrder([&](Node* child) { numberInDrawOrder(child, order, next); }, [&] { order[node] = next++; });
 }
 
 enum class Kind { Touch, Keyboard };
@@ -112,6 +104,34 @@ struct EventDispatcher::Impl {
         if (!node)
             return true;
         return !needsVisibleNode || (node->isRunning() && !node->isPaused() && node->isVisibleInTree());
+    }
+
+    void setPausedForNode(const Node* node, bool paused) {
+        for (auto& entry : entries) {
+            if (entry.listener->m_node == node)
+                entry.listener->m_paused = paused;
+        }
+        for (auto& listener : pending) {
+            if (listener->m_node == node)
+                listener->m_paused = paused;
+        }
+    }
+
+    using KeyHandler = std::function<void(KeyCode)> EventListenerKeyboard::*;
+
+    // Key presses and releases go to every keyboard listener, front-most first.
+    void dispatchKey(KeyCode key, KeyHandler which) {
+        ++dispatchDepth;
+        for (std::size_t index : ordered(Kind::Keyboard)) {
+            auto* listener = static_cast<EventListenerKeyboard*>(entries[index].listener.get());
+            if (entries[index].removed || !canReceive(listener, true) || !(listener->*which))
+                continue;
+            RefPtr<EventListenerKeyboard> keep(listener);
+            auto handler = listener->*which; // a copy: the handler may replace itself while it runs
+            handler(key);
+        }
+        --dispatchDepth;
+        settle();
     }
 
     enum class Phase { Moved, Ended, Cancelled };
@@ -186,7 +206,7 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : m_impl(new Impl) {}
+EventDispatcher::EventDispatcher() : m_impl(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& entry : m_impl->entries) {
@@ -197,7 +217,6 @@ EventDispatcher::~EventDispatcher() {
         listener->m_registered = false;
         listener->m_node = nullptr;
     }
-    delete m_impl;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -212,7 +231,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_node = node;
     listener->m_fixedPriority = 0;
     listener->m_registered = true;
-    listener->m_removed = false;
     listener->m_paused = !node->isRunning() || node->isPaused();
     m_impl->add(listener);
 }
@@ -232,7 +250,6 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->m_node = nullptr;
     listener->m_fixedPriority = priority;
     listener->m_registered = true;
-    listener->m_removed = false;
     listener->m_paused = false;
     m_impl->add(listener);
 }
@@ -242,7 +259,6 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         return;
     RefPtr<EventListener> keep(listener);
     listener->m_registered = false;
-    listener->m_removed = true;
     listener->m_node = nullptr;
     for (auto& [id, active] : m_impl->touches) {
         std::erase_if(active.claimers, [listener](const auto& claimer) { return claimer.get() == listener; });
@@ -294,25 +310,11 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForNode(Node* node) {
-    for (auto& entry : m_impl->entries) {
-        if (entry.listener->m_node == node)
-            entry.listener->m_paused = true;
-    }
-    for (auto& listener : m_impl->pending) {
-        if (listener->m_node == node)
-            listener->m_paused = true;
-    }
+    m_impl->setPausedForNode(node, true);
 }
 
 void EventDispatcher::resumeEventListenersForNode(Node* node) {
-    for (auto& entry : m_impl->entries) {
-        if (entry.listener->m_node == node)
-            entry.listener->m_paused = false;
-    }
-    for (auto& listener : m_impl->pending) {
-        if (listener->m_node == node)
-            listener->m_paused = false;
-    }
+    m_impl->setPausedForNode(node, false);
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
@@ -357,31 +359,11 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    ++m_impl->dispatchDepth;
-    for (std::size_t index : m_impl->ordered(Kind::Keyboard)) {
-        auto* listener = static_cast<EventListenerKeyboard*>(m_impl->entries[index].listener.get());
-        if (m_impl->entries[index].removed || !Impl::canReceive(listener, true) || !listener->onKeyPressed)
-            continue;
-        RefPtr<EventListenerKeyboard> keep(listener);
-        auto handler = listener->onKeyPressed;
-        handler(key);
-    }
-    --m_impl->dispatchDepth;
-    m_impl->settle();
+    m_impl->dispatchKey(key, &EventListenerKeyboard::onKeyPressed);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    ++m_impl->dispatchDepth;
-    for (std::size_t index : m_impl->ordered(Kind::Keyboard)) {
-        auto* listener = static_cast<EventListenerKeyboard*>(m_impl->entries[index].listener.get());
-        if (m_impl->entries[index].removed || !Impl::canReceive(listener, true) || !listener->onKeyReleased)
-            continue;
-        RefPtr<EventListenerKeyboard> keep(listener);
-        auto handler = listener->onKeyReleased;
-        handler(key);
-    }
-    --m_impl->dispatchDepth;
-    m_impl->settle();
+    m_impl->dispatchKey(key, &EventListenerKeyboard::onKeyReleased);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -47,7 +48,6 @@ private:
     int m_fixedPriority = 0;
     bool m_enabled = true;
     bool m_registered = false;
-    bool m_removed = false;
     bool m_paused = false; // follows the node's pause()/resume()
 };
 
@@ -109,7 +109,7 @@ public:
 
 private:
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace engine

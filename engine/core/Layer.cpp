@@ -1,27 +1,17 @@
 #include "engine/core/Layer.h"
 
-#include "engine/core/Director.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return initAndAutorelease(new Layer());
 }
 
 bool Layer::init() {
     if (!Node::init())
         return false;
-    // Anchor at the centre so scaling a layer keeps it centred, but the
-    // position names the bottom-left corner.
-    setAnchorPoint({0.5f, 0.5f});
-    setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // glue to the director's scheduler, action manager and event dispatcher.
 #include "engine/core/Node.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/ActionManager.h"
@@ -42,17 +43,17 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    node->release();
-    return nullptr;
+    return initAndAutorelease(new Node());
 }
 
 bool Node::init() {
     return true;
+}
+
+void Node::coverWindow() {
+    setAnchorPoint({0.5f, 0.5f});
+    setIgnoreAnchorPointForPosition(true);
+    setContentSize(Director::getInstance()->getWinSize());
 }
 
 // --- hierarchy ---------------------------------------------------------------
@@ -508,20 +509,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool 
     (void)parentDirty; // transforms are recomputed every visit
     if (!m_visible)
         return;
-    sortChildrenIfNeeded();
     AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
-    std::size_t i = 0;
-    for (; i < m_children.size(); ++i) {
-        RefPtr<Node> child(m_children[i]);
-        if (child->m_localZOrder >= 0)
-            break;
-        child->visit(renderer, nodeToWorld, true);
-    }
-    draw(renderer, nodeToWorld);
-    for (; i < m_children.size(); ++i) {
-        RefPtr<Node> child(m_children[i]);
-        child->visit(renderer, nodeToWorld, true);
-    }
+    walkInDrawOrder([&](Node* child) { child->visit(renderer, nodeToWorld, true); },
+                    [&] { draw(renderer, nodeToWorld); });
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

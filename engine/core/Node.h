@@ -4,6 +4,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 
 #include <functional>
@@ -165,12 +166,33 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty);
     // Draws this node only; the default draws nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+    // The drawing order, the one walk that rendering, touch priority and the
+    // button finder share: onChild for each child with a z below zero, then
+    // onSelf, then onChild for the rest. Each child is retained while it is
+    // handled, and the list is re-read after each one, as handlers may add or
+    // remove children.
+    template <typename OnChild, typename OnSelf> void walkInDrawOrder(OnChild&& onChild, OnSelf&& onSelf) const {
+        sortChildrenIfNeeded();
+        std::size_t i = 0;
+        for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
+            RefPtr<Node> child(m_children[i]);
+            onChild(child.get());
+        }
+        onSelf();
+        for (; i < m_children.size(); ++i) {
+            RefPtr<Node> child(m_children[i]);
+            onChild(child.get());
+        }
+    }
 
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
 
 protected:
     Node();
+    // For scenes and layers: the window's size, anchored at the centre so that
+    // scaling keeps them centred, while the position names the bottom-left corner.
+    void coverWindow();
     void sortChildrenIfNeeded() const;
     void childrenChanged() { m_childrenSorted = false; }
 

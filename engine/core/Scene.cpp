@@ -1,25 +1,24 @@
 #include "engine/core/Scene.h"
 
-#include "engine/core/Director.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    scene->release();
-    return nullptr;
+    return initAndAutorelease(new Scene());
+}
+
+Scene* Scene::createWithChild(Node* child, int tag) {
+    Scene* scene = create();
+    if (scene && child)
+        scene->addChild(child, 0, tag);
+    return scene;
 }
 
 bool Scene::init() {
     if (!Node::init())
         return false;
-    setAnchorPoint({0.5f, 0.5f});
-    setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getWinSize());
+    coverWindow();
     return true;
 }
 

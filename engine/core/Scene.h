@@ -8,6 +8,8 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A scene holding one child (when not null) at z 0 under the tag.
+    static Scene* createWithChild(Node* child, int tag);
     // Sizes the scene to the director's design size; origin at (0, 0).
     bool init() override;
 

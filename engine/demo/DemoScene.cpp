@@ -6,6 +6,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/TintTo.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -40,13 +41,7 @@ MenuItemSprite* captionButton(const std::string& pictures, const std::string& ca
 } // namespace
 
 DemoScene* DemoScene::create(const std::string& pictures) {
-    auto* scene = new DemoScene();
-    if (scene->initWithPictures(pictures)) {
-        scene->autorelease();
-        return scene;
-    }
-    scene->release();
-    return nullptr;
+    return initAndAutorelease(new DemoScene(), [&](DemoScene* scene) { return scene->initWithPictures(pictures); });
 }
 
 bool DemoScene::initWithPictures(const std::string& pictures) {

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
 
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_instanceMutex;
-FileUtils* g_instance = nullptr;
+InstanceSlot<FileUtils> g_instance;
 // The writable path is read from the refill thread too.
 std::mutex g_writableMutex;
 
@@ -66,15 +66,15 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) g_instance = new FileUtils();
-    return g_instance;
+    return g_instance.get([] { return new FileUtils(); });
+}
+
+FileUtils* FileUtils::peekInstance() {
+    return g_instance.peek();
 }
 
 void FileUtils::destroyInstance() {
-    std::lock_guard lock(g_instanceMutex);
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_instance.take();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {

@@ -16,6 +16,8 @@ namespace engine {
 class FileUtils {
 public:
     static FileUtils* getInstance();
+    // The instance if one exists, without creating one.
+    static FileUtils* peekInstance();
     // Drops the instance (search paths, writable path); the next getInstance() starts fresh.
     static void destroyInstance();
 

@@ -2,6 +2,7 @@
 // and shutdown can interrupt a wait at once through curl_multi_wakeup.
 #include "engine/platform/HttpClient.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
@@ -13,7 +14,7 @@ namespace engine {
 
 namespace {
 
-HttpClient* g_instance = nullptr;
+InstanceSlot<HttpClient> g_instance;
 std::once_flag g_curlInit;
 
 long milliseconds(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f + 0.5f) : 0; }
@@ -53,13 +54,15 @@ struct HttpClient::Job {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!g_instance) g_instance = new HttpClient();
-    return g_instance;
+    return g_instance.get([] { return new HttpClient(); });
+}
+
+HttpClient* HttpClient::peekInstance() {
+    return g_instance.peek();
 }
 
 void HttpClient::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_instance.take();
 }
 
 HttpClient::HttpClient() : m_alive(std::make_shared<std::atomic_bool>(true)) {

@@ -40,6 +40,8 @@ public:
     using Poster = std::function<void(std::function<void()>)>;
 
     static HttpClient* getInstance();
+    // The client if one exists, without creating one.
+    static HttpClient* peekInstance();
     // Shuts down and drops the instance.
     static void destroyInstance();
 

@@ -1,6 +1,7 @@
 // Shape tessellation for DrawNode: everything becomes solid triangles in node space.
 #include "engine/render/DrawNode.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -67,13 +68,7 @@ std::vector<int> triangulate(std::vector<Vec2> points) {
 } // namespace
 
 DrawNode* DrawNode::create() {
-    auto* node = new DrawNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return initAndAutorelease(new DrawNode());
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {

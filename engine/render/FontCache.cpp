@@ -1,6 +1,7 @@
 // SDL_ttf fonts stay open for the life of the cache: opening a CJK collection costs milliseconds.
 #include "engine/render/FontCache.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 
 #include <SDL_ttf.h>
@@ -10,18 +11,19 @@
 namespace engine {
 
 namespace {
-FontCache* g_instance = nullptr;
+InstanceSlot<FontCache> g_instance;
 } // namespace
 
 FontCache* FontCache::getInstance() {
-    if (!g_instance)
-        g_instance = new FontCache();
-    return g_instance;
+    return g_instance.get([] { return new FontCache(); });
+}
+
+FontCache* FontCache::peekInstance() {
+    return g_instance.peek();
 }
 
 void FontCache::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_instance.take();
 }
 
 FontCache::~FontCache() {

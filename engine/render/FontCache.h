@@ -14,6 +14,8 @@ namespace engine {
 class FontCache {
 public:
     static FontCache* getInstance();
+    // The cache if one exists, without creating one.
+    static FontCache* peekInstance();
     // Closes every font; labels fetch theirs again on their next layout.
     static void destroyInstance();
 

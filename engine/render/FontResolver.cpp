@@ -1,6 +1,7 @@
 // Font choice per text: fontconfig sorts the faces by the requested name, the character sets decide.
 #include "engine/render/FontResolver.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextLayout.h"
@@ -15,7 +16,7 @@ namespace engine {
 
 namespace {
 
-FontResolver* g_instance = nullptr;
+InstanceSlot<FontResolver> g_instance;
 
 // Caps the per-text cache; interface texts repeat, so it rarely fills.
 constexpr std::size_t kMaxResolvedTexts = 4096;
@@ -71,14 +72,15 @@ struct FontResolver::SortedFonts {
 };
 
 FontResolver* FontResolver::getInstance() {
-    if (!g_instance)
-        g_instance = new FontResolver();
-    return g_instance;
+    return g_instance.get([] { return new FontResolver(); });
+}
+
+FontResolver* FontResolver::peekInstance() {
+    return g_instance.peek();
 }
 
 void FontResolver::destroyInstance() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_instance.take();
 }
 
 FontResolver::~FontResolver() = default;

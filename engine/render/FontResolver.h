@@ -20,6 +20,8 @@ struct FontFace {
 class FontResolver {
 public:
     static FontResolver* getInstance();
+    // The resolver if one exists, without creating one.
+    static FontResolver* peekInstance();
     static void destroyInstance();
 
     // The face to draw text in: a font file name (".ttf", ".otf", ".ttc") found through FileUtils

@@ -2,6 +2,7 @@
 // so a burst of setters costs one rendering. Glyphs are rendered white; colour comes from the vertices.
 #include "engine/render/Label.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
@@ -104,13 +105,9 @@ void stampCoverage(SDL_Surface* run, SDL_Surface* target, int left, int top) {
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return initAndAutorelease(new Label(), [&](Label* label) {
+        return label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,

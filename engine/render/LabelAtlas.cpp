@@ -1,6 +1,7 @@
 // Each character is one cell quad; all cells go to the renderer in a single call.
 #include "engine/render/LabelAtlas.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
@@ -10,13 +11,9 @@ namespace engine {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                                int startChar) {
-    auto* label = new LabelAtlas();
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return initAndAutorelease(new LabelAtlas(), [&](LabelAtlas* label) {
+        return label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar);
+    });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,

@@ -2,6 +2,7 @@
 // Emission follows an accumulator: frame-rate independent, and a full pool never builds a burst.
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -98,13 +99,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, const std::string& folder) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithConfig(config, folder)) {
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return initAndAutorelease(new ParticleSystem(),
+                              [&](ParticleSystem* system) { return system->initWithConfig(config, folder); });
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& folder) {

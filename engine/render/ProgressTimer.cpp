@@ -1,5 +1,6 @@
 // Progress geometry: a triangle fan clipped to the picture, or a sub-rectangle of it.
 #include "engine/render/ProgressTimer.h"
+#include "engine/base/Create.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,7 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    if (timer->initWithSprite(sprite)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return initAndAutorelease(new ProgressTimer(), [&](ProgressTimer* timer) { return timer->initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

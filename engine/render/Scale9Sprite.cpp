@@ -1,6 +1,7 @@
 // Nine-patch geometry: a 4 x 4 grid of vertices, stretched in its middle rows and columns.
 #include "engine/render/Scale9Sprite.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -11,15 +12,11 @@ namespace engine {
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& sourceRect, const Rect& capInsets) {
     Texture* texture = TextureCache::getInstance()->addImage(file);
-    auto* sprite = new Scale9Sprite();
     Rect source = sourceRect;
     if (texture && (source.size.width <= 0 || source.size.height <= 0)) source = Rect(Vec2(), texture->getContentSize());
-    if (sprite->initWithTexture(texture, texture ? source : Rect(), false, capInsets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return initAndAutorelease(new Scale9Sprite(), [&](Scale9Sprite* sprite) {
+        return sprite->initWithTexture(texture, texture ? source : Rect(), false, capInsets);
+    });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect(), Rect()); }
@@ -35,13 +32,9 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame) return nullptr;
-    auto* sprite = new Scale9Sprite();
-    if (sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return initAndAutorelease(new Scale9Sprite(), [&](Scale9Sprite* sprite) {
+        return sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets);
+    });
 }
 
 bool Scale9Sprite::initWithTexture(Texture* texture, const Rect& sourceRect, bool rotated, const Rect& capInsets) {

@@ -1,30 +1,20 @@
 // Sprite set-up and its single quad.
 #include "engine/render/Sprite.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
 
-namespace {
-template <typename Init> Sprite* make(Sprite* sprite, Init init) {
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-} // namespace
-
 Sprite* Sprite::create() {
-    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+    return initAndAutorelease(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
     Texture* texture = TextureCache::getInstance()->addImage(file);
-    return make(new Sprite(), [texture](Sprite* s) {
+    return initAndAutorelease(new Sprite(), [texture](Sprite* s) {
         Rect whole = texture ? Rect(Vec2(), texture->getContentSize()) : Rect();
         return s->initWithTexture(texture, whole, false);
     });
@@ -32,7 +22,7 @@ Sprite* Sprite::create(const std::string& file) {
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
     Texture* texture = TextureCache::getInstance()->addImage(file);
-    return make(new Sprite(), [texture, rect](Sprite* s) {
+    return initAndAutorelease(new Sprite(), [texture, rect](Sprite* s) {
         return s->initWithTexture(texture, texture ? rect : Rect(), false);
     });
 }
@@ -48,19 +38,19 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return make(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return initAndAutorelease(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return make(new Sprite(), [texture](Sprite* s) {
+    return initAndAutorelease(new Sprite(), [texture](Sprite* s) {
         Rect whole = texture ? Rect(Vec2(), texture->getContentSize()) : Rect();
         return s->initWithTexture(texture, whole, false);
     });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    return make(new Sprite(),
-                [texture, rect, rotated](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return initAndAutorelease(
+        new Sprite(), [texture, rect, rotated](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect(), false); }

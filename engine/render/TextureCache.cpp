@@ -1,28 +1,28 @@
 // Shared texture cache keyed by full path.
 #include "engine/render/TextureCache.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 
-#include <memory>
-
 namespace engine {
 
 namespace {
-std::unique_ptr<TextureCache>& instanceSlot() {
-    static std::unique_ptr<TextureCache> instance;
-    return instance;
-}
+InstanceSlot<TextureCache> g_instance;
 } // namespace
 
 TextureCache* TextureCache::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new TextureCache());
-    return slot.get();
+    return g_instance.get([] { return new TextureCache(); });
 }
 
-void TextureCache::destroyInstance() { instanceSlot().reset(); }
+TextureCache* TextureCache::peekInstance() {
+    return g_instance.peek();
+}
+
+void TextureCache::destroyInstance() {
+    delete g_instance.take();
+}
 
 std::string TextureCache::keyFor(const std::string& name) const {
     if (m_textures.count(name)) return name;

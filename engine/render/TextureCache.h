@@ -14,6 +14,8 @@ class Texture;
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    // The cache if one exists, without creating one.
+    static TextureCache* peekInstance();
     // Drops every cached texture; the next getInstance() makes a fresh cache.
     static void destroyInstance();
 

@@ -1,17 +1,12 @@
 #include "engine/ui/MenuItem.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
-    auto* item = new MenuItem();
-    if (item->initWithCallback(callback)) {
-        item->autorelease();
-        return item;
-    }
-    item->release();
-    return nullptr;
+    return initAndAutorelease(new MenuItem(), [&](MenuItem* item) { return item->initWithCallback(callback); });
 }
 
 bool MenuItem::initWithCallback(const MenuCallback& callback) {

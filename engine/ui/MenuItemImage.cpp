@@ -1,18 +1,15 @@
 #include "engine/ui/MenuItemImage.h"
 
+#include "engine/base/Create.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, const MenuCallback& callback) {
-    auto* item = new MenuItemImage();
-    if (item->initWithFiles(normalFile, selectedFile, disabledFile, callback)) {
-        item->autorelease();
-        return item;
-    }
-    item->release();
-    return nullptr;
+    return initAndAutorelease(new MenuItemImage(), [&](MenuItemImage* item) {
+        return item->initWithFiles(normalFile, selectedFile, disabledFile, callback);
+    });
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,

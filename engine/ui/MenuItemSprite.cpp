@@ -1,5 +1,6 @@
 #include "engine/ui/MenuItemSprite.h"
 
+#include "engine/base/Create.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -7,13 +8,9 @@
 namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-    auto* item = new MenuItemSprite();
-    if (item->initWithNodes(normal, selected, disabled, callback)) {
-        item->autorelease();
-        return item;
-    }
-    item->release();
-    return nullptr;
+    return initAndAutorelease(new MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithNodes(normal, selected, disabled, callback);
+    });
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuCallback& callback) {

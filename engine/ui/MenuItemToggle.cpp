@@ -1,17 +1,13 @@
 #include "engine/ui/MenuItemToggle.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, const MenuCallback& callback) {
-    auto* toggle = new MenuItemToggle();
-    if (toggle->initWithItems(items, callback)) {
-        toggle->autorelease();
-        return toggle;
-    }
-    toggle->release();
-    return nullptr;
+    return initAndAutorelease(new MenuItemToggle(),
+                              [&](MenuItemToggle* toggle) { return toggle->initWithItems(items, callback); });
 }
 
 bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, const MenuCallback& callback) {

@@ -1,5 +1,6 @@
 #include "game/board/DifferenceImg.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -14,13 +15,8 @@ constexpr float kDrawInset = 2;
 } // namespace
 
 DifferenceImg* DifferenceImg::createWithDifferenceImg(const std::string& frameName) {
-    auto* img = new DifferenceImg();
-    if (img->initWithDifferenceImg(frameName)) {
-        img->autorelease();
-        return img;
-    }
-    img->release();
-    return nullptr;
+    return engine::initAndAutorelease(new DifferenceImg(),
+                                      [&](DifferenceImg* img) { return img->initWithDifferenceImg(frameName); });
 }
 
 bool DifferenceImg::initWithDifferenceImg(const std::string& frameName) {

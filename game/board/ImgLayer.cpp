@@ -11,6 +11,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -95,13 +96,8 @@ std::string format(const char* pattern, const char* word, int a, int b = 0) {
 } // namespace
 
 ImgLayer* ImgLayer::createWithImgLayer(int imgNum, _gameLv lv) {
-    auto* layer = new ImgLayer();
-    if (layer->initWithImgLayer(imgNum, lv)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new ImgLayer(),
+                                      [&](ImgLayer* layer) { return layer->initWithImgLayer(imgNum, lv); });
 }
 
 bool ImgLayer::initWithImgLayer(int imgNum, _gameLv lv) {

@@ -1,15 +1,11 @@
 #include "game/bridge/MessageStack.h"
+#include "engine/base/Create.h"
 
 MessageStack* MessageStack::createWithStack(int kind, int value) { return createWithStackPostion(kind, value, 0); }
 
 MessageStack* MessageStack::createWithStackPostion(int kind, int value, int pos) {
-    auto* entry = new MessageStack();
-    if (!entry->initWithMessageStack(kind, value, pos)) {
-        entry->release();
-        return nullptr;
-    }
-    entry->autorelease();
-    return entry;
+    return engine::initAndAutorelease(
+        new MessageStack(), [&](MessageStack* entry) { return entry->initWithMessageStack(kind, value, pos); });
 }
 
 bool MessageStack::initWithMessageStack(int kind, int value, int pos) {

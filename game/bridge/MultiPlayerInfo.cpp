@@ -1,13 +1,8 @@
 #include "game/bridge/MultiPlayerInfo.h"
+#include "engine/base/Create.h"
 
 MultiPlayerInfo* MultiPlayerInfo::create() {
-    auto* info = new MultiPlayerInfo();
-    if (!info->init()) {
-        info->release();
-        return nullptr;
-    }
-    info->autorelease();
-    return info;
+    return engine::initAndAutorelease(new MultiPlayerInfo());
 }
 
 bool MultiPlayerInfo::init() {

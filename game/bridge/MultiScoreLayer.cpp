@@ -4,6 +4,7 @@
 
 #include "engine/action/EaseElasticOut.h"
 #include "engine/action/MoveTo.h"
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/ProgressTo.h"
@@ -28,13 +29,7 @@ ProgressTimer* makeGauge(const char* file, const Vec2& position) {
 } // namespace
 
 MultiScoreLayer* MultiScoreLayer::create() {
-    auto* layer = new MultiScoreLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new MultiScoreLayer());
 }
 
 bool MultiScoreLayer::init() {

@@ -4,6 +4,7 @@
 #include "engine/action/Repeat.h"
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
@@ -25,13 +26,7 @@ std::string flagImageName(const std::string& nation) {
 }
 
 infoLayer* infoLayer::createWithInfoLayer(tWhoPlayer who) {
-    auto* layer = new infoLayer();
-    if (layer->initWithInfoLayer(who)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new infoLayer(), [&](infoLayer* layer) { return layer->initWithInfoLayer(who); });
 }
 
 bool infoLayer::initWithInfoLayer(tWhoPlayer who) {

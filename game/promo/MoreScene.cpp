@@ -7,6 +7,7 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -65,13 +66,7 @@ engine::Scene* MoreScene::scene() {
 }
 
 MoreScene* MoreScene::create() {
-    auto* layer = new MoreScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initAndAutorelease(new MoreScene());
 }
 
 void MoreScene::setMainMenuSceneHook(std::function<engine::Scene*()> hook) { s_mainMenuSceneHook = std::move(hook); }

@@ -5,6 +5,7 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/LabelAtlas.h"
 #include "engine/render/Sprite.h"
@@ -23,13 +24,9 @@ constexpr float kCountUpStepDelay = 0.01f;
 MyCommaNumberLayer* MyCommaNumberLayer::createWithResultLayer(unsigned value, const std::string& fontFile,
                                                               const std::string& commaFile, unsigned glyphWidth,
                                                               unsigned glyphHeight, float scale) {
-    auto* layer = new MyCommaNumberLayer();
-    if (layer->initWithResultLayer(value, fontFile, commaFile, glyphWidth, glyphHeight, scale)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new MyCommaNumberLayer(), [&](MyCommaNumberLayer* layer) {
+        return layer->initWithResultLayer(value, fontFile, commaFile, glyphWidth, glyphHeight, scale);
+    });
 }
 
 bool MyCommaNumberLayer::initWithResultLayer(unsigned value, const std::string& fontFile, const std::string& commaFile,

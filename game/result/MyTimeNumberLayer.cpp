@@ -1,6 +1,7 @@
 // The time label: minutes and seconds of two digits each around a colon.
 #include "game/result/MyTimeNumberLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/LabelAtlas.h"
 #include "engine/render/Sprite.h"
@@ -10,13 +11,9 @@
 MyTimeNumberLayer* MyTimeNumberLayer::createWithResultLayer(unsigned seconds, const std::string& fontFile,
                                                             const std::string& colonFile, unsigned glyphWidth,
                                                             unsigned glyphHeight) {
-    auto* layer = new MyTimeNumberLayer();
-    if (layer->initWithResultLayer(seconds, fontFile, colonFile, glyphWidth, glyphHeight)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new MyTimeNumberLayer(), [&](MyTimeNumberLayer* layer) {
+        return layer->initWithResultLayer(seconds, fontFile, colonFile, glyphWidth, glyphHeight);
+    });
 }
 
 bool MyTimeNumberLayer::initWithResultLayer(unsigned seconds, const std::string& fontFile, const std::string& colonFile,

@@ -1,6 +1,7 @@
 // The terms agreement: two scrolling texts and their check boxes.
 #include "game/scenes/AgreeLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -82,19 +83,11 @@ engine::ScrollView* makeTextView(const engine::ValueMap& texts, engine::Scale9Sp
 } // namespace
 
 engine::Scene* AgreeLayer::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (AgreeLayer* layer = AgreeLayer::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(AgreeLayer::create(), kMainLayerTag);
 }
 
 AgreeLayer* AgreeLayer::create() {
-    auto* layer = new AgreeLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new AgreeLayer());
 }
 
 AgreeLayer::~AgreeLayer() { removeKeyListener(); }

@@ -1,5 +1,6 @@
 #include "game/scenes/GameExitLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -34,13 +35,7 @@ engine::MenuItemSprite* languageButton(const std::string& base, int userData, co
 } // namespace
 
 GameExitLayer* GameExitLayer::create() {
-    auto* layer = new GameExitLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new GameExitLayer());
 }
 
 bool GameExitLayer::init() {

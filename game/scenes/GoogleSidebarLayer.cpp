@@ -1,6 +1,7 @@
 // The Google Play side bar: six buttons that follow the sign-in state.
 #include "game/scenes/GoogleSidebarLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/Scale9Sprite.h"
@@ -36,13 +37,7 @@ void setFeatureEnabled(engine::MenuItemSprite* item, bool enabled) {
 } // namespace
 
 GoogleSidebarLayer* GoogleSidebarLayer::create() {
-    auto* layer = new GoogleSidebarLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new GoogleSidebarLayer());
 }
 
 GoogleSidebarLayer::~GoogleSidebarLayer() {

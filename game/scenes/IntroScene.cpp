@@ -1,6 +1,7 @@
 // The intro: the maker's logo, then the more-games page or the main menu.
 #include "game/scenes/IntroScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -19,19 +20,11 @@ constexpr const char* kAppName = "Diffaro";
 } // namespace
 
 engine::Scene* IntroScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (IntroScene* layer = IntroScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(IntroScene::create(), kMainLayerTag);
 }
 
 IntroScene* IntroScene::create() {
-    auto* layer = new IntroScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new IntroScene());
 }
 
 IntroScene::IntroScene() {

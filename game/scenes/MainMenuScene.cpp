@@ -7,6 +7,7 @@
 #include "engine/action/FadeTo.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -73,19 +74,11 @@ constexpr LinkButton kLinkButtons[] = {
 } // namespace
 
 engine::Scene* MainMenuScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MainMenuScene* layer = MainMenuScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(MainMenuScene::create(), kMainLayerTag);
 }
 
 MainMenuScene* MainMenuScene::create() {
-    auto* layer = new MainMenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new MainMenuScene());
 }
 
 MainMenuScene::~MainMenuScene() { unschedule(kMatchCheckKey); }

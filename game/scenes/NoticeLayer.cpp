@@ -3,6 +3,7 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -36,13 +37,8 @@ void sendPopupClosedRequests() {
 }
 
 NoticeLayer* NoticeLayer::createWithNotice(noticeType type, _nationWord word) {
-    auto* layer = new NoticeLayer();
-    if (layer->initWithNotice(type, word)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new NoticeLayer(),
+                                      [&](NoticeLayer* layer) { return layer->initWithNotice(type, word); });
 }
 
 bool NoticeLayer::initWithNotice(noticeType type, _nationWord word) {

@@ -1,6 +1,7 @@
 // The options popup: a panel sliding in from the right edge.
 #include "game/scenes/OptionLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/render/Label.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/ui/Menu.h"
@@ -24,13 +25,7 @@ constexpr engine::Color4B kDim{0, 0, 0, 120};
 } // namespace
 
 OptionLayer* OptionLayer::create() {
-    auto* layer = new OptionLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new OptionLayer());
 }
 
 bool OptionLayer::init() {

@@ -6,6 +6,7 @@
 #include "engine/action/EaseExponentialOut.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Scale9Sprite.h"
@@ -32,13 +33,7 @@ bool isSingleDeviceGame(_gameKind kind) {
 } // namespace
 
 PauseLayer* PauseLayer::create() {
-    auto* layer = new PauseLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new PauseLayer());
 }
 
 bool PauseLayer::init() {

@@ -1,5 +1,6 @@
 #include "game/scenes/ReviewLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -11,13 +12,7 @@
 #include "game/state/hGameControl.h"
 
 ReviewLayer* ReviewLayer::create() {
-    auto* layer = new ReviewLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new ReviewLayer());
 }
 
 bool ReviewLayer::init() {

@@ -1,6 +1,7 @@
 // The theme selection: eight cards, touches start Classic, back returns.
 #include "game/scenes/SelectThemeScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -21,19 +22,11 @@ constexpr float kLowerRowY = 0.25f;
 } // namespace
 
 engine::Scene* SelectThemeScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SelectThemeScene* layer = SelectThemeScene::create()) scene->addChild(layer, 0, kMainLayerTag);
-    return scene;
+    return engine::Scene::createWithChild(SelectThemeScene::create(), kMainLayerTag);
 }
 
 SelectThemeScene* SelectThemeScene::create() {
-    auto* layer = new SelectThemeScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new SelectThemeScene());
 }
 
 bool SelectThemeScene::init() {

@@ -14,6 +14,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/render/LabelAtlas.h"
 #include "engine/render/ProgressTimer.h"
@@ -39,13 +40,8 @@ std::string themeFile(const char* pattern, int theme) {
 } // namespace
 
 ThemeInfoLayer* ThemeInfoLayer::createWithThemeLayer(_themeKind theme) {
-    auto* card = new ThemeInfoLayer();
-    if (card->initWithThemeLayer(theme)) {
-        card->autorelease();
-        return card;
-    }
-    card->release();
-    return nullptr;
+    return engine::initAndAutorelease(new ThemeInfoLayer(),
+                                      [&](ThemeInfoLayer* card) { return card->initWithThemeLayer(theme); });
 }
 
 ThemeInfoLayer::~ThemeInfoLayer() { unscheduleUpdate(); }

@@ -9,6 +9,7 @@
 #include "engine/action/RotateBy.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/ProgressTimer.h"
@@ -37,13 +38,8 @@ GameUI* gameLayerOf(engine::Node* popupNode) {
 } // namespace
 
 itemHelpLayer* itemHelpLayer::createWithItemHelp(_itemHelpType type) {
-    auto* layer = new itemHelpLayer();
-    if (layer->initWithItemHelp(type)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::initAndAutorelease(new itemHelpLayer(),
+                                      [&](itemHelpLayer* layer) { return layer->initWithItemHelp(type); });
 }
 
 bool itemHelpLayer::initWithItemHelp(_itemHelpType type) {
