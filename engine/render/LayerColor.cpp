@@ -1,33 +1,22 @@
 // Colour layer: one solid quad over the content box.
 #include "engine/render/LayerColor.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-namespace {
-template <typename Init> LayerColor* make(LayerColor* layer, Init init) {
-    if (init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
-} // namespace
-
-LayerColor* LayerColor::create() {
-    return make(new LayerColor(), [](LayerColor* layer) { return layer->init(); });
-}
+LayerColor* LayerColor::create() { return initAndAutorelease(new LayerColor()); }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    return make(new LayerColor(), [color](LayerColor* layer) { return layer->initWithColor(color); });
+    return initAndAutorelease(new LayerColor(), [color](LayerColor* layer) { return layer->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return make(new LayerColor(),
-                [color, width, height](LayerColor* layer) { return layer->initWithColor(color, width, height); });
+    return initAndAutorelease(new LayerColor(), [color, width, height](LayerColor* layer) {
+        return layer->initWithColor(color, width, height);
+    });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }

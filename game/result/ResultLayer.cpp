@@ -3,6 +3,7 @@
 // ResultLayerButtons.cpp.
 #include "game/result/ResultLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/action/Blink.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -117,14 +118,12 @@ void saveClassicClear(int theme, int stored) {
 // The game kind comes first: init() reads it for the master panels.
 ResultLayer* ResultLayer::createForKind(_gameKind kind, const std::function<void(ResultLayer&)>& setFields) {
     hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
-    auto* layer = new ResultLayer();
-    if (layer->init()) {
+    return engine::initAndAutorelease(new ResultLayer(), [&setFields](ResultLayer* layer) {
+        if (!layer->init())
+            return false;
         setFields(*layer);
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+        return true;
+    });
 }
 
 ResultLayer* ResultLayer::createWithClassicMode(bool clear) {
