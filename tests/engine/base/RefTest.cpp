@@ -44,7 +44,7 @@ TEST(Ref, RefPtrCopiesMovesAndResets) {
         engine::RefPtr<Probe> b = a;
         EXPECT_EQ(a->getReferenceCount(), 2);
         engine::RefPtr<Probe> c = std::move(b);
-        EXPECT_FALSE(b);
+        EXPECT_FALSE(b); // NOLINT(bugprone-use-after-move): a moved-from pointer is empty
         EXPECT_EQ(c->getReferenceCount(), 2);
         a = nullptr;
         EXPECT_EQ(deaths, 0);

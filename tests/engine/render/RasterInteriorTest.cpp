@@ -42,7 +42,7 @@ std::vector<std::uint8_t> picture(int width, int height, Shape shape) {
                 bool inside = x >= 3 && x < width - 4 && y >= 2 && y < height - 3;
                 alpha = !inside ? 0 : x == width / 2 + 5 ? 0.5 : 1;
             }
-            std::uint8_t* p = &texels[static_cast<std::size_t>((y * width + x) * 4)];
+            std::uint8_t* p = &texels[static_cast<std::size_t>(y * width + x) * 4];
             p[0] = static_cast<std::uint8_t>(x * 7), p[1] = static_cast<std::uint8_t>(y * 5), p[2] = 140;
             p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
         }

@@ -45,14 +45,14 @@ protected:
 
     // A picture of width x height whose pixels come from colorAt, ARGB8888 as the rasteriser reads them.
     RasterImage makeImage(int width, int height, Color4B (*colorAt)(int, int), bool smooth = false) {
-        m_pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
+        m_pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
         bool opaque = true;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 Color4B c = colorAt(x, y);
                 std::uint32_t argb = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
                                      (std::uint32_t{c.g} << 8) | c.b;
-                std::memcpy(&m_pixels[static_cast<std::size_t>((y * width + x) * 4)], &argb, 4);
+                std::memcpy(&m_pixels[static_cast<std::size_t>(y * width + x) * 4], &argb, 4);
                 opaque = opaque && c.a == 255;
             }
         RasterImage image;
@@ -307,7 +307,7 @@ std::vector<std::uint8_t> paintBusyFrame(int threads) {
     std::vector<std::uint8_t> picture(64 * 64 * 4);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            std::uint8_t* p = &picture[static_cast<std::size_t>((y * 64 + x) * 4)];
+            std::uint8_t* p = &picture[static_cast<std::size_t>(y * 64 + x) * 4];
             p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 4), p[2] = 90;
             p[3] = static_cast<std::uint8_t>((x + y) * 2);
         }

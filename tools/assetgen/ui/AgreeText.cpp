@@ -8,7 +8,8 @@ namespace assetgen::ui {
 
 const std::vector<std::string>& agreeParagraphs() {
     static const std::vector<std::string> paragraphs = {
-        // Terms of use.
+        // Terms of use. Each paragraph is one literal split over lines.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "디파로 이용약관\n\n제1조 (목적)\n이 약관은 디파로 개발팀(이하 \"개발팀\")이 제공하는 틀린그림찾기 게임 "
         "\"디파로\"(이하 \"게임\")의 이용 조건과 절차, 개발팀과 이용자의 권리와 의무를 정하는 것을 목적으로 합니다.",
         "제2조 (정의)\n1. \"이용자\"란 이 약관에 동의하고 게임을 이용하는 사람을 말합니다.\n2. \"힌트 아이템\"이란 "

@@ -322,7 +322,7 @@ TEST_F(JniBridgeTest, ByteMessagesShorterThanTwoAreIgnoredAndTwoBytesQueue) {
 
 TEST_F(JniBridgeTest, CallbacksFromAnotherJavaThreadRunOnTheEngineThread) {
     // Korean, Thai, an emoji and a NUL: all survive the crossing.
-    const std::string name("\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80 \xE0\xB8\xAA\xE0\xB8\xA1 \xF0\x9F\x8E\xAE\0!", 25);
+    const std::string name("\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80 \xE0\xB8\xAA\xE0\xB8\xA1 \xF0\x9F\x8E\xAE\0!", 23);
     jstring javaName = jni::newJavaString(env, name);
     jstring nation = jni::newJavaString(env, "th");
     jvalue arguments[2];
