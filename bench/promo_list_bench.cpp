@@ -80,7 +80,8 @@ void handleList(benchmark::State& state, bool cached) {
     for (auto _ : state) {
         state.PauseTiming();
         if (cached) {
-            for (int i = 0; i < entries; ++i) std::ofstream(dir + "p" + std::to_string(i) + ".png", std::ios::binary) << bytes;
+            for (int i = 0; i < entries; ++i)
+                std::ofstream(dir + "p" + std::to_string(i) + ".png", std::ios::binary) << bytes;
         }
         CrossManager::purgeCrossManager();
         CrossManager* cross = CrossManager::getInstance();
@@ -120,8 +121,12 @@ void handleList(benchmark::State& state, bool cached) {
     fs::remove_all(pattern);
 }
 
-void CachedPictures(benchmark::State& state) { handleList(state, true); }
-void RefusedDownloads(benchmark::State& state) { handleList(state, false); }
+void CachedPictures(benchmark::State& state) {
+    handleList(state, true);
+}
+void RefusedDownloads(benchmark::State& state) {
+    handleList(state, false);
+}
 
 BENCHMARK(CachedPictures)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(RefusedDownloads)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -115,7 +115,8 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     sparks->setPosition(640, 360);
     scene->addChild(sparks);
     // Fill the pool: two lifespans of simulation at 60 frames per second.
-    for (int frame = 0; frame < 240; ++frame) sparks->update(1.0f / 60.0f);
+    for (int frame = 0; frame < 240; ++frame)
+        sparks->update(1.0f / 60.0f);
 
     SDL_Renderer* sdl = renderer->getSdlRenderer();
     SDL_Texture* copySource = background->getSdlTexture(*renderer);

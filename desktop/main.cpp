@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::error_code ignored;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ignored);
-    std::string exeDir = exe.empty() ? std::filesystem::path(argv[0]).parent_path().string() : exe.parent_path().string();
+    std::string exeDir =
+        exe.empty() ? std::filesystem::path(argv[0]).parent_path().string() : exe.parent_path().string();
 
     DesktopOptions options;
     std::string error;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::versionLine() << "\n";
         return 0;
     }
-    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty()) engine::setLogLevel(engine::LogLevel::Debug);
+    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty())
+        engine::setLogLevel(engine::LogLevel::Debug);
     return DesktopApp(options).run(std::cout, std::cerr);
 }

@@ -4,9 +4,9 @@
 #include "server/match/MatchProtocol.h"
 
 #include <cctype>
-#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -16,24 +16,27 @@ std::string absolute(const std::string& path) {
     return error ? path : full.lexically_normal().string();
 }
 
-
 // The game's language order (index 0..15).
-const char* const kLanguageCodes[16] = {"en", "ko", "ja", "zh-TW", "es", "ru", "pt", "de",
-                                        "fr", "zh-CN", "it", "th", "id", "vi", "hi", "tr"};
+const char* const kLanguageCodes[16] = {"en", "ko",    "ja", "zh-TW", "es", "ru", "pt", "de",
+                                        "fr", "zh-CN", "it", "th",    "id", "vi", "hi", "tr"};
 
 std::string withSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
 bool parseWhole(const std::string& text, long long low, long long high, long long& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value > static_cast<unsigned long long>(high)) return false;
+    if (errno != 0 || *end != '\0' || value > static_cast<unsigned long long>(high))
+        return false;
     out = static_cast<long long>(value);
     return out >= low;
 }
@@ -68,34 +71,42 @@ std::string CommandLine::usage() {
            "SDL_VIDEODRIVER).\n";
 }
 
-std::string CommandLine::versionLine() { return std::string("diffaro ") + DIFFARO_VERSION; }
+std::string CommandLine::versionLine() {
+    return std::string("diffaro ") + DIFFARO_VERSION;
+}
 
 std::string CommandLine::languageCode(int index) {
-    if (index < 0 || index >= 16) return "en";
+    if (index < 0 || index >= 16)
+        return "en";
     return kLanguageCodes[index];
 }
 
 int CommandLine::languageOfLocale(const std::string& locale) {
     std::string name = localeName(locale);
-    if (name.empty()) return 0;
+    if (name.empty())
+        return 0;
     for (char& c : name)
-        if (c == '_') c = '-';
+        if (c == '_')
+            c = '-';
     return DesktopHost::languageIndex(name);
 }
 
 std::string CommandLine::countryOfLocale(const std::string& locale) {
     std::string name = localeName(locale);
     std::size_t underscore = name.find('_');
-    if (underscore == std::string::npos || name.size() != underscore + 3) return {};
+    if (underscore == std::string::npos || name.size() != underscore + 3)
+        return {};
     std::string country = name.substr(underscore + 1);
-    for (char& c : country) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : country)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return country;
 }
 
 std::string CommandLine::systemLocale(const Environment& environment) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string value = environment(name);
-        if (!value.empty()) return value;
+        if (!value.empty())
+            return value;
     }
     return {};
 }
@@ -105,8 +116,8 @@ std::string CommandLine::processEnvironment(const std::string& name) {
     return value ? value : "";
 }
 
-bool CommandLine::parse(const std::vector<std::string>& args, const std::string& exeDir,
-                        const Environment& environment, DesktopOptions& options, std::string& error) {
+bool CommandLine::parse(const std::vector<std::string>& args, const std::string& exeDir, const Environment& environment,
+                        DesktopOptions& options, std::string& error) {
     options = DesktopOptions();
     bool languageGiven = false, countryGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -124,23 +135,31 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--assets") {
-            if (!value(options.assets)) return false;
+            if (!value(options.assets))
+                return false;
         } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) return false;
+            if (!value(options.dataDir))
+                return false;
         } else if (arg == "--script") {
-            if (!value(options.script)) return false;
+            if (!value(options.script))
+                return false;
         } else if (arg == "--version") {
             options.printVersion = true;
         } else if (arg == "--app-version") {
-            if (!value(options.version)) return false;
+            if (!value(options.version))
+                return false;
         } else if (arg == "--noti-host") {
-            if (!value(options.notiHost)) return false;
+            if (!value(options.notiHost))
+                return false;
         } else if (arg == "--cross-url") {
-            if (!value(options.crossUrl)) return false;
+            if (!value(options.crossUrl))
+                return false;
         } else if (arg == "--more-url") {
-            if (!value(options.moreUrl)) return false;
+            if (!value(options.moreUrl))
+                return false;
         } else if (arg == "--match-server") {
-            if (!value(options.matchServer)) return false;
+            if (!value(options.matchServer))
+                return false;
             std::string host;
             int port = 0;
             if (!match::parseHostPort(options.matchServer, host, port)) {
@@ -148,11 +167,13 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
                 return false;
             }
         } else if (arg == "--player-name") {
-            if (!value(options.playerName)) return false;
+            if (!value(options.playerName))
+                return false;
         } else if (arg == "--lang") {
             std::string text;
             long long index = 0;
-            if (!value(text)) return false;
+            if (!value(text))
+                return false;
             if (!parseWhole(text, 0, 15, index)) {
                 error = "--lang needs a language index 0..15, not " + text;
                 return false;
@@ -162,14 +183,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         } else if (arg == "--seed") {
             std::string text;
             long long seed = 0;
-            if (!value(text)) return false;
+            if (!value(text))
+                return false;
             if (!parseWhole(text, 0, 0x7fffffffffffffffLL, seed)) {
                 error = "--seed needs a whole number, not " + text;
                 return false;
             }
             options.seed = static_cast<std::uint64_t>(seed);
         } else if (arg == "--country") {
-            if (!value(options.country)) return false;
+            if (!value(options.country))
+                return false;
             bool letters = options.country.size() == 2;
             for (char& c : options.country) {
                 letters = letters && std::isalpha(static_cast<unsigned char>(c));
@@ -185,7 +208,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
             return false;
         }
     }
-    if (options.help || options.printVersion) return true;
+    if (options.help || options.printVersion)
+        return true;
     if (options.headless && options.script.empty()) {
         error = "--headless needs --script FILE";
         return false;
@@ -202,19 +226,25 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
     }
 
     std::string locale = systemLocale(environment);
-    if (!languageGiven) options.language = languageOfLocale(locale);
-    if (!countryGiven) options.country = countryOfLocale(locale);
-    if (options.country.empty()) options.country = "us";
+    if (!languageGiven)
+        options.language = languageOfLocale(locale);
+    if (!countryGiven)
+        options.country = countryOfLocale(locale);
+    if (options.country.empty())
+        options.country = "us";
 
-    if (options.playerName.empty()) options.playerName = environment("USER");
-    if (options.playerName.empty()) options.playerName = environment("LOGNAME");
+    if (options.playerName.empty())
+        options.playerName = environment("USER");
+    if (options.playerName.empty())
+        options.playerName = environment("LOGNAME");
     options.playerName = match::cleanName(options.playerName);
 
     if (options.assets.empty()) {
         // An installed program finds its pack under the data folder; a built one beside the build's.
         options.assets = withSlash(exeDir) + DIFFARO_INSTALLED_ASSETS;
         std::error_code ignored;
-        if (!std::filesystem::is_directory(options.assets, ignored)) options.assets = withSlash(exeDir) + "../assets";
+        if (!std::filesystem::is_directory(options.assets, ignored))
+            options.assets = withSlash(exeDir) + "../assets";
     }
     // Search paths and the writable path must not depend on the working directory.
     options.assets = withSlash(absolute(options.assets));

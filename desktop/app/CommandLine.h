@@ -8,10 +8,10 @@
 #include <vector>
 
 struct DesktopOptions {
-    std::string assets;  // the content pack folder (ends in "/")
-    std::string dataDir; // the writable folder (ends in "/")
-    int language = 0;    // index 0..15 of the game's tables
-    std::string country; // two lower-case letters
+    std::string assets;          // the content pack folder (ends in "/")
+    std::string dataDir;         // the writable folder (ends in "/")
+    int language = 0;            // index 0..15 of the game's tables
+    std::string country;         // two lower-case letters
     std::string version = "1.0"; // the version text the game reports at start (--app-version)
     std::optional<std::uint64_t> seed;
     bool headless = false;
@@ -20,9 +20,9 @@ struct DesktopOptions {
     std::string moreUrl;
     std::string notiHost; // the notification server: the promotion list is asked of it (kind 1)
     bool help = false;
-    bool printVersion = false; // --version: print the program's version and exit
+    bool printVersion = false;                  // --version: print the program's version and exit
     std::string matchServer = "127.0.0.1:1883"; // HOST:PORT of the match service's broker
-    std::string playerName;                    // default: the login name
+    std::string playerName;                     // default: the login name
 };
 
 class CommandLine {

@@ -30,7 +30,9 @@ namespace {
 
 constexpr const char* kPackage = "com.quelvar.diffaro";
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
 
 // The window's back key reaches an open host list before the game: SDL events
 // pass this filter before the backend sees them (on the main thread with X11
@@ -41,8 +43,10 @@ struct BackKeyFilter {
 
     static int filter(void* data, SDL_Event* event) {
         auto* self = static_cast<BackKeyFilter*>(data);
-        if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) return 1;
-        if (!isBackKey(event->key.keysym.sym)) return 1;
+        if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+            return 1;
+        if (!isBackKey(event->key.keysym.sym))
+            return 1;
         if (event->type == SDL_KEYDOWN) {
             if (event->key.repeat == 0 && self->view->handleBackKey()) {
                 self->swallowRelease = true;
@@ -113,9 +117,11 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
         }
         script = &file;
     }
-    if (!prepareFiles(err)) return 1;
+    if (!prepareFiles(err))
+        return 1;
     engine::Random::shared().seed(m_options.seed ? *m_options.seed : std::random_device()());
-    if (m_options.headless) engine::AudioEngine::setHeadless(true);
+    if (m_options.headless)
+        engine::AudioEngine::setHeadless(true);
 
     AppDelegate app;
     int code = 0;
@@ -141,7 +147,8 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
 
         code = m_options.headless ? runHeadless(app, script, view, out, err) : runWindow(app, script, view, out, err);
         releaseGame();
-        if (m_javaLayer) JavaLayer::install(nullptr);
+        if (m_javaLayer)
+            JavaLayer::install(nullptr);
     }
     return code;
 }
@@ -151,7 +158,8 @@ void DesktopApp::useJavaLayer(JavaLayer* javaLayer, std::function<void()> report
     m_reportDevice = std::move(reportDevice);
 }
 
-int DesktopApp::runHeadless(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out, std::ostream& err) {
+int DesktopApp::runHeadless(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out,
+                            std::ostream& err) {
     engine::HeadlessBackend backend;
     backend.setOverlay([&view](engine::Renderer& renderer) { view.draw(renderer); });
     if (!backend.launch(app)) {
@@ -164,7 +172,8 @@ int DesktopApp::runHeadless(AppDelegate& app, std::istream* script, DrawnHostVie
     return runner.run(*script, err) ? 0 : 1;
 }
 
-int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out, std::ostream& err) {
+int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out,
+                          std::ostream& err) {
     engine::DesktopBackend backend;
     backend.setOverlay([&view](engine::Renderer& renderer) { view.draw(renderer); });
     hNetworkMessage::setViewMetricsHook([&backend] {
@@ -202,6 +211,7 @@ void DesktopApp::releaseGame() {
     // The refill thread is joined inside destroyInstance, before its data goes.
     hGameControl::destroyInstance();
     hSound::destroyInstance();
-    if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+    if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+        network->release();
     engine::AudioEngine::destroyInstance();
 }

@@ -31,15 +31,18 @@ constexpr std::size_t kMaxChoiceRows = 10;
 
 engine::Label* makeLabel(const std::string& text, float size, const engine::Color4B& color,
                          engine::TextHAlignment alignment = engine::TextHAlignment::Center, float width = 0) {
-    engine::Label* label = engine::Label::createWithSystemFont(text, kFontName, size, engine::Size(width, 0), alignment);
-    if (label) label->setTextColor(color);
+    engine::Label* label =
+        engine::Label::createWithSystemFont(text, kFontName, size, engine::Size(width, 0), alignment);
+    if (label)
+        label->setTextColor(color);
     return label;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
-        if (!text.empty()) text += '\n';
+        if (!text.empty())
+            text += '\n';
         text += line;
     }
     return text;
@@ -55,17 +58,20 @@ DrawnHostView::DrawnHostView() {
         return m_overlayOpen;
     };
     m_touchListener->onTouchEnded = [this](engine::Touch* touch) {
-        if (!m_touchTaken) return;
+        if (!m_touchTaken)
+            return;
         m_touchTaken = false;
         int row = m_picked ? choiceAt(touch->getLocation()) : -1;
         std::function<void(int)> picked = m_picked;
         closeOverlay();
         // After closing: what the pick does may open another list.
-        if (row >= 0 && picked) picked(row);
+        if (row >= 0 && picked)
+            picked(row);
     };
     m_touchListener->onTouchCancelled = [this](engine::Touch*) { m_touchTaken = false; };
     // Below zero: asked before every listener of the scene.
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_touchListener.get(), -100);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_touchListener.get(),
+                                                                                             -100);
 }
 
 DrawnHostView::~DrawnHostView() {
@@ -74,10 +80,12 @@ DrawnHostView::~DrawnHostView() {
 }
 
 void DrawnHostView::showToast(const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     double now = engine::Director::getInstance()->getTotalTime();
     settleToasts(now);
-    if (m_toasts.empty()) m_toastStart = now;
+    if (m_toasts.empty())
+        m_toastStart = now;
     m_toasts.push_back({text, now});
 }
 
@@ -96,7 +104,8 @@ void DrawnHostView::openOverlay(const std::string& title, const std::vector<std:
     m_overlayTitle = title;
     m_overlayLines = lines;
     // A choice list shows what fits on the panel; the service sends the first names only anyway.
-    if (m_picked && m_overlayLines.size() > kMaxChoiceRows) m_overlayLines.resize(kMaxChoiceRows);
+    if (m_picked && m_overlayLines.size() > kMaxChoiceRows)
+        m_overlayLines.resize(kMaxChoiceRows);
     m_overlayOpen = true;
     m_touchTaken = false;
     m_overlayNode = nullptr;
@@ -104,13 +113,15 @@ void DrawnHostView::openOverlay(const std::string& title, const std::vector<std:
 }
 
 bool DrawnHostView::handleBackKey() {
-    if (!m_overlayOpen) return false;
+    if (!m_overlayOpen)
+        return false;
     closeOverlay();
     return true;
 }
 
 void DrawnHostView::closeOverlay() {
-    if (!m_overlayOpen) return;
+    if (!m_overlayOpen)
+        return;
     m_overlayOpen = false;
     m_overlayNode = nullptr;
     m_picked = nullptr;
@@ -126,17 +137,20 @@ void DrawnHostView::settleToasts(double now) {
     while (!m_toasts.empty() && now >= m_toastStart + kToastSeconds) {
         double end = m_toastStart + kToastSeconds;
         m_toasts.pop_front();
-        if (!m_toasts.empty()) m_toastStart = std::max(end, m_toasts.front().queuedAt);
+        if (!m_toasts.empty())
+            m_toastStart = std::max(end, m_toasts.front().queuedAt);
     }
 }
 
 engine::Node* DrawnHostView::toastNode(double now) {
     settleToasts(now);
-    if (m_toasts.empty()) return nullptr;
+    if (m_toasts.empty())
+        return nullptr;
     const std::string& text = m_toasts.front().text;
     if (!m_toastNode || m_toastNodeText != text) {
         engine::Label* label = makeLabel(text, kToastFontSize, engine::Color4B{255, 255, 255, 255});
-        if (!label) return nullptr;
+        if (!label)
+            return nullptr;
         engine::Size size = label->getContentSize();
         engine::LayerColor* box = engine::LayerColor::create(
             engine::Color4B{30, 30, 30, 220}, size.width + 2 * kToastPadding, size.height + 2 * kToastPadding);
@@ -157,7 +171,8 @@ engine::Node* DrawnHostView::toastNode(double now) {
 }
 
 engine::Node* DrawnHostView::overlayNode() {
-    if (m_overlayNode) return m_overlayNode.get();
+    if (m_overlayNode)
+        return m_overlayNode.get();
     engine::Size winSize = engine::Director::getInstance()->getWinSize();
     engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B{0, 0, 0, 170}, winSize.width, winSize.height);
     engine::LayerColor* panel =
@@ -165,7 +180,8 @@ engine::Node* DrawnHostView::overlayNode() {
     panel->setPosition((winSize.width - kPanelSize.width) / 2, (winSize.height - kPanelSize.height) / 2);
     dim->addChild(panel);
 
-    engine::LayerColor* bar = engine::LayerColor::create(engine::Color4B{1, 135, 95, 255}, kPanelSize.width, kTitleBarHeight);
+    engine::LayerColor* bar =
+        engine::LayerColor::create(engine::Color4B{1, 135, 95, 255}, kPanelSize.width, kTitleBarHeight);
     bar->setPosition(0, kPanelSize.height - kTitleBarHeight);
     panel->addChild(bar);
     if (engine::Label* title = makeLabel(m_overlayTitle, kTitleFontSize, engine::Color4B{255, 255, 255, 255})) {
@@ -188,14 +204,16 @@ engine::Node* DrawnHostView::overlayNode() {
                 panel->addChild(label);
             }
         }
-    } else if (engine::Label* lines = makeLabel(joinLines(m_overlayLines), kLineFontSize, engine::Color4B{40, 40, 40, 255},
-                                         engine::TextHAlignment::Left, kPanelSize.width - 80)) {
+    } else if (engine::Label* lines =
+                   makeLabel(joinLines(m_overlayLines), kLineFontSize, engine::Color4B{40, 40, 40, 255},
+                             engine::TextHAlignment::Left, kPanelSize.width - 80)) {
         lines->setAnchorPoint({0.5f, 1.0f});
         lines->setPosition(kPanelSize.width / 2, kPanelSize.height - kTitleBarHeight - 14);
         panel->addChild(lines);
     }
     if (engine::Label* hint =
-            makeLabel(m_picked ? "Tap a name to choose it, Back to close" : "Tap or press Back to close", kHintFontSize, engine::Color4B{120, 120, 120, 255})) {
+            makeLabel(m_picked ? "Tap a name to choose it, Back to close" : "Tap or press Back to close", kHintFontSize,
+                      engine::Color4B{120, 120, 120, 255})) {
         hint->setPosition(kPanelSize.width / 2, 22);
         panel->addChild(hint);
     }
@@ -210,18 +228,23 @@ engine::Vec2 DrawnHostView::choiceCentre(int index) const {
 }
 
 int DrawnHostView::choiceAt(engine::Vec2 point) const {
-    if (!hasChoices()) return -1;
+    if (!hasChoices())
+        return -1;
     engine::Size winSize = engine::Director::getInstance()->getWinSize();
-    if (std::abs(point.x - winSize.width / 2) > kPanelSize.width / 2 - 20) return -1;
+    if (std::abs(point.x - winSize.width / 2) > kPanelSize.width / 2 - 20)
+        return -1;
     for (std::size_t row = 0; row < m_overlayLines.size(); ++row) {
         engine::Vec2 centre = choiceCentre(static_cast<int>(row));
-        if (std::abs(point.y - centre.y) <= kChoiceRowHeight / 2) return static_cast<int>(row);
+        if (std::abs(point.y - centre.y) <= kChoiceRowHeight / 2)
+            return static_cast<int>(row);
     }
     return -1;
 }
 
 void DrawnHostView::draw(engine::Renderer& renderer) {
     double now = engine::Director::getInstance()->getTotalTime();
-    if (m_overlayOpen) renderer.drawScene(overlayNode());
-    if (engine::Node* toast = toastNode(now)) renderer.drawScene(toast);
+    if (m_overlayOpen)
+        renderer.drawScene(overlayNode());
+    if (engine::Node* toast = toastNode(now))
+        renderer.drawScene(toast);
 }

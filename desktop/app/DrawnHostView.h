@@ -59,8 +59,7 @@ private:
     void settleToasts(double now);
     engine::Node* toastNode(double now);
     engine::Node* overlayNode();
-    void openOverlay(const std::string& title, const std::vector<std::string>& lines,
-                     std::function<void(int)> picked);
+    void openOverlay(const std::string& title, const std::vector<std::string>& lines, std::function<void(int)> picked);
 
     std::deque<Toast> m_toasts;
     double m_toastStart = 0; // start of m_toasts.front()

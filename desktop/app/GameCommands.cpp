@@ -44,25 +44,27 @@ void tapAt(Vec2 point) {
     queueTouch(TouchPhase::Began, point);
     Director::getInstance()->runFrame();
     // A tap that quits the app ends the director: no frame may run after that.
-    if (Director::getInstance()->isEnding()) return;
+    if (Director::getInstance()->isEnding())
+        return;
     queueTouch(TouchPhase::Ended, point);
     Director::getInstance()->runFrame();
 }
 
 bool parseInt(const std::string& text, long low, long high, long& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    if (errno != 0 || *end != '\0' || value < low || value > high)
+        return false;
     out = value;
     return true;
 }
 
 std::string demangled(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? name.get() : type.name();
 }
 
@@ -85,7 +87,8 @@ void addButtonOf(engine::Node* node, std::vector<GameCommands::Button>& out) {
             button.item = item;
             // Popups hidden by sliding them off screen keep their items visible and enabled.
             engine::Size win = Director::getInstance()->getWinSize();
-            if (engine::Rect(0, 0, win.width, win.height).containsPoint(button.centre)) out.push_back(button);
+            if (engine::Rect(0, 0, win.width, win.height).containsPoint(button.centre))
+                out.push_back(button);
         }
     }
 }
@@ -103,16 +106,20 @@ ImgLayer* currentBoard() {
 }
 
 engine::Node* findByTag(engine::Node* node, int tag) {
-    if (!node) return nullptr;
-    if (node->getTag() == tag) return node;
+    if (!node)
+        return nullptr;
+    if (node->getTag() == tag)
+        return node;
     for (engine::Node* child : node->getChildren())
-        if (engine::Node* found = findByTag(child, tag)) return found;
+        if (engine::Node* found = findByTag(child, tag))
+            return found;
     return nullptr;
 }
 
 template <typename Array> std::string jsonArray(const Array& values) {
     std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
     return text + "]";
 }
 
@@ -141,13 +148,15 @@ void GameCommands::install(engine::ScriptRunner& runner) {
 
 std::vector<GameCommands::Button> GameCommands::buttons(engine::Scene* scene) {
     std::vector<Button> out;
-    if (scene) collectButtons(scene, out);
+    if (scene)
+        collectButtons(scene, out);
     return out;
 }
 
 std::string GameCommands::sceneName() {
     engine::Scene* running = Director::getInstance()->getRunningScene();
-    if (!running) return {};
+    if (!running)
+        return {};
     engine::Node* layer = running->getChildByTag(kMainLayerTag);
     return layer ? demangled(typeid(*layer)) : demangled(typeid(*running));
 }
@@ -176,7 +185,8 @@ std::string jsonText(const std::string& text) {
 
 std::string GameCommands::stateJson() {
     hGameControl* control = hGameControl::existingInstance();
-    if (!control) return {};
+    if (!control)
+        return {};
     std::ostringstream json;
     json << "{\"kind\":" << static_cast<int>(control->m_tNowPlayGameKind)
          << ",\"order\":" << static_cast<int>(control->m_tGameOrder)
@@ -188,7 +198,8 @@ std::string GameCommands::stateJson() {
          << ",\"agree\":" << (control->m_bAgree ? "true" : "false");
     engine::Scene* running = Director::getInstance()->getRunningScene();
     auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
-    if (game) json << ",\"remainTime\":" << game->m_nRemainTime;
+    if (game)
+        json << ",\"remainTime\":" << game->m_nRemainTime;
     // Multi: both totals, the result shown (a _gameResult, -1 while none) and the popups of a match.
     if (game && control->m_tNowPlayGameKind == eGameKind_MultiPlay) {
         auto* result = dynamic_cast<ResultLayer*>(game->getChildByTag(kResultLayerTag));
@@ -206,14 +217,17 @@ std::string GameCommands::stateJson() {
 }
 
 std::string GameCommands::stateField(const std::string& key) {
-    if (key == "scene") return sceneName();
+    if (key == "scene")
+        return sceneName();
     Json::Value state;
     Json::CharReaderBuilder builder;
     std::istringstream in(stateJson());
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &state, &errors) || !state.isMember(key)) return {};
+    if (!Json::parseFromStream(builder, in, &state, &errors) || !state.isMember(key))
+        return {};
     const Json::Value& value = state[key];
-    if (value.isString()) return value.asString();
+    if (value.isString())
+        return value.asString();
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     return Json::writeString(writer, value);
@@ -221,19 +235,22 @@ std::string GameCommands::stateField(const std::string& key) {
 
 bool GameCommands::missPoint(Vec2& point) {
     ImgLayer* board = currentBoard();
-    if (!board || !board->m_pLeftImg) return false;
+    if (!board || !board->m_pLeftImg)
+        return false;
     engine::Sprite* copy = board->m_pLeftImg;
     engine::Size size = copy->getContentSize();
     std::vector<engine::Rect> rects;
-    for (int slot = 0; slot < ImgLayer::kSlotCount; ++slot) rects.push_back(board->convertToWorldRect(slot, eImgPos_Left));
+    for (int slot = 0; slot < ImgLayer::kSlotCount; ++slot)
+        rects.push_back(board->convertToWorldRect(slot, eImgPos_Left));
     // A coarse grid inside the copy, away from its edges.
     constexpr int kSteps = 16;
     for (int row = 1; row < kSteps; ++row) {
         for (int column = 1; column < kSteps; ++column) {
-            Vec2 candidate = copy->convertToWorldSpace(Vec2(size.width * static_cast<float>(column) / kSteps,
-                                                            size.height * static_cast<float>(row) / kSteps));
+            Vec2 candidate = copy->convertToWorldSpace(
+                Vec2(size.width * static_cast<float>(column) / kSteps, size.height * static_cast<float>(row) / kSteps));
             bool inside = false;
-            for (const engine::Rect& rect : rects) inside = inside || rect.containsPoint(candidate);
+            for (const engine::Rect& rect : rects)
+                inside = inside || rect.containsPoint(candidate);
             if (!inside && board->touchImgInside(candidate)) {
                 point = candidate;
                 return true;
@@ -250,13 +267,15 @@ bool GameCommands::press(const std::vector<std::string>& args, std::string& erro
     }
     std::vector<Button> all = buttons(Director::getInstance()->getRunningScene());
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->image != args[0]) continue;
+        if (it->image != args[0])
+            continue;
         engine::RefPtr<engine::MenuItem> item(it->item);
         engine::RefPtr<engine::Menu> menu(dynamic_cast<engine::Menu*>(item->getParent()));
         Vec2 centre = it->centre;
         queueTouch(TouchPhase::Began, centre);
         Director::getInstance()->runFrame();
-        if (Director::getInstance()->isEnding()) return true;
+        if (Director::getInstance()->isEnding())
+            return true;
         // Whatever claimed the touch instead (a popup over the button) gets it
         // cancelled, so the failed press changes nothing.
         if (!menu || menu->getTrackedItem() != item.get()) {
@@ -297,10 +316,12 @@ bool GameCommands::solve(const std::vector<std::string>& args, std::string& erro
         error = "solve: no board in " + sceneName();
         return false;
     }
-    if (count < 0) count = static_cast<long>(board->getUnfoundWorldRects(eImgPos_Left).size());
+    if (count < 0)
+        count = static_cast<long>(board->getUnfoundWorldRects(eImgPos_Left).size());
     for (long done = 0; done < count; ++done) {
         board = currentBoard();
-        std::vector<engine::Rect> left = board ? board->getUnfoundWorldRects(eImgPos_Left) : std::vector<engine::Rect>();
+        std::vector<engine::Rect> left =
+            board ? board->getUnfoundWorldRects(eImgPos_Left) : std::vector<engine::Rect>();
         if (left.empty()) {
             error = "solve: no difference left to find after " + std::to_string(done);
             return false;
@@ -385,10 +406,12 @@ bool GameCommands::key(const std::vector<std::string>& args, std::string& error)
     bool taken = m_view && m_view->handleBackKey();
     Director* director = Director::getInstance();
     if (!taken)
-        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(engine::KeyCode::Back); });
+        director->queueInput(
+            [] { Director::getInstance()->getEventDispatcher()->dispatchKeyPressed(engine::KeyCode::Back); });
     director->runFrame();
     if (!taken)
-        director->queueInput([] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back); });
+        director->queueInput(
+            [] { Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back); });
     director->runFrame();
     return true;
 }
@@ -398,7 +421,8 @@ bool GameCommands::await(const std::vector<std::string>& args, std::string& erro
     if (args.size() == 3) {
         char* end = nullptr;
         seconds = std::strtod(args[2].c_str(), &end);
-        if (end == args[2].c_str() || *end != '\0' || !(seconds > 0) || seconds > 3600) seconds = -1;
+        if (end == args[2].c_str() || *end != '\0' || !(seconds > 0) || seconds > 3600)
+            seconds = -1;
     }
     if (args.size() < 2 || args.size() > 3 || seconds < 0) {
         error = "await needs KEY VALUE [SECONDS 0..3600]";
@@ -406,12 +430,14 @@ bool GameCommands::await(const std::vector<std::string>& args, std::string& erro
     }
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     auto next = Clock::now();
     Director* director = Director::getInstance();
     for (;;) {
         std::string now = watchedField(args[0]);
-        if (now == args[1]) return true;
+        if (now == args[1])
+            return true;
         if (Clock::now() >= deadline || director->isEnding()) {
             error = "await " + args[0] + " " + args[1] + ": still " + (now.empty() ? "absent" : now) + " after " +
                     std::to_string(static_cast<int>(seconds)) + " s";
@@ -420,15 +446,18 @@ bool GameCommands::await(const std::vector<std::string>& args, std::string& erro
         // Real pace: replies from the network arrive in real time, one frame's worth at a time.
         director->runFrame();
         next += frame;
-        if (next < Clock::now()) next = Clock::now();
+        if (next < Clock::now())
+            next = Clock::now();
         std::this_thread::sleep_until(next);
     }
 }
 
 std::string GameCommands::watchedField(const std::string& key) const {
     // The host's view is no part of the game state: its toast and open list are watched by name.
-    if (key == "toast") return m_view ? m_view->currentToast() : std::string();
-    if (key == "list") return m_view && m_view->isOverlayOpen() ? m_view->overlayTitle() : std::string();
+    if (key == "toast")
+        return m_view ? m_view->currentToast() : std::string();
+    if (key == "list")
+        return m_view && m_view->isOverlayOpen() ? m_view->overlayTitle() : std::string();
     return stateField(key);
 }
 
@@ -443,7 +472,8 @@ bool GameCommands::pick(const std::vector<std::string>& args, std::string& error
     }
     const std::vector<std::string>& lines = m_view->overlayLines();
     for (std::size_t row = 0; row < lines.size(); ++row) {
-        if (lines[row].find(args[0]) == std::string::npos) continue;
+        if (lines[row].find(args[0]) == std::string::npos)
+            continue;
         tapAt(m_view->choiceCentre(static_cast<int>(row)));
         return true;
     }

@@ -15,18 +15,24 @@
 namespace {
 
 int intArgument(const std::vector<JavaArgument>& arguments, std::size_t index) {
-    if (index >= arguments.size()) return 0;
-    if (const auto* number = std::get_if<int>(&arguments[index])) return *number;
+    if (index >= arguments.size())
+        return 0;
+    if (const auto* number = std::get_if<int>(&arguments[index]))
+        return *number;
     return 0;
 }
 
 std::string textArgument(const std::vector<JavaArgument>& arguments, std::size_t index) {
-    if (index >= arguments.size()) return {};
-    if (const auto* text = std::get_if<std::string>(&arguments[index])) return *text;
+    if (index >= arguments.size())
+        return {};
+    if (const auto* text = std::get_if<std::string>(&arguments[index]))
+        return *text;
     return {};
 }
 
-bool isClass(const std::string& className, const char* expected) { return className == expected; }
+bool isClass(const std::string& className, const char* expected) {
+    return className == expected;
+}
 
 const char* const kThemeNames[kThemeCount] = {"Animal",   "Food",        "Scenery", "Object",
                                               "Landmark", "Masterpiece", "Traffic", "Water"};
@@ -34,13 +40,20 @@ const char* const kThemeNames[kThemeCount] = {"Animal",   "Food",        "Scener
 // The action each store, social and advertisement code stands for.
 const char* actionOfCode(int code) {
     switch (code) {
-    case eRequest_FullAd: return "Advertisement";
-    case eRequest_Facebook: return "Facebook page";
-    case eRequest_Youtube: return "YouTube channel";
-    case eRequest_Share: return "Share";
-    case eRequest_MoreGames: return "More games in the store";
-    case eRequest_Review: return "Review in the store";
-    default: return nullptr;
+    case eRequest_FullAd:
+        return "Advertisement";
+    case eRequest_Facebook:
+        return "Facebook page";
+    case eRequest_Youtube:
+        return "YouTube channel";
+    case eRequest_Share:
+        return "Share";
+    case eRequest_MoreGames:
+        return "More games in the store";
+    case eRequest_Review:
+        return "Review in the store";
+    default:
+        return nullptr;
     }
 }
 
@@ -60,7 +73,8 @@ DesktopHost::DesktopHost(Options options, HostView* view)
         if (m_view) {
             m_view->showChoices(title, lines, std::move(picked));
         } else {
-            for (const std::string& line : lines) ENGINE_LOG_INFO("HOST: %s: %s", title.c_str(), line.c_str());
+            for (const std::string& line : lines)
+                ENGINE_LOG_INFO("HOST: %s: %s", title.c_str(), line.c_str());
         }
     };
     m_match = std::make_unique<MatchClient>(match, hooks);
@@ -68,18 +82,22 @@ DesktopHost::DesktopHost(Options options, HostView* view)
 
 DesktopHost::~DesktopHost() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    if (JavaLayer::installed() == this) JavaLayer::install(nullptr);
+    if (JavaLayer::installed() == this)
+        JavaLayer::install(nullptr);
 }
 
 int DesktopHost::languageIndex(const std::string& code) {
-    static const char* const kCodes[16] = {"en", "ko", "ja", "zh-TW", "es", "ru", "pt", "de",
-                                           "fr", "zh-CN", "it", "th", "id", "vi", "hi", "tr"};
+    static const char* const kCodes[16] = {"en", "ko",    "ja", "zh-TW", "es", "ru", "pt", "de",
+                                           "fr", "zh-CN", "it", "th",    "id", "vi", "hi", "tr"};
     for (int index = 0; index < 16; ++index)
-        if (code == kCodes[index]) return index;
-    if (code == "zh") return 9;
+        if (code == kCodes[index])
+            return index;
+    if (code == "zh")
+        return 9;
     std::string prefix = code.substr(0, 2);
     for (int index = 0; index < 16; ++index)
-        if (std::strlen(kCodes[index]) == 2 && prefix == kCodes[index]) return index;
+        if (std::strlen(kCodes[index]) == 2 && prefix == kCodes[index])
+            return index;
     return 0;
 }
 
@@ -90,41 +108,55 @@ void DesktopHost::reportDevice() {
 }
 
 std::string DesktopHost::achievementName(int id) {
-    if (id >= 0 && id < kThemeCount) return std::string(kThemeNames[id]) + " theme: normal level complete";
+    if (id >= 0 && id < kThemeCount)
+        return std::string(kThemeNames[id]) + " theme: normal level complete";
     switch (id) {
-    case 8: return "Every theme all clear";
-    case 9: return "First two-player game";
-    case 10: return "50 differences in time attack";
-    case 11: return "100 differences in time attack";
-    case 12: return "30 multiplayer points";
-    case 13: return "100 multiplayer points";
-    case 14: return "300 multiplayer points";
-    case kStepAchievementId: return "Multiplayer marathon";
-    default: return "Achievement " + std::to_string(id);
+    case 8:
+        return "Every theme all clear";
+    case 9:
+        return "First two-player game";
+    case 10:
+        return "50 differences in time attack";
+    case 11:
+        return "100 differences in time attack";
+    case 12:
+        return "30 multiplayer points";
+    case 13:
+        return "100 multiplayer points";
+    case 14:
+        return "300 multiplayer points";
+    case kStepAchievementId:
+        return "Multiplayer marathon";
+    default:
+        return "Achievement " + std::to_string(id);
     }
 }
 
 bool DesktopHost::callStaticVoidMethod(const std::string& className, const std::string& method, const std::string&,
                                        const std::vector<JavaArgument>& arguments) {
-    if (isClass(className, kNetworkClass)) return handleNetwork(method, arguments);
+    if (isClass(className, kNetworkClass))
+        return handleNetwork(method, arguments);
     if (isClass(className, kMethodsClass) && method == "plusBtn_pos") {
         for (std::size_t i = 0; i < m_plusButton.size() && i < arguments.size(); ++i)
-            if (const auto* value = std::get_if<float>(&arguments[i])) m_plusButton[i] = *value;
+            if (const auto* value = std::get_if<float>(&arguments[i]))
+                m_plusButton[i] = *value;
         ENGINE_LOG_INFO("HOST: plus button at %.1f, %.1f", static_cast<double>(m_plusButton[0]),
                         static_cast<double>(m_plusButton[3]));
         return true;
     }
-    if (isClass(className, kCrossManagerClass)) return handleCross(method, arguments);
+    if (isClass(className, kCrossManagerClass))
+        return handleCross(method, arguments);
     ENGINE_LOG_DEBUG("HOST: no method %s.%s", className.c_str(), method.c_str());
     return false;
 }
 
-std::optional<std::string> DesktopHost::callStaticStringMethod(const std::string& className,
-                                                               const std::string& method, const std::string&,
-                                                               const std::vector<JavaArgument>&) {
+std::optional<std::string> DesktopHost::callStaticStringMethod(const std::string& className, const std::string& method,
+                                                               const std::string&, const std::vector<JavaArgument>&) {
     if (isClass(className, kCrossManagerClass)) {
-        if (method == "cross_getCountry") return m_options.country;
-        if (method == "cross_getLanguage") return m_options.language;
+        if (method == "cross_getCountry")
+            return m_options.country;
+        if (method == "cross_getLanguage")
+            return m_options.language;
     }
     ENGINE_LOG_DEBUG("HOST: no method %s.%s", className.c_str(), method.c_str());
     return std::nullopt;
@@ -208,16 +240,19 @@ void DesktopHost::numberRequest(int code, int value, int value2) {
     ENGINE_LOG_INFO("HOST: number request %d %d %d", code, value, value2);
     if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
         const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
-        if (m_store.submitScore(board, value)) toast(std::string("New best: ") + board + " " + std::to_string(value));
+        if (m_store.submitScore(board, value))
+            toast(std::string("New best: ") + board + " " + std::to_string(value));
     } else if (code == eRequest_Achievement && value == kStepAchievementId) {
         int before = m_store.steps();
         int total = m_store.addSteps(value2);
-        if (before < kDesktopStepGoal && total >= kDesktopStepGoal) unlock(kStepAchievementId);
+        if (before < kDesktopStepGoal && total >= kDesktopStepGoal)
+            unlock(kStepAchievementId);
     }
 }
 
 void DesktopHost::unlock(int id) {
-    if (m_store.unlockAchievement(id)) toast("Achievement unlocked: " + achievementName(id));
+    if (m_store.unlockAchievement(id))
+        toast("Achievement unlocked: " + achievementName(id));
 }
 
 void DesktopHost::showLists(bool leaderboards) {
@@ -237,12 +272,14 @@ void DesktopHost::showLists(bool leaderboards) {
     if (m_view)
         m_view->showOverlay(title, lines);
     else
-        for (const std::string& line : lines) ENGINE_LOG_INFO("HOST: %s: %s", title, line.c_str());
+        for (const std::string& line : lines)
+            ENGINE_LOG_INFO("HOST: %s: %s", title, line.c_str());
 }
 
 void DesktopHost::toast(const std::string& text) {
     ENGINE_LOG_INFO("HOST: toast %s", text.c_str());
-    if (m_view) m_view->showToast(text);
+    if (m_view)
+        m_view->showToast(text);
 }
 
 void DesktopHost::answerLater(char kind, int value) {

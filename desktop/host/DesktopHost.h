@@ -4,8 +4,8 @@
 #pragma once
 
 #include "desktop/host/HostStore.h"
-#include "desktop/host/MatchClient.h"
 #include "desktop/host/HostView.h"
+#include "desktop/host/MatchClient.h"
 #include "game/bridge/JavaLayer.h"
 
 #include <array>

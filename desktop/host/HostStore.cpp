@@ -14,11 +14,21 @@ std::string jsonText(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -35,14 +45,16 @@ std::string jsonText(const std::string& text) {
 bool copyFile(const std::string& from, const std::string& to) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::vector<std::uint8_t> bytes;
-    if (!files->readDataFromFile(from, bytes)) return false;
+    if (!files->readDataFromFile(from, bytes))
+        return false;
     return files->writeDataToFile(bytes, to);
 }
 
 } // namespace
 
 HostStore::HostStore(std::string folder) : m_folder(std::move(folder)) {
-    if (!m_folder.empty() && m_folder.back() != '/') m_folder += '/';
+    if (!m_folder.empty() && m_folder.back() != '/')
+        m_folder += '/';
     engine::FileUtils::getInstance()->createDirectory(m_folder + "cloud");
     // A crash mid-save leaves the write's temporary file; nothing writes here yet.
     engine::FileUtils::getInstance()->removeStaleTemporaryFiles(m_folder, {"games.plist"});
@@ -52,20 +64,27 @@ HostStore::HostStore(std::string folder) : m_folder(std::move(folder)) {
 
 void HostStore::load() {
     engine::ValueMap map;
-    if (!engine::FileUtils::getInstance()->readValueMapFromFile(m_folder + "games.plist", map)) return;
-    for (const engine::Value& id : map["achievements"].asValueVector()) m_achievements.insert(id.asInt());
+    if (!engine::FileUtils::getInstance()->readValueMapFromFile(m_folder + "games.plist", map))
+        return;
+    for (const engine::Value& id : map["achievements"].asValueVector())
+        m_achievements.insert(id.asInt());
     m_steps = map["steps"].asInt();
-    for (const auto& [board, score] : map["leaderboards"].asValueMap()) m_scores[board] = score.asInt();
-    for (const engine::Value& topic : map["topics"].asValueVector()) m_topics.insert(topic.asString());
+    for (const auto& [board, score] : map["leaderboards"].asValueMap())
+        m_scores[board] = score.asInt();
+    for (const engine::Value& topic : map["topics"].asValueVector())
+        m_topics.insert(topic.asString());
 }
 
 void HostStore::save() const {
     engine::ValueVector achievements;
-    for (int id : m_achievements) achievements.emplace_back(id);
+    for (int id : m_achievements)
+        achievements.emplace_back(id);
     engine::ValueMap boards;
-    for (const auto& [board, score] : m_scores) boards[board] = engine::Value(score);
+    for (const auto& [board, score] : m_scores)
+        boards[board] = engine::Value(score);
     engine::ValueVector topics;
-    for (const std::string& topic : m_topics) topics.emplace_back(topic);
+    for (const std::string& topic : m_topics)
+        topics.emplace_back(topic);
     engine::ValueMap map{{"achievements", engine::Value(achievements)},
                          {"steps", engine::Value(m_steps)},
                          {"leaderboards", engine::Value(boards)},
@@ -75,7 +94,8 @@ void HostStore::save() const {
 }
 
 bool HostStore::unlockAchievement(int id) {
-    if (!m_achievements.insert(id).second) return false;
+    if (!m_achievements.insert(id).second)
+        return false;
     save();
     return true;
 }
@@ -88,7 +108,8 @@ int HostStore::addSteps(int steps) {
 
 bool HostStore::submitScore(const std::string& board, int score) {
     auto found = m_scores.find(board);
-    if (found != m_scores.end() && found->second >= score) return false;
+    if (found != m_scores.end() && found->second >= score)
+        return false;
     m_scores[board] = score;
     save();
     return true;
@@ -100,14 +121,18 @@ int HostStore::bestScore(const std::string& board) const {
 }
 
 void HostStore::subscribeTopic(const std::string& topic) {
-    if (m_topics.insert(topic).second) save();
+    if (m_topics.insert(topic).second)
+        save();
 }
 
 void HostStore::unsubscribeTopic(const std::string& topic) {
-    if (m_topics.erase(topic)) save();
+    if (m_topics.erase(topic))
+        save();
 }
 
-std::string HostStore::cloudPath(const std::string& name) const { return m_folder + "cloud/" + name; }
+std::string HostStore::cloudPath(const std::string& name) const {
+    return m_folder + "cloud/" + name;
+}
 
 bool HostStore::saveToCloud(const std::string& name, const std::string& localPath) {
     return copyFile(localPath, cloudPath(name));
@@ -123,7 +148,8 @@ HostStore::CloudLoad HostStore::loadFromCloud(const std::string& name, const std
         return CloudLoad::Failed;
     }
     std::string from = cloudPath(name);
-    if (!engine::FileUtils::getInstance()->isFileExist(from)) return CloudLoad::NoCopy;
+    if (!engine::FileUtils::getInstance()->isFileExist(from))
+        return CloudLoad::NoCopy;
     if (!copyFile(from, localPath)) {
         ENGINE_LOG_WARN("HOST: cannot load the cloud copy %s", from.c_str());
         return CloudLoad::Failed;
@@ -134,11 +160,13 @@ HostStore::CloudLoad HostStore::loadFromCloud(const std::string& name, const std
 void HostStore::appendAnalytics(const std::map<std::string, std::string>& fields) {
     std::string line = "{";
     for (const auto& [key, value] : fields) {
-        if (line.size() > 1) line += ",";
+        if (line.size() > 1)
+            line += ",";
         line += jsonText(key) + ":" + jsonText(value);
     }
     line += "}\n";
     std::ofstream out(analyticsPath(), std::ios::app | std::ios::binary);
     out << line;
-    if (!out) ENGINE_LOG_WARN("HOST: cannot append to %s", analyticsPath().c_str());
+    if (!out)
+        ENGINE_LOG_WARN("HOST: cannot append to %s", analyticsPath().c_str());
 }

@@ -55,7 +55,8 @@ std::string MatchClient::loadOrMakeClientId(const std::string& path) {
     // The id is what the broker knows us by: readable by this user only.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     // An old file keeps its mode through O_CREAT: set it.
-    if (fd >= 0) ::fchmod(fd, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
     std::string line = id + "\n";
     if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         ENGINE_LOG_WARN("MATCH: cannot keep the client id in %s; it lasts for this run only", path.c_str());

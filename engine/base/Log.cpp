@@ -14,11 +14,16 @@ std::function<void(LogLevel, const std::string&)> g_sink;
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "D";
-    case LogLevel::Info: return "I";
-    case LogLevel::Warning: return "W";
-    case LogLevel::Error: return "E";
-    default: return "?";
+    case LogLevel::Debug:
+        return "D";
+    case LogLevel::Info:
+        return "I";
+    case LogLevel::Warning:
+        return "W";
+    case LogLevel::Error:
+        return "E";
+    default:
+        return "?";
     }
 }
 } // namespace
@@ -39,7 +44,8 @@ void logMessage(LogLevel level, const char* format, ...) {
     va_end(args);
 
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (level < g_level) return;
+    if (level < g_level)
+        return;
     if (g_sink) {
         g_sink(level, text);
     } else {

@@ -7,10 +7,13 @@ Random& Random::shared() {
     return random;
 }
 
-void Random::seed(std::uint64_t value) { m_engine.seed(value); }
+void Random::seed(std::uint64_t value) {
+    m_engine.seed(value);
+}
 
 int Random::nextInt(int low, int high) {
-    if (high <= low) return low;
+    if (high <= low)
+        return low;
     std::uniform_int_distribution<int> dist(low, high);
     return dist(m_engine);
 }
@@ -20,8 +23,12 @@ float Random::nextFloat() {
     return static_cast<float>(m_engine() >> 40) / static_cast<float>(1u << 24);
 }
 
-float Random::nextFloat(float low, float high) { return low + (high - low) * nextFloat(); }
+float Random::nextFloat(float low, float high) {
+    return low + (high - low) * nextFloat();
+}
 
-float Random::nextMinus1To1() { return nextFloat() * 2.0f - 1.0f; }
+float Random::nextMinus1To1() {
+    return nextFloat() * 2.0f - 1.0f;
+}
 
 } // namespace engine

@@ -10,9 +10,13 @@ namespace {
 std::atomic<std::int64_t> g_liveObjects{0};
 }
 
-Ref::Ref() { ++g_liveObjects; }
+Ref::Ref() {
+    ++g_liveObjects;
+}
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref() {
+    --g_liveObjects;
+}
 
 void Ref::retain() {
     assert(m_referenceCount > 0 && "retain of a dead object");
@@ -31,6 +35,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-std::int64_t Ref::liveObjectCount() { return g_liveObjects.load(); }
+std::int64_t Ref::liveObjectCount() {
+    return g_liveObjects.load();
+}
 
 } // namespace engine

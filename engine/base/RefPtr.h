@@ -11,7 +11,8 @@ public:
     RefPtr(std::nullptr_t) {}
     // Retains the object: the pointer becomes one more owner.
     RefPtr(T* object) : m_object(object) {
-        if (m_object) m_object->retain();
+        if (m_object)
+            m_object->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
@@ -19,13 +20,15 @@ public:
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other) {
-        if (this != &other) reset(other.m_object);
+        if (this != &other)
+            reset(other.m_object);
         return *this;
     }
     RefPtr& operator=(RefPtr&& other) noexcept {
         if (this != &other) {
             T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));
-            if (old) old->release();
+            if (old)
+                old->release();
         }
         return *this;
     }
@@ -35,9 +38,11 @@ public:
     }
 
     void reset(T* object = nullptr) {
-        if (object) object->retain();
+        if (object)
+            object->retain();
         T* old = std::exchange(m_object, object);
-        if (old) old->release();
+        if (old)
+            old->release();
     }
 
     T* get() const { return m_object; }

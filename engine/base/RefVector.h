@@ -39,7 +39,8 @@ public:
     // Removes the first occurrence; returns whether it was present.
     bool eraseObject(T* item) {
         auto it = std::find(m_items.begin(), m_items.end(), item);
-        if (it == m_items.end()) return false;
+        if (it == m_items.end())
+            return false;
         m_items.erase(it);
         item->release();
         return true;
@@ -52,7 +53,8 @@ public:
     void clear() {
         std::vector<T*> old;
         old.swap(m_items);
-        for (T* item : old) item->release();
+        for (T* item : old)
+            item->release();
     }
     bool contains(const T* item) const { return std::find(m_items.begin(), m_items.end(), item) != m_items.end(); }
     long indexOf(const T* item) const {
@@ -76,7 +78,8 @@ public:
 
 private:
     void retainAll() {
-        for (T* item : m_items) item->retain();
+        for (T* item : m_items)
+            item->retain();
     }
     std::vector<T*> m_items;
 };

@@ -8,15 +8,19 @@ namespace {
 Application* g_instance = nullptr;
 }
 
-Application* Application::getInstance() { return g_instance; }
+Application* Application::getInstance() {
+    return g_instance;
+}
 
 Application::Application() {
-    if (g_instance) ENGINE_LOG_WARN("APP: a second application replaces the first");
+    if (g_instance)
+        ENGINE_LOG_WARN("APP: a second application replaces the first");
     g_instance = this;
 }
 
 Application::~Application() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this)
+        g_instance = nullptr;
 }
 
 } // namespace engine

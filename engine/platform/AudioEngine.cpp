@@ -12,7 +12,8 @@ bool s_headless = false;
 } // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    if (!s_instance) s_instance = new AudioEngine();
+    if (!s_instance)
+        s_instance = new AudioEngine();
     return s_instance;
 }
 
@@ -21,9 +22,13 @@ void AudioEngine::destroyInstance() {
     s_instance = nullptr;
 }
 
-void AudioEngine::setHeadless(bool headless) { s_headless = headless; }
+void AudioEngine::setHeadless(bool headless) {
+    s_headless = headless;
+}
 
-bool AudioEngine::isHeadless() { return s_headless; }
+bool AudioEngine::isHeadless() {
+    return s_headless;
+}
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (m_backend) {

@@ -28,20 +28,24 @@ InstanceSlot<FileUtils> g_instance;
 std::mutex g_writableMutex;
 
 std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
+    if (!path.empty() && path.back() != '/')
+        path += '/';
     return path;
 }
 
 std::string defaultDataHome() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return withTrailingSlash(xdg);
+    if (xdg && xdg[0] == '/')
+        return withTrailingSlash(xdg);
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] == '/' ? home : "";
     if (homeDir.empty()) {
-        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) homeDir = entry->pw_dir;
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+            homeDir = entry->pw_dir;
     }
-    if (homeDir.empty()) homeDir = "/tmp";
+    if (homeDir.empty())
+        homeDir = "/tmp";
     return withTrailingSlash(homeDir) + ".local/share/";
 }
 
@@ -54,7 +58,8 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, bytes, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes += written;
@@ -90,18 +95,23 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     m_searchPaths.clear();
-    for (const std::string& path : paths) addSearchPath(path);
+    for (const std::string& path : paths)
+        addSearchPath(path);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return {};
-    if (name.front() == '/') return exists(name) ? name : std::string();
+    if (name.empty())
+        return {};
+    if (name.front() == '/')
+        return exists(name) ? name : std::string();
     for (const std::string& folder : m_searchPaths) {
         std::string candidate = folder + name;
-        if (exists(candidate)) return candidate;
+        if (exists(candidate))
+            return candidate;
     }
     std::string candidate = getWritablePath() + name;
-    if (exists(candidate)) return candidate;
+    if (exists(candidate))
+        return candidate;
     return {};
 }
 
@@ -117,7 +127,8 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::error_code error;
     fs::create_directories(path, error);
     if (error || !isDirectoryExist(path)) {
@@ -138,7 +149,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
 
 bool FileUtils::readDataFromFile(const std::string& name, std::vector<std::uint8_t>& out) const {
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     // Non-blocking so a FIFO in a file's place fails the check below instead of hanging the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -157,12 +169,14 @@ bool FileUtils::readDataFromFile(const std::string& name, std::vector<std::uint8
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ENGINE_LOG_ERROR("FILE: cannot read %s: %s", path.c_str(), std::strerror(errno));
             ::close(fd);
             return false;
         }
-        if (count == 0) break;
+        if (count == 0)
+            break;
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
     ::close(fd);
@@ -194,7 +208,8 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& folder, const std::v
     // The suffix mkstemp fills in writeAtomically: exactly six letters or digits.
     auto isTemporary = [&names](const std::string& file) {
         constexpr std::size_t kSuffix = 11; // ".tmp-" and six letters or digits
-        if (file.size() <= kSuffix || file.compare(file.size() - kSuffix, 5, ".tmp-") != 0) return false;
+        if (file.size() <= kSuffix || file.compare(file.size() - kSuffix, 5, ".tmp-") != 0)
+            return false;
         if (!std::all_of(file.end() - 6, file.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
             return false;
         const std::string target = file.substr(0, file.size() - kSuffix);
@@ -204,10 +219,13 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& folder, const std::v
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (!it->is_regular_file(error) || !isTemporary(file)) continue;
-        if (removeFile(it->path().string())) ++removed;
+        if (!it->is_regular_file(error) || !isTemporary(file))
+            continue;
+        if (removeFile(it->path().string()))
+            ++removed;
     }
-    if (removed > 0) ENGINE_LOG_INFO("FILE: removed %d unfinished writes left in %s", removed, folder.c_str());
+    if (removed > 0)
+        ENGINE_LOG_INFO("FILE: removed %d unfinished writes left in %s", removed, folder.c_str());
     return removed;
 }
 
@@ -268,7 +286,8 @@ bool FileUtils::writeAtomically(const void* bytes, std::size_t size, const std::
 
 bool FileUtils::readValueMapFromFile(const std::string& name, ValueMap& out) const {
     std::vector<std::uint8_t> bytes;
-    if (!readDataFromFile(name, bytes)) return false;
+    if (!readDataFromFile(name, bytes))
+        return false;
     std::optional<Value> root = parsePlist(bytes);
     if (!root) {
         ENGINE_LOG_ERROR("FILE: %s is not a readable property list", name.c_str());
@@ -290,7 +309,8 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
     std::vector<std::uint8_t> bytes;
-    if (!readDataFromFile(name, bytes)) return {};
+    if (!readDataFromFile(name, bytes))
+        return {};
     std::optional<Value> root = parsePlist(bytes);
     if (!root || root->getType() != Value::Type::Array) {
         ENGINE_LOG_ERROR("FILE: %s does not hold an array", name.c_str());
@@ -302,8 +322,7 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& fullPath) const {
     std::string text = serializePlist(Value(map));
     if (text.empty()) {
-        ENGINE_LOG_ERROR("FILE: cannot write %s: the dictionary cannot be stored as a property list",
-                         fullPath.c_str());
+        ENGINE_LOG_ERROR("FILE: cannot write %s: the dictionary cannot be stored as a property list", fullPath.c_str());
         return false;
     }
     return writeStringToFile(text, fullPath);
@@ -320,7 +339,8 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::stri
 
 std::string FileUtils::getWritablePath() const {
     std::lock_guard lock(g_writableMutex);
-    if (m_writablePath.empty()) m_writablePath = defaultDataHome() + "diffaro/";
+    if (m_writablePath.empty())
+        m_writablePath = defaultDataHome() + "diffaro/";
     if (!m_writableCreated) {
         // Created on first use, so merely choosing a path touches nothing.
         m_writableCreated = createDirectory(m_writablePath);
@@ -331,7 +351,8 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard lock(g_writableMutex);
     std::string normalized = withTrailingSlash(path);
-    if (normalized == m_writablePath) return;
+    if (normalized == m_writablePath)
+        return;
     m_writablePath = normalized;
     m_writableCreated = false;
     ++m_writableGeneration;

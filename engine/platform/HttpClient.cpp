@@ -17,7 +17,9 @@ namespace {
 InstanceSlot<HttpClient> g_instance;
 std::once_flag g_curlInit;
 
-long milliseconds(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f + 0.5f) : 0; }
+long milliseconds(float seconds) {
+    return seconds > 0 ? static_cast<long>(seconds * 1000.0f + 0.5f) : 0;
+}
 
 } // namespace
 
@@ -37,8 +39,10 @@ struct HttpClient::Job {
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Job() {
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
+        if (easy)
+            curl_easy_cleanup(easy);
     }
 
     static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
@@ -69,7 +73,9 @@ HttpClient::HttpClient() : m_alive(std::make_shared<std::atomic_bool>(true)) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::setPoster(Poster poster) {
     std::lock_guard lock(m_mutex);
@@ -126,16 +132,20 @@ void HttpClient::send(HttpRequest request, Callback callback) {
 void HttpClient::shutdown() {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping && !m_worker.joinable()) return;
+        if (m_stopping && !m_worker.joinable())
+            return;
         m_stopping = true;
         // Replies already posted to the main thread check this and stay silent.
         m_alive->store(false);
-        if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        if (m_multi)
+            curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     }
     m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     for (const std::shared_ptr<Job>& job : m_abandoned) {
-        if (job->easy) curl_multi_remove_handle(static_cast<CURLM*>(m_multi), job->easy);
+        if (job->easy)
+            curl_multi_remove_handle(static_cast<CURLM*>(m_multi), job->easy);
     }
     m_abandoned.clear();
     m_queue.clear();
@@ -147,7 +157,8 @@ void HttpClient::shutdown() {
 
 bool HttpClient::startJob(Job& job) {
     job.easy = curl_easy_init();
-    if (!job.easy) return false;
+    if (!job.easy)
+        return false;
     CURL* easy = job.easy;
     const HttpRequest& request = job.request;
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -171,10 +182,12 @@ bool HttpClient::startJob(Job& job) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
     for (const std::string& header : request.headers) {
         curl_slist* extended = curl_slist_append(job.headers, header.c_str());
-        if (!extended) return false;
+        if (!extended)
+            return false;
         job.headers = extended;
     }
-    if (job.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, job.headers);
+    if (job.headers)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, job.headers);
     if (request.method == HttpRequest::Method::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -197,16 +210,19 @@ void HttpClient::finishJob(const std::shared_ptr<Job>& job, int code) {
         response.succeeded = true;
     }
     // An error page still reaches the caller, marked as not succeeded.
-    if (result == CURLE_OK) response.body = std::move(job->body);
+    if (result == CURLE_OK)
+        response.body = std::move(job->body);
     if (!response.succeeded) {
         ENGINE_LOG_WARN("HTTP: %s failed: %s", job->request.url.c_str(), response.error.c_str());
     }
 
     Callback callback = std::move(job->callback);
     job->callback = nullptr;
-    if (!callback) return;
+    if (!callback)
+        return;
     job->poster([alive = m_alive, callback = std::move(callback), response = std::move(response)] {
-        if (alive->load()) callback(response);
+        if (alive->load())
+            callback(response);
     });
 }
 
@@ -217,8 +233,10 @@ void HttpClient::workerLoop() {
         std::deque<std::shared_ptr<Job>> incoming;
         {
             std::unique_lock lock(m_mutex);
-            if (running.empty()) m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping) break;
+            if (running.empty())
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                break;
             incoming.swap(m_queue);
         }
         for (std::shared_ptr<Job>& job : incoming) {
@@ -233,25 +251,29 @@ void HttpClient::workerLoop() {
         curl_multi_perform(multi, &active);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
+            if (message->msg != CURLMSG_DONE)
+                continue;
             Job* done = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
             CURLcode result = message->data.result;
             curl_multi_remove_handle(multi, message->easy_handle);
             for (auto it = running.begin(); it != running.end(); ++it) {
-                if (it->get() != done) continue;
+                if (it->get() != done)
+                    continue;
                 std::shared_ptr<Job> job = std::move(*it);
                 running.erase(it);
                 finishJob(job, result);
                 break;
             }
         }
-        if (!running.empty()) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (!running.empty())
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     // Shut down: the transfers are abandoned without a word to their callers.
     // Their callbacks may hold engine objects, so shutdown() frees them on its own thread.
     std::lock_guard lock(m_mutex);
-    for (std::shared_ptr<Job>& job : running) m_abandoned.push_back(std::move(job));
+    for (std::shared_ptr<Job>& job : running)
+        m_abandoned.push_back(std::move(job));
 }
 
 } // namespace engine

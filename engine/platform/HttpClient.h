@@ -20,7 +20,7 @@ struct HttpResponse {
     bool succeeded = false; // transfer completed (any HTTP status)
     long status = 0;        // HTTP status, 0 when no reply arrived
     std::vector<std::uint8_t> body;
-    std::string error;      // why the transfer failed, empty on success
+    std::string error; // why the transfer failed, empty on success
 };
 
 struct HttpRequest {

@@ -6,11 +6,16 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 } // namespace
@@ -29,7 +34,8 @@ std::string encodeBase64(const std::vector<std::uint8_t>& bytes) {
     std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t group = bytes[i] << 16;
-        if (rest == 2) group |= bytes[i + 1] << 8;
+        if (rest == 2)
+            group |= bytes[i + 1] << 8;
         text += kAlphabet[(group >> 18) & 63];
         text += kAlphabet[(group >> 12) & 63];
         text += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
@@ -45,13 +51,15 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     int count = 0;   // sextets in the current group
     int padding = 0; // "=" seen; only more padding and whitespace may follow
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
         if (c == '=') {
             ++padding;
             continue;
         }
         int value = sextet(c);
-        if (value < 0 || padding > 0) return std::nullopt;
+        if (value < 0 || padding > 0)
+            return std::nullopt;
         group = (group << 6) | static_cast<std::uint32_t>(value);
         if (++count == 4) {
             bytes.push_back(static_cast<std::uint8_t>(group >> 16));
@@ -62,8 +70,10 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
         }
     }
     // A lone sextet cannot encode a byte; padding must complete the group.
-    if (count == 1) return std::nullopt;
-    if (padding > 0 && (count == 0 || count + padding != 4)) return std::nullopt;
+    if (count == 1)
+        return std::nullopt;
+    if (padding > 0 && (count == 0 || count + padding != 4))
+        return std::nullopt;
     if (count == 2) {
         bytes.push_back(static_cast<std::uint8_t>(group >> 4));
     } else if (count == 3) {

@@ -18,17 +18,24 @@ public:
         case Value::Type::Null:
             ENGINE_LOG_ERROR("PLIST: cannot write an empty value");
             return false;
-        case Value::Type::String: return leaf("string", value.asString(), depth);
-        case Value::Type::Integer: return leaf("integer", std::to_string(value.asInt64()), depth);
-        case Value::Type::Real: return leaf("real", formatReal(value.asDouble()), depth);
+        case Value::Type::String:
+            return leaf("string", value.asString(), depth);
+        case Value::Type::Integer:
+            return leaf("integer", std::to_string(value.asInt64()), depth);
+        case Value::Type::Real:
+            return leaf("real", formatReal(value.asDouble()), depth);
         case Value::Type::Boolean:
             indent(depth);
             m_out += value.asBool() ? "<true/>\n" : "<false/>\n";
             return true;
-        case Value::Type::Date: return leaf("date", value.asDate().text, depth);
-        case Value::Type::Data: return leaf("data", encodeBase64(value.asBytes()), depth);
-        case Value::Type::Array: return writeArray(value.asValueVector(), depth);
-        case Value::Type::Dictionary: return writeDict(value.asValueMap(), depth);
+        case Value::Type::Date:
+            return leaf("date", value.asDate().text, depth);
+        case Value::Type::Data:
+            return leaf("data", encodeBase64(value.asBytes()), depth);
+        case Value::Type::Array:
+            return writeArray(value.asValueVector(), depth);
+        case Value::Type::Dictionary:
+            return writeDict(value.asValueMap(), depth);
         }
         return false;
     }
@@ -48,7 +55,8 @@ private:
                 ENGINE_LOG_WARN("PLIST: leaving out an empty array item");
                 continue;
             }
-            if (!write(item, depth + 1)) return false;
+            if (!write(item, depth + 1))
+                return false;
         }
         indent(depth);
         m_out += "</array>\n";
@@ -67,8 +75,10 @@ private:
                 ENGINE_LOG_WARN("PLIST: leaving out key \"%s\" with an empty value", key.c_str());
                 continue;
             }
-            if (!leaf("key", key, depth + 1)) return false;
-            if (!write(item, depth + 1)) return false;
+            if (!leaf("key", key, depth + 1))
+                return false;
+            if (!write(item, depth + 1))
+                return false;
         }
         indent(depth);
         m_out += "</dict>\n";
@@ -80,7 +90,8 @@ private:
         m_out += '<';
         m_out += element;
         m_out += '>';
-        if (!escape(text)) return false;
+        if (!escape(text))
+            return false;
         m_out += "</";
         m_out += element;
         m_out += ">\n";
@@ -92,11 +103,19 @@ private:
     bool escape(const std::string& text) {
         for (char c : text) {
             switch (c) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
+            case '&':
+                m_out += "&amp;";
+                break;
+            case '<':
+                m_out += "&lt;";
+                break;
+            case '>':
+                m_out += "&gt;";
+                break;
             // A raw CR would come back as LF; the reference keeps it.
-            case '\r': m_out += "&#13;"; break;
+            case '\r':
+                m_out += "&#13;";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
                     ENGINE_LOG_ERROR("PLIST: text holds control character 0x%02x that XML cannot carry",
@@ -112,12 +131,15 @@ private:
     void indent(int depth) { m_out.append(static_cast<std::size_t>(depth), '\t'); }
 
     static std::string formatReal(double number) {
-        if (std::isnan(number)) return "nan";
-        if (std::isinf(number)) return number > 0 ? "inf" : "-inf";
+        if (std::isnan(number))
+            return "nan";
+        if (std::isinf(number))
+            return number > 0 ? "inf" : "-inf";
         // Shortest text that reads back to the same double, never with an exponent.
         char buffer[400];
         auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-        if (error != std::errc()) return "0";
+        if (error != std::errc())
+            return "0";
         return std::string(buffer, end);
     }
 
@@ -129,7 +151,8 @@ private:
 std::string serializePlist(const Value& value) {
     Writer writer;
     writer.text() = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
-    if (!writer.write(value, 0)) return {};
+    if (!writer.write(value, 0))
+        return {};
     writer.text() += "</plist>\n";
     return std::move(writer.text());
 }

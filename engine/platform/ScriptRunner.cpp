@@ -118,7 +118,9 @@ bool ScriptRunner::lifecycle(const std::function<void()>& hook, const char* name
     return true;
 }
 
-void ScriptRunner::addCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }
+void ScriptRunner::addCommand(const std::string& name, Command command) {
+    m_commands[name] = std::move(command);
+}
 
 std::vector<std::string> ScriptRunner::split(const std::string& line) {
     std::vector<std::string> words;
@@ -135,7 +137,8 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
             quoted = true;
             inWord = true;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (inWord) words.push_back(word);
+            if (inWord)
+                words.push_back(word);
             word.clear();
             inWord = false;
         } else {
@@ -143,7 +146,8 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
             inWord = true;
         }
     }
-    if (inWord) words.push_back(word);
+    if (inWord)
+        words.push_back(word);
     return words;
 }
 
@@ -152,14 +156,16 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
     // A '#' starts a comment unless it is inside quotes.
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == '"')
+            quoted = !quoted;
         if (text[i] == '#' && !quoted) {
             text.resize(i);
             break;
         }
     }
     std::vector<std::string> words = split(text);
-    if (words.empty()) return true;
+    if (words.empty())
+        return true;
     auto it = m_commands.find(words[0]);
     if (it == m_commands.end()) {
         error = "unknown command: " + words[0];
@@ -185,7 +191,8 @@ bool ScriptRunner::run(std::istream& in, std::ostream& err) {
 
 void ScriptRunner::advanceFrames(int frames) {
     auto* director = Director::getInstance();
-    for (int i = 0; i < frames; ++i) director->runFrame();
+    for (int i = 0; i < frames; ++i)
+        director->runFrame();
 }
 
 bool ScriptRunner::parseFloat(const std::string& text, float& out, std::string& error) const {

@@ -19,7 +19,8 @@ namespace {
 
 std::string resolve(const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) ENGINE_LOG_WARN("AUDIO: cannot find %s", file.c_str());
+    if (path.empty())
+        ENGINE_LOG_WARN("AUDIO: cannot find %s", file.c_str());
     return path;
 }
 
@@ -42,12 +43,16 @@ SdlMixerAudio::SdlMixerAudio() {
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    if (!m_open) return;
+    if (!m_open)
+        return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [name, chunkData] : m_pitched) Mix_FreeChunk(chunkData);
-    for (auto& [name, chunkData] : m_chunks) Mix_FreeChunk(chunkData);
-    for (auto& [name, musicData] : m_music) Mix_FreeMusic(musicData);
+    for (auto& [name, chunkData] : m_pitched)
+        Mix_FreeChunk(chunkData);
+    for (auto& [name, chunkData] : m_chunks)
+        Mix_FreeChunk(chunkData);
+    for (auto& [name, musicData] : m_music)
+        Mix_FreeMusic(musicData);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,9 +60,11 @@ SdlMixerAudio::~SdlMixerAudio() {
 
 Mix_Music* SdlMixerAudio::music(const std::string& file) {
     auto found = m_music.find(file);
-    if (found != m_music.end()) return found->second;
+    if (found != m_music.end())
+        return found->second;
     std::string path = resolve(file);
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
     Mix_Music* loaded = Mix_LoadMUS(path.c_str());
     if (!loaded) {
         ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s)", file.c_str(), Mix_GetError());
@@ -69,9 +76,11 @@ Mix_Music* SdlMixerAudio::music(const std::string& file) {
 
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     auto found = m_chunks.find(file);
-    if (found != m_chunks.end()) return found->second;
+    if (found != m_chunks.end())
+        return found->second;
     std::string path = resolve(file);
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
     Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
     if (!loaded) {
         ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s)", file.c_str(), Mix_GetError());
@@ -83,11 +92,14 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
 
 Mix_Chunk* SdlMixerAudio::pitchedChunk(const std::string& file, float pitch) {
     Mix_Chunk* original = chunk(file);
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     int key = static_cast<int>(std::lround(pitch * 1000.0f));
-    if (key == 1000 || key <= 0) return original;
+    if (key == 1000 || key <= 0)
+        return original;
     auto found = m_pitched.find({file, key});
-    if (found != m_pitched.end()) return found->second;
+    if (found != m_pitched.end())
+        return found->second;
 
     int frequency = 0;
     Uint16 format = 0;
@@ -101,10 +113,12 @@ Mix_Chunk* SdlMixerAudio::pitchedChunk(const std::string& file, float pitch) {
     std::size_t frames = original->alen / (sizeof(std::int16_t) * static_cast<std::size_t>(channels));
     double step = key / 1000.0;
     std::size_t outFrames = static_cast<std::size_t>(static_cast<double>(frames) / step);
-    if (frames < 2 || outFrames == 0) return original;
+    if (frames < 2 || outFrames == 0)
+        return original;
     std::size_t bytes = outFrames * static_cast<std::size_t>(channels) * sizeof(std::int16_t);
     auto* target = static_cast<std::int16_t*>(SDL_malloc(bytes));
-    if (!target) return original;
+    if (!target)
+        return original;
     for (std::size_t i = 0; i < outFrames; ++i) {
         double position = static_cast<double>(i) * step;
         std::size_t left = std::min(static_cast<std::size_t>(position), frames - 2);
@@ -130,21 +144,26 @@ Mix_Chunk* SdlMixerAudio::pitchedChunk(const std::string& file, float pitch) {
 }
 
 void SdlMixerAudio::preloadMusic(const std::string& file) {
-    if (m_open) music(file);
+    if (m_open)
+        music(file);
 }
 
 void SdlMixerAudio::playMusic(const std::string& file, bool loop) {
     m_musicStarted = true;
     m_currentMusic = file;
-    if (!m_open) return;
+    if (!m_open)
+        return;
     Mix_Music* data = music(file);
-    if (!data) return;
-    if (Mix_PlayMusic(data, loop ? -1 : 1) != 0) ENGINE_LOG_WARN("AUDIO: cannot play %s (%s)", file.c_str(), Mix_GetError());
+    if (!data)
+        return;
+    if (Mix_PlayMusic(data, loop ? -1 : 1) != 0)
+        ENGINE_LOG_WARN("AUDIO: cannot play %s (%s)", file.c_str(), Mix_GetError());
 }
 
 void SdlMixerAudio::stopMusic(bool releaseData) {
     m_musicStarted = false;
-    if (!m_open) return;
+    if (!m_open)
+        return;
     Mix_HaltMusic();
     if (releaseData) {
         auto found = m_music.find(m_currentMusic);
@@ -156,31 +175,39 @@ void SdlMixerAudio::stopMusic(bool releaseData) {
 }
 
 void SdlMixerAudio::pauseMusic() {
-    if (m_open) Mix_PauseMusic();
+    if (m_open)
+        Mix_PauseMusic();
 }
 
 void SdlMixerAudio::resumeMusic() {
-    if (m_open) Mix_ResumeMusic();
+    if (m_open)
+        Mix_ResumeMusic();
 }
 
 bool SdlMixerAudio::isMusicPlaying() const {
-    if (!m_musicStarted) return false;
+    if (!m_musicStarted)
+        return false;
     // Music that could not be loaded or played still counts as started, so
     // callers behave the same with and without a sound device.
-    if (!m_open || !m_music.count(m_currentMusic)) return true;
+    if (!m_open || !m_music.count(m_currentMusic))
+        return true;
     return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0;
 }
 
 void SdlMixerAudio::preloadEffect(const std::string& file) {
-    if (m_open) chunk(file);
+    if (m_open)
+        chunk(file);
 }
 
 int SdlMixerAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    if (!m_open) return -1;
+    if (!m_open)
+        return -1;
     Mix_Chunk* data = pitchedChunk(file, pitch);
-    if (!data) return -1;
+    if (!data)
+        return -1;
     int channel = Mix_PlayChannel(-1, data, loop ? -1 : 0);
-    if (channel < 0) return -1;
+    if (channel < 0)
+        return -1;
     float clampedGain = std::clamp(gain, 0.0f, 1.0f);
     Mix_Volume(channel, static_cast<int>(std::lround(clampedGain * MIX_MAX_VOLUME)));
     float clampedPan = std::clamp(pan, -1.0f, 1.0f);
@@ -192,7 +219,8 @@ int SdlMixerAudio::playEffect(const std::string& file, bool loop, float pitch, f
 }
 
 void SdlMixerAudio::stopAllEffects() {
-    if (m_open) Mix_HaltChannel(-1);
+    if (m_open)
+        Mix_HaltChannel(-1);
 }
 
 } // namespace engine

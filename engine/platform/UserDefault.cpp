@@ -13,25 +13,32 @@ constexpr const char* kFileName = "UserDefault.xml";
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
-    if (!g_instance) g_instance = new UserDefault();
+    if (!g_instance)
+        g_instance = new UserDefault();
     return g_instance;
 }
 
 void UserDefault::destroyInstance() {
-    if (!g_instance) return;
-    if (g_instance->m_dirty) g_instance->flush();
+    if (!g_instance)
+        return;
+    if (g_instance->m_dirty)
+        g_instance->flush();
     delete g_instance;
     g_instance = nullptr;
 }
 
-std::string UserDefault::getFilePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string UserDefault::getFilePath() {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
 void UserDefault::ensureLoaded() {
     FileUtils* files = FileUtils::getInstance();
     unsigned generation = files->getWritablePathGeneration();
-    if (m_loaded && generation == m_loadedGeneration) return;
+    if (m_loaded && generation == m_loadedGeneration)
+        return;
     // Changes made under the old writable path belong to the old file.
-    if (m_loaded && m_dirty) writeTo(m_loadedPath);
+    if (m_loaded && m_dirty)
+        writeTo(m_loadedPath);
 
     m_values.clear();
     m_dirty = false;
@@ -39,7 +46,8 @@ void UserDefault::ensureLoaded() {
     m_loadedPath = getFilePath();
     m_loaded = true;
     files->removeStaleTemporaryFiles(files->getWritablePath(), {kFileName});
-    if (!files->isFileExist(m_loadedPath)) return;
+    if (!files->isFileExist(m_loadedPath))
+        return;
     if (!files->readValueMapFromFile(m_loadedPath, m_values)) {
         // The next flush would overwrite it; keep the damaged bytes beside it for inspection.
         bool kept = files->setAsideDamaged(m_loadedPath);
@@ -57,7 +65,8 @@ const Value* UserDefault::find(const std::string& key) {
 void UserDefault::set(const std::string& key, Value value) {
     ensureLoaded();
     auto it = m_values.find(key);
-    if (it != m_values.end() && it->second == value) return;
+    if (it != m_values.end() && it->second == value)
+        return;
     m_values.insert_or_assign(key, std::move(value));
     m_dirty = true;
 }
@@ -67,21 +76,27 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return value ? value->asString() : defaultValue;
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, Value(value)); }
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, Value(value));
+}
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     const Value* value = find(key);
     return value ? value->asInt() : defaultValue;
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, Value(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, Value(value));
+}
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     const Value* value = find(key);
     return value ? value->asBool() : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, Value(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, Value(value));
+}
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
     const Value* value = find(key);
@@ -92,16 +107,20 @@ void UserDefault::setFloatForKey(const std::string& key, float value) {
     set(key, Value(static_cast<double>(value)));
 }
 
-bool UserDefault::hasKey(const std::string& key) { return find(key) != nullptr; }
+bool UserDefault::hasKey(const std::string& key) {
+    return find(key) != nullptr;
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     ensureLoaded();
-    if (m_values.erase(key) > 0) m_dirty = true;
+    if (m_values.erase(key) > 0)
+        m_dirty = true;
 }
 
 bool UserDefault::flush() {
     ensureLoaded();
-    if (!m_dirty) return true;
+    if (!m_dirty)
+        return true;
     return writeTo(m_loadedPath);
 }
 

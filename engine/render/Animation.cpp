@@ -14,19 +14,22 @@ Animation* Animation::create() {
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
                                              unsigned loops) {
     Animation* animation = create();
-    for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
+    for (SpriteFrame* frame : frames)
+        animation->addSpriteFrame(frame);
     animation->setDelayPerUnit(delayPerFrame);
     animation->setLoops(loops);
     return animation;
 }
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
-    if (frame) m_frames.pushBack(frame);
+    if (frame)
+        m_frames.pushBack(frame);
 }
 
 void Animation::addSpriteFrameWithFile(const std::string& file) {
     Texture* texture = TextureCache::getInstance()->addImage(file);
-    if (!texture) return;
+    if (!texture)
+        return;
     addSpriteFrame(SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize())));
 }
 

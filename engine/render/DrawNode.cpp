@@ -17,7 +17,9 @@ Color4B toBytes(const Color4F& c) {
     return Color4B{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-float cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float signedArea(const std::vector<Vec2>& points) {
     float area = 0;
@@ -35,8 +37,10 @@ std::vector<int> triangulate(std::vector<Vec2> points) {
     std::vector<int> result;
     int n = static_cast<int>(points.size());
     std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
-    if (signedArea(points) < 0) std::reverse(order.begin(), order.end());
+    for (int i = 0; i < n; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    if (signedArea(points) < 0)
+        std::reverse(order.begin(), order.end());
     auto at = [&](int k) { return points[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]; };
 
     int guard = 0;
@@ -48,20 +52,25 @@ std::vector<int> triangulate(std::vector<Vec2> points) {
             int prev = (k + m - 1) % m;
             int next = (k + 1) % m;
             Vec2 a = at(prev), b = at(k), c = at(next);
-            if (cross(a, b, c) <= 0) continue; // reflex or flat: not an ear
+            if (cross(a, b, c) <= 0)
+                continue; // reflex or flat: not an ear
             bool empty = true;
             for (int other = 0; other < m && empty; ++other)
-                if (other != prev && other != k && other != next && insideTriangle(at(other), a, b, c)) empty = false;
-            if (!empty) continue;
+                if (other != prev && other != k && other != next && insideTriangle(at(other), a, b, c))
+                    empty = false;
+            if (!empty)
+                continue;
             result.insert(result.end(), {order[static_cast<std::size_t>(prev)], order[static_cast<std::size_t>(k)],
                                          order[static_cast<std::size_t>(next)]});
             order.erase(order.begin() + k);
             clipped = true;
             break;
         }
-        if (!clipped) break; // self-intersecting input: keep what was found
+        if (!clipped)
+            break; // self-intersecting input: keep what was found
     }
-    if (order.size() == 3) result.insert(result.end(), order.begin(), order.end());
+    if (order.size() == 3)
+        result.insert(result.end(), order.begin(), order.end());
     return result;
 }
 
@@ -85,7 +94,8 @@ void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
 void DrawNode::addThickLine(const Vec2& from, const Vec2& to, float width, const Color4B& color) {
     Vec2 along = to - from;
     float length = along.length();
-    if (length <= 0 || width <= 0) return;
+    if (length <= 0 || width <= 0)
+        return;
     Vec2 unit = along / length;
     Vec2 half = unit * (width / 2);
     Vec2 normal(-half.y, half.x);
@@ -134,14 +144,18 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fillCol
                         outline[static_cast<std::size_t>(triangles[i + 1])],
                         outline[static_cast<std::size_t>(triangles[i + 2])], fill);
     }
-    if (borderWidth > 0 && borderColor.a > 0) drawPoly(points, count, true, borderColor, borderWidth);
+    if (borderWidth > 0 && borderColor.a > 0)
+        drawPoly(points, count, true, borderColor, borderWidth);
 }
 
 void DrawNode::drawPoly(const Vec2* points, int count, bool closed, const Color4F& color, float width) {
-    if (!points || count < 2) return;
+    if (!points || count < 2)
+        return;
     Color4B bytes = toBytes(color);
-    for (int i = 0; i + 1 < count; ++i) addThickLine(points[i], points[i + 1], width, bytes);
-    if (closed && count > 2) addThickLine(points[count - 1], points[0], width, bytes);
+    for (int i = 0; i + 1 < count; ++i)
+        addThickLine(points[i], points[i + 1], width, bytes);
+    if (closed && count > 2)
+        addThickLine(points[count - 1], points[0], width, bytes);
 }
 
 void DrawNode::drawCircle(const Vec2& centre, float radius, float angle, int segments, bool drawLineToCenter,
@@ -154,7 +168,8 @@ void DrawNode::drawCircle(const Vec2& centre, float radius, float angle, int seg
         points.push_back(centre + Vec2(std::cos(a), std::sin(a)) * radius);
     }
     drawPoly(points.data(), segments, true, color, width);
-    if (drawLineToCenter) drawLine(centre, points.front(), color, width);
+    if (drawLineToCenter)
+        drawLine(centre, points.front(), color, width);
 }
 
 void DrawNode::drawSolidCircle(const Vec2& centre, float radius, float angle, int segments, const Color4F& color) {
@@ -179,10 +194,13 @@ void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const C
     addTriangle(a, b, c, toBytes(color));
 }
 
-void DrawNode::clear() { m_triangles.clear(); }
+void DrawNode::clear() {
+    m_triangles.clear();
+}
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (m_triangles.empty() || getDisplayedOpacity() == 0) return;
+    if (m_triangles.empty() || getDisplayedOpacity() == 0)
+        return;
     m_scratch = m_triangles;
     const Color3B& tint = getDisplayedColor();
     std::uint8_t opacity = getDisplayedOpacity();

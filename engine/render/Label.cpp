@@ -273,8 +273,8 @@ void Label::relayout() {
         }
         TTF_SetFontScriptName(primary, m_faceScripts.front().c_str());
         m_tabStop = tabStop(primary);
-        m_lineHeight = static_cast<float>(
-            std::max({TTF_FontLineSkip(primary), TTF_FontHeight(primary), m_ascent - descent}));
+        m_lineHeight =
+            static_cast<float>(std::max({TTF_FontLineSkip(primary), TTF_FontHeight(primary), m_ascent - descent}));
         m_lines = TextLayout::wrap(m_text, m_dimensions.width, [&](std::string_view line) {
             return measurePieces(fonts, piecesFor(line, faceOf));
         });

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return initAndAutorelease(new LayerColor()); }
+LayerColor* LayerColor::create() {
+    return initAndAutorelease(new LayerColor());
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     return initAndAutorelease(new LayerColor(), [color](LayerColor* layer) { return layer->initWithColor(color); });
@@ -19,7 +21,9 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     });
 }
 
-bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }
+bool LayerColor::init() {
+    return initWithColor(Color4B{0, 0, 0, 0});
+}
 
 bool LayerColor::initWithColor(const Color4B& color) {
     Size size = Director::getInstance()->getWinSize();
@@ -27,7 +31,8 @@ bool LayerColor::initWithColor(const Color4B& color) {
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     setColor(color.rgb());
     setOpacity(color.a);
     setContentSize(Size(width, height));
@@ -37,7 +42,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Size& size = getContentSize();
     std::uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    if (opacity == 0 || size.width <= 0 || size.height <= 0)
+        return;
     const Color3B& color = getDisplayedColor();
     Color4B fill{color.r, color.g, color.b, opacity};
     Vertex corners[4] = {

@@ -43,7 +43,8 @@ public:
     // The number at key within [-limit, limit]; 0 when missing or not a number.
     float real(const std::string& key, double limit) const {
         const Value* v = find(key);
-        if (!v) return 0;
+        if (!v)
+            return 0;
         const double number = v->asDouble();
         if (std::isnan(number)) {
             ENGINE_LOG_WARN("PARTICLE: %s: %s is not a number; read as 0", m_fileName.c_str(), key.c_str());

@@ -14,7 +14,8 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
-    if (!sprite || !Node::init()) return false;
+    if (!sprite || !Node::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setSprite(sprite);
     return true;
@@ -25,7 +26,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { m_percentage = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    m_percentage = std::clamp(percentage, 0.0f, 100.0f);
+}
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) {
     m_midpoint = Vec2(std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f));
@@ -48,9 +51,11 @@ Vertex ProgressTimer::vertexAt(const Rect& box, const Vec2& point, const Color4B
 void ProgressTimer::buildGeometry(std::vector<Vertex>& vertices, std::vector<int>& indices) const {
     vertices.clear();
     indices.clear();
-    if (!m_sprite || !m_sprite->getTexture() || m_percentage <= 0) return;
+    if (!m_sprite || !m_sprite->getTexture() || m_percentage <= 0)
+        return;
     Rect box = m_sprite->getPictureBox();
-    if (box.size.width <= 0 || box.size.height <= 0) return;
+    if (box.size.width <= 0 || box.size.height <= 0)
+        return;
     if (m_type == Type::Radial)
         buildRadial(box, vertices, indices);
     else
@@ -74,10 +79,14 @@ void ProgressTimer::buildRadial(const Rect& box, std::vector<Vertex>& vertices, 
     auto boundaryAt = [&](float angle) {
         Vec2 dir(side * std::sin(angle), std::cos(angle));
         float reach = std::numeric_limits<float>::max();
-        if (dir.x > 1e-6f) reach = std::min(reach, (box.getMaxX() - centre.x) / dir.x);
-        if (dir.x < -1e-6f) reach = std::min(reach, (box.getMinX() - centre.x) / dir.x);
-        if (dir.y > 1e-6f) reach = std::min(reach, (box.getMaxY() - centre.y) / dir.y);
-        if (dir.y < -1e-6f) reach = std::min(reach, (box.getMinY() - centre.y) / dir.y);
+        if (dir.x > 1e-6f)
+            reach = std::min(reach, (box.getMaxX() - centre.x) / dir.x);
+        if (dir.x < -1e-6f)
+            reach = std::min(reach, (box.getMinX() - centre.x) / dir.x);
+        if (dir.y > 1e-6f)
+            reach = std::min(reach, (box.getMaxY() - centre.y) / dir.y);
+        if (dir.y < -1e-6f)
+            reach = std::min(reach, (box.getMinY() - centre.y) / dir.y);
         return centre + dir * reach;
     };
 
@@ -88,16 +97,19 @@ void ProgressTimer::buildRadial(const Rect& box, std::vector<Vertex>& vertices, 
     std::vector<Corner> corners;
     for (Vec2 corner : {Vec2(box.getMinX(), box.getMinY()), Vec2(box.getMaxX(), box.getMinY()),
                         Vec2(box.getMaxX(), box.getMaxY()), Vec2(box.getMinX(), box.getMaxY())}) {
-        if (corner == centre) continue;
+        if (corner == centre)
+            continue;
         float angle = angleOf(corner);
-        if (angle > 0 && angle < sweep) corners.push_back(Corner{angle, corner});
+        if (angle > 0 && angle < sweep)
+            corners.push_back(Corner{angle, corner});
     }
     std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
     Color4B color = vertexColor();
     vertices.push_back(vertexAt(box, centre, color));
     vertices.push_back(vertexAt(box, boundaryAt(0), color));
-    for (const Corner& corner : corners) vertices.push_back(vertexAt(box, corner.point, color));
+    for (const Corner& corner : corners)
+        vertices.push_back(vertexAt(box, corner.point, color));
     vertices.push_back(vertexAt(box, boundaryAt(sweep), color));
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
         indices.push_back(0);
@@ -121,19 +133,24 @@ void ProgressTimer::buildBar(const Rect& box, std::vector<Vertex>& vertices, std
     minY = std::max(minY, box.getMinY());
     maxX = std::min(maxX, box.getMaxX());
     maxY = std::min(maxY, box.getMaxY());
-    if (maxX <= minX || maxY <= minY) return;
+    if (maxX <= minX || maxY <= minY)
+        return;
 
     Color4B color = vertexColor();
     for (Vec2 corner : {Vec2(minX, minY), Vec2(maxX, minY), Vec2(maxX, maxY), Vec2(minX, maxY)})
         vertices.push_back(vertexAt(box, corner, color));
-    for (int index : {0, 1, 2, 0, 2, 3}) indices.push_back(index);
+    for (int index : {0, 1, 2, 0, 2, 3})
+        indices.push_back(index);
 }
 
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (getDisplayedOpacity() == 0) return;
+    if (getDisplayedOpacity() == 0)
+        return;
     buildGeometry(m_vertices, m_indices);
-    if (m_indices.empty()) return;
-    for (Vertex& vertex : m_vertices) vertex.position = nodeToWorld.apply(vertex.position);
+    if (m_indices.empty())
+        return;
+    for (Vertex& vertex : m_vertices)
+        vertex.position = nodeToWorld.apply(vertex.position);
     renderer.drawTriangles(m_sprite->getTexture(), m_vertices.data(), static_cast<int>(m_vertices.size()),
                            m_indices.data(), static_cast<int>(m_indices.size()), m_sprite->getBlendMode());
 }

@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 ProgressTimer* asTimer(Node* target, const char* action) {
     auto* timer = dynamic_cast<ProgressTimer*>(target);
-    if (target && !timer) ENGINE_LOG_WARN("ACTION: %s runs on a node that is not a progress timer", action);
+    if (target && !timer)
+        ENGINE_LOG_WARN("ACTION: %s runs on a node that is not a progress timer", action);
     return timer;
 }
 } // namespace
@@ -20,7 +21,9 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
     return action;
 }
 
-ProgressTo* ProgressTo::clone() const { return create(m_duration, m_to); }
+ProgressTo* ProgressTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -29,7 +32,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float progress) {
-    if (ProgressTimer* timer = dynamic_cast<ProgressTimer*>(m_target)) timer->setPercentage(mix(m_from, m_to, progress));
+    if (ProgressTimer* timer = dynamic_cast<ProgressTimer*>(m_target))
+        timer->setPercentage(mix(m_from, m_to, progress));
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
@@ -38,9 +42,13 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     return action;
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(m_duration, m_from, m_to); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(m_duration, m_from, m_to);
+}
 
-ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to, m_from); }
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(m_duration, m_to, m_from);
+}
 
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -48,7 +56,8 @@ void ProgressFromTo::startWithTarget(Node* target) {
 }
 
 void ProgressFromTo::update(float progress) {
-    if (ProgressTimer* timer = dynamic_cast<ProgressTimer*>(m_target)) timer->setPercentage(mix(m_from, m_to, progress));
+    if (ProgressTimer* timer = dynamic_cast<ProgressTimer*>(m_target))
+        timer->setPercentage(mix(m_from, m_to, progress));
 }
 
 } // namespace engine

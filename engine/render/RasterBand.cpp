@@ -281,8 +281,8 @@ void RasterBand::drawFill(const RasterRect& destination, Color4B color, RasterBl
         span(row(y) + box.left, box.right - box.left, Sampler{}, state);
 }
 
-void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
-                          bool flipX, bool flipY, Color4B tint, RasterBlend blend, const RasterBox& opaqueInside) {
+void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
+                          bool flipY, Color4B tint, RasterBlend blend, const RasterBox& opaqueInside) {
     if (!m_target || !image.pixels || image.width <= 0 || image.height <= 0)
         return;
     if (destination.w <= 0 || destination.h <= 0 || source.w <= 0 || source.h <= 0)
@@ -312,8 +312,8 @@ void RasterBand::copyRect(const RasterImage& image, const RasterRect& source, co
     });
 }
 
-void RasterBand::drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination,
-                                  bool flipX, bool flipY, Color4B tint, RasterBlend blend) {
+void RasterBand::drawCopy(const RasterImage& image, const RasterRect& source, const RasterRect& destination, bool flipX,
+                          bool flipY, Color4B tint, RasterBlend blend) {
     PixelRect box = pixelsOf(destination);
     if (box.left >= box.right || box.top >= box.bottom)
         return;
@@ -351,8 +351,7 @@ void RasterBand::drawCopy(const RasterImage& image, const RasterRect& source, co
     }
 }
 
-void RasterBand::drawConvex(const RasterImage* image, const RasterVertex* corners, int count,
-                                    RasterBlend blend) {
+void RasterBand::drawConvex(const RasterImage* image, const RasterVertex* corners, int count, RasterBlend blend) {
     if (!m_target)
         return;
     if (image && (!image->pixels || image->width <= 0 || image->height <= 0))

@@ -13,7 +13,9 @@ RasterBox opaqueInterior(const RasterImage& image, const RasterBox& texels) {
                   std::min(image.height, texels.bottom)};
     if (!image.pixels || box.left >= box.right || box.top >= box.bottom)
         return RasterBox{};
-    auto opaque = [&](int x, int y) { return image.pixels[static_cast<std::ptrdiff_t>(y) * image.pitch + x * 4 + 3] == 255; };
+    auto opaque = [&](int x, int y) {
+        return image.pixels[static_cast<std::ptrdiff_t>(y) * image.pitch + x * 4 + 3] == 255;
+    };
     const int middleX = (box.left + box.right) / 2, middleY = (box.top + box.bottom) / 2;
     if (!opaque(middleX, middleY))
         return RasterBox{};
@@ -81,8 +83,8 @@ RasterBox mapped(const RasterBox& texels, const RasterRect& source, const Raster
     if (source.w <= 0 || source.h <= 0 || destination.w <= 0 || destination.h <= 0)
         return RasterBox{};
     const int margin = inward ? 1 : -1;
-    auto side = [&](double first, double end, double sourceStart, double sourceSize, double at, double size,
-                    int& from, int& to) {
+    auto side = [&](double first, double end, double sourceStart, double sourceSize, double at, double size, int& from,
+                    int& to) {
         double scale = size / sourceSize;
         double low = at + (first + 2 * margin - sourceStart) * scale;
         double high = at + (end - 2 * margin - sourceStart) * scale;

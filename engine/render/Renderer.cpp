@@ -90,7 +90,8 @@ Renderer::~Renderer() {
         SDL_FreeSurface(m_canvas);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
-    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_surface)
+        SDL_FreeSurface(m_surface);
 }
 
 Size Renderer::getOutputSize() const {
@@ -102,7 +103,8 @@ Size Renderer::getOutputSize() const {
             return m_designSize;
         return Size(static_cast<float>(width), static_cast<float>(height));
     }
-    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return m_designSize;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0)
+        return m_designSize;
     return Size(static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -135,7 +137,8 @@ void Renderer::beginFrame(const Color4B& clearColor) {
 }
 
 void Renderer::drawScene(Node* root) {
-    if (root) root->visit(*this, AffineTransform::identity(), true);
+    if (root)
+        root->visit(*this, AffineTransform::identity(), true);
 }
 
 void Renderer::endFrame() {
@@ -154,13 +157,16 @@ void Renderer::endFrame() {
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, BlendMode blend) {
     int count = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
-    if (!vertices || vertexCount <= 0 || count <= 0) return;
+    if (!vertices || vertexCount <= 0 || count <= 0)
+        return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture && !m_software) {
         sdlTexture = texture->getSdlTexture(*this);
-        if (!sdlTexture) return;
+        if (!sdlTexture)
+            return;
     }
-    if (texture && !texture->getPixels()) return;
+    if (texture && !texture->getPixels())
+        return;
 
     // Resolve indices into output-space triangles (design space is y up, SDL's output y down).
     m_triangles.clear();

@@ -72,8 +72,8 @@ public:
     // --- drawing -------------------------------------------------------------
     // Triangles in design space; texture null draws solid colour. indices may be
     // null, then the vertices are taken three at a time.
-    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                       int indexCount, BlendMode blend = BlendMode::Normal);
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       BlendMode blend = BlendMode::Normal);
     // Two triangles over the corners bottom-left, bottom-right, top-right, top-left.
     void drawQuad(Texture* texture, const Vertex corners[4], BlendMode blend = BlendMode::Normal);
 
@@ -121,8 +121,8 @@ private:
     void presentDamage();
 
     SDL_Renderer* m_renderer = nullptr; // null for a software window
-    SDL_Surface* m_surface = nullptr; // offscreen target; null for a window
-    SDL_Window* m_window = nullptr;   // a software window; null otherwise
+    SDL_Surface* m_surface = nullptr;   // offscreen target; null for a window
+    SDL_Window* m_window = nullptr;     // a software window; null otherwise
     Size m_designSize;
     float m_scaleX = 1;
     float m_scaleY = 1;

@@ -36,7 +36,8 @@ SDL_Surface* Renderer::captureSurface() {
     int outHeight = raw->h;
     int designWidth = static_cast<int>(m_designSize.width);
     int designHeight = static_cast<int>(m_designSize.height);
-    if (outWidth == designWidth && outHeight == designHeight) return raw;
+    if (outWidth == designWidth && outHeight == designHeight)
+        return raw;
 
     // A stretched window: scale back to design pixels so captures are the same everywhere.
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, designWidth, designHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -56,7 +57,8 @@ SDL_Surface* Renderer::captureSurface() {
 
 bool Renderer::captureToPng(const std::string& path) {
     SDL_Surface* surface = captureSurface();
-    if (!surface) return false;
+    if (!surface)
+        return false;
     int result = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (result != 0) {
@@ -83,7 +85,8 @@ Color4B Renderer::readPixel(int x, int y) {
     }
     std::uint8_t rgba[4] = {0, 0, 0, 0};
     int result = SDL_RenderReadPixels(m_renderer, &spot, SDL_PIXELFORMAT_RGBA32, rgba, 4);
-    if (result != 0) return Color4B{0, 0, 0, 0};
+    if (result != 0)
+        return Color4B{0, 0, 0, 0};
     return Color4B{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 

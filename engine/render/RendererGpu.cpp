@@ -29,15 +29,16 @@ void Renderer::drawWithSdl(Texture* texture, SDL_Texture* sdlTexture, BlendMode 
     }
     forEachShape(
         texture, m_triangles, false,
-        [&](const UprightRect& rect) { drawRectWithSdl(texture, sdlTexture, rect, blend); },
-        [](const SDL_Vertex*) {},
+        [&](const UprightRect& rect) { drawRectWithSdl(texture, sdlTexture, rect, blend); }, [](const SDL_Vertex*) {},
         [&](const SDL_Vertex* three) { m_pending.insert(m_pending.end(), three, three + 3); });
     flushTriangles(sdlTexture);
-    if (!sdlTexture) SDL_SetRenderDrawBlendMode(m_renderer, sdlBlend(blend));
+    if (!sdlTexture)
+        SDL_SetRenderDrawBlendMode(m_renderer, sdlBlend(blend));
 }
 
 void Renderer::flushTriangles(SDL_Texture* sdlTexture) {
-    if (m_pending.empty()) return;
+    if (m_pending.empty())
+        return;
     if (sdlTexture) {
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTexture, 255);
@@ -62,7 +63,8 @@ void Renderer::drawRectWithSdl(Texture* texture, SDL_Texture* sdlTexture, const 
     }
     SDL_Rect source{static_cast<int>(std::lround(rect.sourceX)), static_cast<int>(std::lround(rect.sourceY)),
                     static_cast<int>(std::lround(rect.sourceW)), static_cast<int>(std::lround(rect.sourceH))};
-    if (source.w <= 0 || source.h <= 0) return;
+    if (source.w <= 0 || source.h <= 0)
+        return;
     int flip = (rect.flipX ? SDL_FLIP_HORIZONTAL : 0) | (rect.flipY ? SDL_FLIP_VERTICAL : 0);
 
     flushTriangles(sdlTexture);

@@ -13,13 +13,16 @@ namespace engine {
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& sourceRect, const Rect& capInsets) {
     Texture* texture = TextureCache::getInstance()->addImage(file);
     Rect source = sourceRect;
-    if (texture && (source.size.width <= 0 || source.size.height <= 0)) source = Rect(Vec2(), texture->getContentSize());
+    if (texture && (source.size.width <= 0 || source.size.height <= 0))
+        source = Rect(Vec2(), texture->getContentSize());
     return initAndAutorelease(new Scale9Sprite(), [&](Scale9Sprite* sprite) {
         return sprite->initWithTexture(texture, texture ? source : Rect(), false, capInsets);
     });
 }
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file) { return create(file, Rect(), Rect()); }
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    return create(file, Rect(), Rect());
+}
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -31,14 +34,16 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     return initAndAutorelease(new Scale9Sprite(), [&](Scale9Sprite* sprite) {
         return sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), capInsets);
     });
 }
 
 bool Scale9Sprite::initWithTexture(Texture* texture, const Rect& sourceRect, bool rotated, const Rect& capInsets) {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     m_texture = texture;
     m_sourceRect = sourceRect;
@@ -70,7 +75,8 @@ void Scale9Sprite::buildGeometry(std::vector<Vertex>& vertices, std::vector<int>
     indices.clear();
     const Size& source = m_sourceRect.size;
     const Size& target = getContentSize();
-    if (!m_texture || source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
+    if (!m_texture || source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0)
+        return;
 
     // Source grid lines as fractions of the source, s left to right, t bottom to top.
     float sourceLeft = m_capInsets.getMinX();
@@ -90,12 +96,13 @@ void Scale9Sprite::buildGeometry(std::vector<Vertex>& vertices, std::vector<int>
     Color4B vertexColor{color.r, color.g, color.b, getDisplayedOpacity()};
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            vertices.push_back(Vertex{Vec2(x[column], y[row]), vertexColor,
-                                      SpriteFrame::texCoordAt(m_texture.get(), m_sourceRect, m_rotated, s[column],
-                                                              t[row])});
+            vertices.push_back(
+                Vertex{Vec2(x[column], y[row]), vertexColor,
+                       SpriteFrame::texCoordAt(m_texture.get(), m_sourceRect, m_rotated, s[column], t[row])});
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            if (x[column + 1] <= x[column] || y[row + 1] <= y[row]) continue;
+            if (x[column + 1] <= x[column] || y[row + 1] <= y[row])
+                continue;
             int bottomLeft = row * 4 + column;
             int topLeft = bottomLeft + 4;
             indices.insert(indices.end(), {bottomLeft, bottomLeft + 1, topLeft + 1, bottomLeft, topLeft + 1, topLeft});
@@ -104,10 +111,13 @@ void Scale9Sprite::buildGeometry(std::vector<Vertex>& vertices, std::vector<int>
 }
 
 void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (getDisplayedOpacity() == 0) return;
+    if (getDisplayedOpacity() == 0)
+        return;
     buildGeometry(m_vertices, m_indices);
-    if (m_indices.empty()) return;
-    for (Vertex& vertex : m_vertices) vertex.position = nodeToWorld.apply(vertex.position);
+    if (m_indices.empty())
+        return;
+    for (Vertex& vertex : m_vertices)
+        vertex.position = nodeToWorld.apply(vertex.position);
     renderer.drawTriangles(m_texture.get(), m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
                            static_cast<int>(m_indices.size()), BlendMode::Normal);
 }

@@ -277,8 +277,8 @@ const SoftwareRasterizer::Extent& SoftwareRasterizer::extentOf(const RasterImage
     });
     if (known != m_extents.end())
         return *known;
-    m_extents.push_back(Extent{image.pixels, texels, raster::opaqueInterior(image, texels),
-                               raster::visibleBounds(image, texels)});
+    m_extents.push_back(
+        Extent{image.pixels, texels, raster::opaqueInterior(image, texels), raster::visibleBounds(image, texels)});
     return m_extents.back();
 }
 

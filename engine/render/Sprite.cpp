@@ -37,7 +37,8 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     return initAndAutorelease(new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
@@ -53,10 +54,13 @@ Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotat
         new Sprite(), [texture, rect, rotated](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect(), false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect(), false);
+}
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     m_texture = texture;
     setTextureRect(rect, rotated, rect.size);
@@ -64,8 +68,10 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return false;
-    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    if (!frame)
+        return false;
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated()))
+        return false;
     setSpriteFrame(frame);
     return true;
 }
@@ -75,9 +81,13 @@ void Sprite::setTexture(Texture* texture) {
     setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
 }
 
-void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::getInstance()->addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+    setTexture(TextureCache::getInstance()->addImage(file));
+}
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
@@ -87,7 +97,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return;
+    if (!frame)
+        return;
     m_texture = frame->getTexture();
     m_rect = frame->getRect();
     m_rotated = frame->isRotated();
@@ -114,17 +125,19 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 }
 
 Rect Sprite::getPictureBox() const {
-    if (!m_texture) return Rect();
+    if (!m_texture)
+        return Rect();
     Rect box = SpriteFrame::trimmedBox(m_rect.size, m_offset, getContentSize());
     const Size& size = getContentSize();
-    if (m_flippedX) box.origin.x = size.width - box.origin.x - box.size.width;
-    if (m_flippedY) box.origin.y = size.height - box.origin.y - box.size.height;
+    if (m_flippedX)
+        box.origin.x = size.width - box.origin.x - box.size.width;
+    if (m_flippedY)
+        box.origin.y = size.height - box.origin.y - box.size.height;
     return box;
 }
 
 Vec2 Sprite::texCoordAtFraction(float s, float t) const {
-    return SpriteFrame::texCoordAt(m_texture.get(), m_rect, m_rotated, m_flippedX ? 1 - s : s,
-                                   m_flippedY ? 1 - t : t);
+    return SpriteFrame::texCoordAt(m_texture.get(), m_rect, m_rotated, m_flippedX ? 1 - s : s, m_flippedY ? 1 - t : t);
 }
 
 Color4B Sprite::getVertexColor() const {
@@ -133,7 +146,8 @@ Color4B Sprite::getVertexColor() const {
 }
 
 bool Sprite::getQuad(Vertex corners[4]) const {
-    if (!m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) return false;
+    if (!m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0)
+        return false;
     Rect box = getPictureBox();
     Color4B color = getVertexColor();
     static constexpr float kFractions[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -148,10 +162,13 @@ bool Sprite::getQuad(Vertex corners[4]) const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (getDisplayedOpacity() == 0) return;
+    if (getDisplayedOpacity() == 0)
+        return;
     Vertex corners[4];
-    if (!getQuad(corners)) return;
-    for (Vertex& corner : corners) corner.position = nodeToWorld.apply(corner.position);
+    if (!getQuad(corners))
+        return;
+    for (Vertex& corner : corners)
+        corner.position = nodeToWorld.apply(corner.position);
     renderer.drawQuad(m_texture.get(), corners, m_blend);
 }
 

@@ -5,7 +5,8 @@ namespace engine {
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto* frame = new SpriteFrame();
     frame->m_texture = texture;
     frame->m_rect = rect;
@@ -27,7 +28,8 @@ Rect SpriteFrame::trimmedBox(const Size& trimmedSize, const Vec2& offset, const 
 }
 
 Vec2 SpriteFrame::texCoordAt(const Texture* texture, const Rect& rect, bool rotated, float s, float t) {
-    if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return Vec2();
+    if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0)
+        return Vec2();
     float px = 0;
     float py = 0;
     if (rotated) {

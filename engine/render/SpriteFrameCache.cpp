@@ -23,7 +23,8 @@ std::unique_ptr<SpriteFrameCache>& instanceSlot() {
 std::string stripSpaces(const std::string& text) {
     std::string out;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            out += c;
     return out;
 }
 
@@ -35,40 +36,49 @@ std::optional<std::vector<float>> parseNumbers(const std::string& raw, int count
     std::size_t pos = 0;
     for (char shape : expected) {
         if (shape != '#') {
-            if (pos >= text.size() || text[pos] != shape) return std::nullopt;
+            if (pos >= text.size() || text[pos] != shape)
+                return std::nullopt;
             ++pos;
             continue;
         }
         float value = 0;
         const char* begin = text.data() + pos;
         const char* end = text.data() + text.size();
-        if (begin < end && *begin == '+') ++begin;
+        if (begin < end && *begin == '+')
+            ++begin;
         auto [next, error] = std::from_chars(begin, end, value);
-        if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+        if (error != std::errc() || !std::isfinite(value))
+            return std::nullopt;
         numbers.push_back(value);
         pos = static_cast<std::size_t>(next - text.data());
     }
-    if (pos != text.size()) return std::nullopt;
+    if (pos != text.size())
+        return std::nullopt;
     return numbers;
 }
 
 std::optional<Vec2> parsePoint(const Value& value) {
-    if (value.getType() != Value::Type::String) return std::nullopt;
+    if (value.getType() != Value::Type::String)
+        return std::nullopt;
     auto n = parseNumbers(value.asString(), 2);
-    if (!n) return std::nullopt;
+    if (!n)
+        return std::nullopt;
     return Vec2((*n)[0], (*n)[1]);
 }
 
 std::optional<Size> parseSize(const Value& value) {
     auto p = parsePoint(value);
-    if (!p || p->x < 0 || p->y < 0) return std::nullopt;
+    if (!p || p->x < 0 || p->y < 0)
+        return std::nullopt;
     return Size(p->x, p->y);
 }
 
 std::optional<Rect> parseRect(const Value& value) {
-    if (value.getType() != Value::Type::String) return std::nullopt;
+    if (value.getType() != Value::Type::String)
+        return std::nullopt;
     auto n = parseNumbers(value.asString(), 4);
-    if (!n || (*n)[2] < 0 || (*n)[3] < 0) return std::nullopt;
+    if (!n || (*n)[2] < 0 || (*n)[3] < 0)
+        return std::nullopt;
     return Rect((*n)[0], (*n)[1], (*n)[2], (*n)[3]);
 }
 
@@ -78,7 +88,8 @@ const Value* find(const ValueMap& map, const char* key) {
 }
 
 bool isNumber(const Value* value) {
-    if (!value) return false;
+    if (!value)
+        return false;
     switch (value->getType()) {
     case Value::Type::Integer:
     case Value::Type::Real:
@@ -109,22 +120,28 @@ bool clampCoordinate(float& value) {
         value = 0;
         return true;
     }
-    if (std::fabs(value) <= kMaxCoordinate) return false;
+    if (std::fabs(value) <= kMaxCoordinate)
+        return false;
     value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
     return true;
 }
 
-bool multipleOfHalf(float value) { return std::fabs(value * 2 - std::round(value * 2)) < 1e-3f; }
+bool multipleOfHalf(float value) {
+    return std::fabs(value * 2 - std::round(value * 2)) < 1e-3f;
+}
 
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new SpriteFrameCache());
+    if (!slot)
+        slot.reset(new SpriteFrameCache());
     return slot.get();
 }
 
-void SpriteFrameCache::destroyInstance() { instanceSlot().reset(); }
+void SpriteFrameCache::destroyInstance() {
+    instanceSlot().reset();
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return addFrames(plistName, nullptr);
@@ -146,7 +163,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         ENGINE_LOG_ERROR("ATLAS: cannot find %s", plistName.c_str());
         return false;
     }
-    if (m_namesByFile.count(fullPath)) return true;
+    if (m_namesByFile.count(fullPath))
+        return true;
 
     ValueMap root;
     if (!files->readValueMapFromFile(fullPath, root)) {
@@ -164,7 +182,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         metadata = m->asValueMap();
 
     int format = -1;
-    if (const Value* f = find(metadata, "format")) format = f->asInt();
+    if (const Value* f = find(metadata, "format"))
+        format = f->asInt();
     if (format < 0 && !frames.empty()) {
         // No declared format: guess from the keys of a frame.
         const ValueMap& first = frames.begin()->second.asValueMap();
@@ -176,7 +195,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
     }
 
     std::vector<ParsedFrame> parsed;
-    if (!parseFrames(frames, format, plistName, parsed)) return false;
+    if (!parseFrames(frames, format, plistName, parsed))
+        return false;
 
     Texture* texture = nullptr;
     if (textureName) {
@@ -190,9 +210,11 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         auto dot = fullPath.find_last_of('.');
         candidates.push_back((dot == std::string::npos ? fullPath : fullPath.substr(0, dot)) + ".png");
         for (const std::string& candidate : candidates) {
-            if (!files->isFileExist(candidate)) continue;
+            if (!files->isFileExist(candidate))
+                continue;
             texture = TextureCache::getInstance()->addImage(candidate);
-            if (texture) break;
+            if (texture)
+                break;
         }
     }
     if (!texture) {
@@ -240,8 +262,8 @@ bool SpriteFrameCache::parseFrames(const ValueMap& frames, int format, const std
         frame.name = name;
         bool ok = true;
         if (format == 0) {
-            for (const char* key : {"x", "y", "width", "height", "offsetX", "offsetY", "originalWidth",
-                                    "originalHeight"})
+            for (const char* key :
+                 {"x", "y", "width", "height", "offsetX", "offsetY", "originalWidth", "originalHeight"})
                 ok = ok && isNumber(find(keys, key));
             if (ok) {
                 auto num = [&](const char* key) { return find(keys, key)->asFloat(); };
@@ -271,16 +293,16 @@ bool SpriteFrameCache::parseFrames(const ValueMap& frames, int format, const std
             }
         }
         bool clamped = false;
-        for (float* number : {&frame.rect.origin.x, &frame.rect.origin.y, &frame.rect.size.width,
-                              &frame.rect.size.height, &frame.offset.x, &frame.offset.y, &frame.originalSize.width,
-                              &frame.originalSize.height})
+        for (float* number :
+             {&frame.rect.origin.x, &frame.rect.origin.y, &frame.rect.size.width, &frame.rect.size.height,
+              &frame.offset.x, &frame.offset.y, &frame.originalSize.width, &frame.originalSize.height})
             clamped = clampCoordinate(*number) || clamped;
         if (clamped)
             ENGINE_LOG_WARN("ATLAS: %s: frame %s has numbers beyond +-%g; clamped", plistName.c_str(), name.c_str(),
                             static_cast<double>(kMaxCoordinate));
         if (!ok || frame.rect.size.width <= 0 || frame.rect.size.height <= 0) {
-            ENGINE_LOG_ERROR("ATLAS: %s: frame %s has missing or malformed keys; no frames added",
-                             plistName.c_str(), name.c_str());
+            ENGINE_LOG_ERROR("ATLAS: %s: frame %s has missing or malformed keys; no frames added", plistName.c_str(),
+                             name.c_str());
             return false;
         }
         out.push_back(std::move(frame));
@@ -288,8 +310,7 @@ bool SpriteFrameCache::parseFrames(const ValueMap& frames, int format, const std
     return true;
 }
 
-void SpriteFrameCache::validate(const ParsedFrame& frame, const Texture& texture,
-                                const std::string& plistName) const {
+void SpriteFrameCache::validate(const ParsedFrame& frame, const Texture& texture, const std::string& plistName) const {
     const char* file = plistName.c_str();
     const char* name = frame.name.c_str();
     float w = frame.rect.size.width;
@@ -305,15 +326,15 @@ void SpriteFrameCache::validate(const ParsedFrame& frame, const Texture& texture
     float left = (bigW - w) / 2 + frame.offset.x;
     float top = (bigH - h) / 2 - frame.offset.y;
     constexpr float kSlack = 0.5f;
-    if (w > bigW || h > bigH || left < -kSlack || left + w > bigW + kSlack || top < -kSlack ||
-        top + h > bigH + kSlack)
+    if (w > bigW || h > bigH || left < -kSlack || left + w > bigW + kSlack || top < -kSlack || top + h > bigH + kSlack)
         ENGINE_LOG_WARN("ATLAS: %s: frame %s does not fit its untrimmed size", file, name);
     if (!multipleOfHalf(frame.offset.x) || !multipleOfHalf(frame.offset.y))
         ENGINE_LOG_WARN("ATLAS: %s: frame %s has an offset off the half-pixel grid", file, name);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame || name.empty()) return;
+    if (!frame || name.empty())
+        return;
     m_frames[name] = frame;
 }
 
@@ -322,13 +343,17 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == m_frames.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { m_frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    m_frames.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistName);
     auto it = m_namesByFile.find(fullPath.empty() ? plistName : fullPath);
-    if (it == m_namesByFile.end()) return;
-    for (const std::string& name : it->second) m_frames.erase(name);
+    if (it == m_namesByFile.end())
+        return;
+    for (const std::string& name : it->second)
+        m_frames.erase(name);
     m_namesByFile.erase(it);
 }
 

@@ -25,7 +25,8 @@ void TextureCache::destroyInstance() {
 }
 
 std::string TextureCache::keyFor(const std::string& name) const {
-    if (m_textures.count(name)) return name;
+    if (m_textures.count(name))
+        return name;
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
     return fullPath.empty() ? name : fullPath;
 }
@@ -35,13 +36,15 @@ Texture* TextureCache::addImage(const std::string& name) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode an image without a name");
         return nullptr;
     }
-    if (auto it = m_textures.find(name); it != m_textures.end()) return it->second.get();
+    if (auto it = m_textures.find(name); it != m_textures.end())
+        return it->second.get();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
     if (fullPath.empty()) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode %s (file not found)", name.c_str());
         return nullptr;
     }
-    if (auto it = m_textures.find(fullPath); it != m_textures.end()) return it->second.get();
+    if (auto it = m_textures.find(fullPath); it != m_textures.end())
+        return it->second.get();
 
     std::vector<std::uint8_t> bytes;
     if (!FileUtils::getInstance()->readDataFromFile(fullPath, bytes)) {
@@ -49,14 +52,16 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     Texture* texture = Texture::createWithData(bytes.data(), bytes.size(), name);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     texture->setPath(fullPath);
     m_textures[fullPath] = texture;
     return texture;
 }
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
-    if (!texture || key.empty()) return;
+    if (!texture || key.empty())
+        return;
     m_textures[key] = texture;
 }
 
@@ -65,7 +70,9 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
     return it == m_textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { m_textures.erase(keyFor(name)); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    m_textures.erase(keyFor(name));
+}
 
 void TextureCache::removeTexture(Texture* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
@@ -87,6 +94,8 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+}
 
 } // namespace engine

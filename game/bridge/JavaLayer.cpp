@@ -5,19 +5,25 @@ namespace {
 JavaLayer* s_installed = nullptr;
 } // namespace
 
-void JavaLayer::install(JavaLayer* layer) { s_installed = layer; }
+void JavaLayer::install(JavaLayer* layer) {
+    s_installed = layer;
+}
 
-JavaLayer* JavaLayer::installed() { return s_installed; }
+JavaLayer* JavaLayer::installed() {
+    return s_installed;
+}
 
 bool JavaLayer::callVoid(const std::string& className, const std::string& method, const std::string& signature,
                          const std::vector<JavaArgument>& arguments) {
-    if (!s_installed) return false;
+    if (!s_installed)
+        return false;
     return s_installed->callStaticVoidMethod(className, method, signature, arguments);
 }
 
 std::optional<std::string> JavaLayer::callString(const std::string& className, const std::string& method,
                                                  const std::string& signature,
                                                  const std::vector<JavaArgument>& arguments) {
-    if (!s_installed) return std::nullopt;
+    if (!s_installed)
+        return std::nullopt;
     return s_installed->callStaticStringMethod(className, method, signature, arguments);
 }

@@ -29,8 +29,7 @@ public:
     virtual bool callStaticVoidMethod(const std::string& className, const std::string& method,
                                       const std::string& signature, const std::vector<JavaArgument>& arguments) = 0;
     // Calls a static method returning a String; nothing when not found.
-    virtual std::optional<std::string> callStaticStringMethod(const std::string& className,
-                                                              const std::string& method,
+    virtual std::optional<std::string> callStaticStringMethod(const std::string& className, const std::string& method,
                                                               const std::string& signature,
                                                               const std::vector<JavaArgument>& arguments) = 0;
 

@@ -1,7 +1,9 @@
 #include "game/bridge/MessageStack.h"
 #include "engine/base/Create.h"
 
-MessageStack* MessageStack::createWithStack(int kind, int value) { return createWithStackPostion(kind, value, 0); }
+MessageStack* MessageStack::createWithStack(int kind, int value) {
+    return createWithStackPostion(kind, value, 0);
+}
 
 MessageStack* MessageStack::createWithStackPostion(int kind, int value, int pos) {
     return engine::initAndAutorelease(

@@ -33,10 +33,12 @@ MultiScoreLayer* MultiScoreLayer::create() {
 }
 
 bool MultiScoreLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     Size win = Director::getInstance()->getWinSize();
 
-    Sprite* title = Sprite::create(hNetworkMessage::SharedInstance()->languageImageName("mainmenu/mainmenu_text_title"));
+    Sprite* title =
+        Sprite::create(hNetworkMessage::SharedInstance()->languageImageName("mainmenu/mainmenu_text_title"));
     title->setPosition(0.09f * win.width, 0.91f * win.height);
     title->setScale(0.45f);
     addChild(title);
@@ -53,7 +55,8 @@ bool MultiScoreLayer::init() {
 
     m_pMeInfoLayer = infoLayer::createWithInfoLayer(eWhoPlayer_Me);
     m_pEnemyInfoLayer = infoLayer::createWithInfoLayer(eWhoPlayer_Enemy);
-    if (!m_pMeInfoLayer || !m_pEnemyInfoLayer) return false;
+    if (!m_pMeInfoLayer || !m_pEnemyInfoLayer)
+        return false;
     m_pMeInfoLayer->setPosition(getArrayImgPos(eWhoPlayer_Me, 0));
     addChild(m_pMeInfoLayer);
     m_pEnemyInfoLayer->setPosition(getArrayImgPos(eWhoPlayer_Enemy, 0));
@@ -85,11 +88,14 @@ void MultiScoreLayer::moveMarker(infoLayer* marker, ProgressTimer* gauge, tWhoPl
     gauge->runAction(EaseElasticOut::create(ProgressTo::create(0.2f, percentage)));
 }
 
-void MultiScoreLayer::setMeScore(int score) { moveMarker(m_pMeInfoLayer, m_pMeGauge, eWhoPlayer_Me, score); }
+void MultiScoreLayer::setMeScore(int score) {
+    moveMarker(m_pMeInfoLayer, m_pMeGauge, eWhoPlayer_Me, score);
+}
 
 void MultiScoreLayer::setEnemyScore(int score) {
     moveMarker(m_pEnemyInfoLayer, m_pEnemyGauge, eWhoPlayer_Enemy, score);
-    if (score > 16 && score != kMultiFullScore) m_pEnemyInfoLayer->setEffect();
+    if (score > 16 && score != kMultiFullScore)
+        m_pEnemyInfoLayer->setEffect();
 }
 
 void MultiScoreLayer::resetScore() {

@@ -24,7 +24,7 @@ public:
     // Where a player's marker stands for a score.
     engine::Vec2 getArrayImgPos(tWhoPlayer who, int score) const;
 
-    engine::Sprite* m_pGaugeBg = nullptr;           // non-owning: our children
+    engine::Sprite* m_pGaugeBg = nullptr; // non-owning: our children
     infoLayer* m_pMeInfoLayer = nullptr;
     infoLayer* m_pEnemyInfoLayer = nullptr;
     engine::ProgressTimer* m_pMeGauge = nullptr;

@@ -42,16 +42,25 @@ hNetworkMessage* hNetworkMessage::SharedInstance() {
     return s_instance;
 }
 
-hNetworkMessage* hNetworkMessage::existingInstance() { return s_instance; }
+hNetworkMessage* hNetworkMessage::existingInstance() {
+    return s_instance;
+}
 
-void hNetworkMessage::setInviteHooks(InviteHooks hooks) { s_inviteHooks = std::move(hooks); }
+void hNetworkMessage::setInviteHooks(InviteHooks hooks) {
+    s_inviteHooks = std::move(hooks);
+}
 
-const hNetworkMessage::InviteHooks& hNetworkMessage::inviteHooks() { return s_inviteHooks; }
+const hNetworkMessage::InviteHooks& hNetworkMessage::inviteHooks() {
+    return s_inviteHooks;
+}
 
-void hNetworkMessage::setViewMetricsHook(std::function<ViewMetrics()> hook) { s_viewMetrics = std::move(hook); }
+void hNetworkMessage::setViewMetricsHook(std::function<ViewMetrics()> hook) {
+    s_viewMetrics = std::move(hook);
+}
 
 bool hNetworkMessage::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     m_aReceiveMessage.clear();
     m_nNationKind = 0;
     m_nLanguageCode = 0;
@@ -68,18 +77,23 @@ bool hNetworkMessage::init() {
 }
 
 hNetworkMessage::~hNetworkMessage() {
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 // --- outbound ----------------------------------------------------------------
 
-void hNetworkMessage::JniMessage(int code, int value) { JniMessage(code, value, 0); }
+void hNetworkMessage::JniMessage(int code, int value) {
+    JniMessage(code, value, 0);
+}
 
 void hNetworkMessage::JniMessage(int code, int value, int value2) {
     callNetwork("doJniMessage", kSigIII, {code, value, value2});
 }
 
-void hNetworkMessage::JniGooglePlayMsg(int code, int value) { JniGooglePlayMsg(code, value, 0); }
+void hNetworkMessage::JniGooglePlayMsg(int code, int value) {
+    JniGooglePlayMsg(code, value, 0);
+}
 
 void hNetworkMessage::JniGooglePlayMsg(int code, int value, int value2) {
     callNetwork("doJniMessageInt", kSigIII, {code, value, value2});
@@ -102,9 +116,13 @@ void hNetworkMessage::savedGame_LoadInfo(_savedGameKind kind, const std::string&
     callNetwork("doSaveGame_LoadInfo", kSigSavedGame, {static_cast<int>(kind), name, path});
 }
 
-void hNetworkMessage::setToastMsg(const std::string& text) { callNetwork("doMsgToast", kSigText, {text}); }
+void hNetworkMessage::setToastMsg(const std::string& text) {
+    callNetwork("doMsgToast", kSigText, {text});
+}
 
-void hNetworkMessage::moregameCall(const std::string& target) { callNetwork("doGameCall", kSigText, {target}); }
+void hNetworkMessage::moregameCall(const std::string& target) {
+    callNetwork("doGameCall", kSigText, {target});
+}
 
 void hNetworkMessage::checkGoogleLogin() {
     if (!m_bGoogleLogin) {
@@ -115,9 +133,9 @@ void hNetworkMessage::checkGoogleLogin() {
         JniMessage(eRequest_PlusButton, kPlusButtonShow);
     ViewMetrics view = s_viewMetrics ? s_viewMetrics() : ViewMetrics{};
     // The plus button's design position (395, 52) in screen pixels.
-    JavaLayer::callVoid(JavaLayer::kMethodsClass, "plusBtn_pos", "(FFFFFF)V",
-                        {395.0f * view.scaleX, 0.0f, 0.0f, 52.0f * view.scaleY + view.viewportOriginY, view.scaleX,
-                         view.scaleY});
+    JavaLayer::callVoid(
+        JavaLayer::kMethodsClass, "plusBtn_pos", "(FFFFFF)V",
+        {395.0f * view.scaleX, 0.0f, 0.0f, 52.0f * view.scaleY + view.viewportOriginY, view.scaleX, view.scaleY});
 }
 
 // --- records -----------------------------------------------------------------
@@ -126,7 +144,8 @@ void hNetworkMessage::setAchievementRecode(eAchieveType type, int value) {
     hGameControl* control = hGameControl::sharedInstance();
     switch (type) {
     case eAchieveType_ClassicClear: {
-        if (value < 40) return;
+        if (value < 40)
+            return;
         int theme = control->m_tThemeKind;
         if (theme < 0 || theme >= kThemeCount) {
             ENGINE_LOG_WARN("setAchievementRecode: clear count %d without a theme (%d)", value, theme);
@@ -135,20 +154,26 @@ void hNetworkMessage::setAchievementRecode(eAchieveType type, int value) {
         JniMessage(eRequest_Achievement, theme);
         bool allClear = std::all_of(control->m_aThemeClear.begin(), control->m_aThemeClear.end(),
                                     [](int clear) { return clear == kThemeAllClear; });
-        if (value == kThemeAllClear && allClear) JniMessage(eRequest_Achievement, 8);
+        if (value == kThemeAllClear && allClear)
+            JniMessage(eRequest_Achievement, 8);
         return;
     }
     case eAchieveType_TwoPlay:
         JniMessage(eRequest_Achievement, 9);
         return;
     case eAchieveType_TimeRightNum:
-        if (value == 50) JniMessage(eRequest_Achievement, 10);
-        if (value == 100) JniMessage(eRequest_Achievement, 11);
+        if (value == 50)
+            JniMessage(eRequest_Achievement, 10);
+        if (value == 100)
+            JniMessage(eRequest_Achievement, 11);
         return;
     case eAchieveType_MultiPoint:
-        if (value >= 30) JniMessage(eRequest_Achievement, 12);
-        if (value >= 100) JniMessage(eRequest_Achievement, 13);
-        if (value >= 300) JniMessage(eRequest_Achievement, 14);
+        if (value >= 30)
+            JniMessage(eRequest_Achievement, 12);
+        if (value >= 100)
+            JniMessage(eRequest_Achievement, 13);
+        if (value >= 300)
+            JniMessage(eRequest_Achievement, 14);
         return;
     case eAchieveType_MultiPointAdd:
         JniGooglePlayMsg(eRequest_Achievement, kStepAchievementId, value);
@@ -160,16 +185,20 @@ void hNetworkMessage::checkFirstAchievement() {
     hGameControl* control = hGameControl::sharedInstance();
     int allClear = 0;
     for (int theme = 0; theme < kThemeCount; ++theme) {
-        if (control->m_aThemeClear[theme] != kThemeAllClear) continue;
+        if (control->m_aThemeClear[theme] != kThemeAllClear)
+            continue;
         JniMessage(eRequest_Achievement, theme);
         ++allClear;
     }
-    if (allClear == kThemeCount) JniMessage(eRequest_Achievement, 8);
+    if (allClear == kThemeCount)
+        JniMessage(eRequest_Achievement, 8);
 }
 
 void hNetworkMessage::setLeaderBoardRecode(_leaderBoardType board, int value) {
-    if (board == eLeaderBoard_TimeRightNum) JniGooglePlayMsg(eRequest_SubmitTimeRecord, value);
-    if (board == eLeaderBoard_MultiPoint) JniGooglePlayMsg(eRequest_SubmitMultiPoint, value);
+    if (board == eLeaderBoard_TimeRightNum)
+        JniGooglePlayMsg(eRequest_SubmitTimeRecord, value);
+    if (board == eLeaderBoard_MultiPoint)
+        JniGooglePlayMsg(eRequest_SubmitMultiPoint, value);
 }
 
 // --- inbound -----------------------------------------------------------------
@@ -179,7 +208,8 @@ void hNetworkMessage::queueMessage(int kind, int value) {
 }
 
 void hNetworkMessage::toastWord(_nationWord word) {
-    if (const char* text = hGameControl::sharedInstance()->getNationWord(word)) setToastMsg(text);
+    if (const char* text = hGameControl::sharedInstance()->getNationWord(word))
+        setToastMsg(text);
 }
 
 void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t length) {
@@ -199,7 +229,8 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
         withdrawInvitation();
         break;
     case 'e':
-        if (!inMulti) break;
+        if (!inMulti)
+            break;
         m_aReceiveMessage.clear();
         queueMessage(eMessageKind_EnemyLeft, 0);
         break;
@@ -210,20 +241,24 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
         }
         m_bGoogleLogin = true;
         checkGoogleLogin();
-        if (!control->m_bSavedGame) savedGame_LoadInfo(eSavedGame_GameInfo, kSavedGameName, control->savedGameDataPath());
+        if (!control->m_bSavedGame)
+            savedGame_LoadInfo(eSavedGame_GameInfo, kSavedGameName, control->savedGameDataPath());
         checkFirstAchievement();
         break;
     case 'i':
-        if (inMulti) break;
+        if (inMulti)
+            break;
         // Not in any scene: entering makes the node's timers run.
-        if (!isRunning()) onEnter();
+        if (!isRunning())
+            onEnter();
         scheduleOnce([this](float delta) { invitePopupCallback(delta); }, 0.1f, "invitePopupCallback");
         break;
     case 'p':
         queueMessage(eMessageKind_EnemyScore, value);
         break;
     case 'r':
-        if (control->m_tGameOrder == eGameOrder_Result) toastWord(eNationWord_Rematch);
+        if (control->m_tGameOrder == eGameOrder_Result)
+            toastWord(eNationWord_Rematch);
         break;
     case 's':
         queueMessage(eMessageKind_Start, 0);
@@ -244,8 +279,10 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
                             value);
             break;
         }
-        if (!control->m_bSavedGame) control->savedGame_Save(true);
-        if (value == 0) control->savedGameData_Load();
+        if (!control->m_bSavedGame)
+            control->savedGame_Save(true);
+        if (value == 0)
+            control->savedGameData_Load();
         break;
     case 'w':
         m_bMultiEnter = true;
@@ -254,7 +291,8 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
         m_aReceiveMessage.clear();
         break;
     case 'z': {
-        if (!inMulti) break;
+        if (!inMulti)
+            break;
         JniMessage(eRequest_EnemyLeft, 0);
         m_aReceiveMessage.clear();
         bool inRound = control->m_tGameOrder == eGameOrder_Play || control->m_tGameOrder == eGameOrder_Between;
@@ -268,16 +306,22 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
     }
 }
 
-void hNetworkMessage::RiceiveVer(const std::string& version) { m_sCurrentVer = version; }
+void hNetworkMessage::RiceiveVer(const std::string& version) {
+    m_sCurrentVer = version;
+}
 
-void hNetworkMessage::RiceiveEnemyName(const std::string& name) { m_pEnemyInfo->m_sName = name; }
+void hNetworkMessage::RiceiveEnemyName(const std::string& name) {
+    m_pEnemyInfo->m_sName = name;
+}
 
 void hNetworkMessage::setEnemyNation(const std::string& nation) {
     m_pEnemyInfo->m_sNation = nation;
     queueMessage(eMessageKind_EnemyInfo, 0);
 }
 
-void hNetworkMessage::setMeNation(const std::string& nation) { m_pMeInfo->m_sNation = nation; }
+void hNetworkMessage::setMeNation(const std::string& nation) {
+    m_pMeInfo->m_sNation = nation;
+}
 
 // The popup lives on the running scene's main layer, which in a game scene is
 // the in-game layer. A game the invitation paused is resumed, or it would
@@ -285,12 +329,15 @@ void hNetworkMessage::setMeNation(const std::string& nation) { m_pMeInfo->m_sNat
 void hNetworkMessage::withdrawInvitation() {
     engine::Node* game = s_inviteHooks.runningGameLayer ? s_inviteHooks.runningGameLayer() : nullptr;
     for (engine::Node* holder : {game, runningMainLayer()}) {
-        if (!holder) continue;
+        if (!holder)
+            continue;
         engine::Node* popup = holder->getChildByTag(kInvitePopupTag);
-        if (!popup) continue;
+        if (!popup)
+            continue;
         JniMessage(eRequest_PopupClosed, 0);
         popup->removeFromParent();
-        if (holder == game) game->resume();
+        if (holder == game)
+            game->resume();
         return;
     }
 }
@@ -303,7 +350,8 @@ void hNetworkMessage::invitePopupCallback(float) {
     switch (static_cast<int>(control->m_tNowPlayGameKind)) {
     case eGameKind_MainMenu:
         holder = runningMainLayer();
-        if (!holder) break;
+        if (!holder)
+            break;
         if (s_inviteHooks.removeAllPopup)
             s_inviteHooks.removeAllPopup(holder);
         else
@@ -321,7 +369,8 @@ void hNetworkMessage::invitePopupCallback(float) {
         pauseHolder = holder != nullptr;
         // Classic while the theme selection shows: no game yet, so the popup
         // goes on that screen's layer.
-        if (!holder) holder = runningMainLayer();
+        if (!holder)
+            holder = runningMainLayer();
         break;
     default:
         return;
@@ -339,7 +388,8 @@ void hNetworkMessage::invitePopupCallback(float) {
         ENGINE_LOG_WARN("invitePopupCallback: the invitation popup could not be made");
         return;
     }
-    if (pauseHolder) holder->pause();
+    if (pauseHolder)
+        holder->pause();
     holder->addChild(popup, kInvitePopupZOrder, kInvitePopupTag);
 }
 

@@ -16,7 +16,8 @@
 using namespace engine;
 
 std::string flagImageName(const std::string& nation) {
-    if (nation.empty()) return kUnknownFlag;
+    if (nation.empty())
+        return kUnknownFlag;
     std::string name = "flag/" + nation + ".webp";
     if (!FileUtils::getInstance()->isFileExist(name)) {
         ENGINE_LOG_WARN("infoLayer: no flag image %s", name.c_str());
@@ -30,7 +31,8 @@ infoLayer* infoLayer::createWithInfoLayer(tWhoPlayer who) {
 }
 
 bool infoLayer::initWithInfoLayer(tWhoPlayer who) {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     m_tWhoPlayer = who;
     bool me = who == eWhoPlayer_Me;
     hNetworkMessage* bridge = hNetworkMessage::SharedInstance();
@@ -71,19 +73,23 @@ void infoLayer::setScore(int score) {
     m_pScoreLabel->setString(text);
 }
 
-void infoLayer::setEnemyName(const std::string& name) { m_pNameLabel->setString(name); }
+void infoLayer::setEnemyName(const std::string& name) {
+    m_pNameLabel->setString(name);
+}
 
 void infoLayer::setEnemyFlag() {
     hNetworkMessage* bridge = hNetworkMessage::SharedInstance();
     std::string nation = bridge->m_pEnemyInfo ? bridge->m_pEnemyInfo->m_sNation : std::string();
     std::string name = flagImageName(nation);
     // Without an image for the nation the flag shown so far stays.
-    if (name == kUnknownFlag && !nation.empty()) return;
+    if (name == kUnknownFlag && !nation.empty())
+        return;
     m_pFlag->setTexture(name);
 }
 
 void infoLayer::setEffect() {
     m_pFlag->stopAllActions();
-    auto* pulse = Sequence::create({ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0, 1.0f)});
+    auto* pulse =
+        Sequence::create({ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0, 1.0f)});
     m_pFlag->runAction(Repeat::create(pulse, 3));
 }

@@ -37,7 +37,8 @@ void installHooks() {
     });
     hNetworkMessage::InviteHooks hooks = hNetworkMessage::inviteHooks();
     hooks.runningGameLayer = []() -> Node* {
-        if (!s_instance || !s_instance->isRunning()) return nullptr;
+        if (!s_instance || !s_instance->isRunning())
+            return nullptr;
         return s_instance;
     };
     hNetworkMessage::setInviteHooks(std::move(hooks));
@@ -53,12 +54,15 @@ DifferenceGame* DifferenceGame::getInstance() {
         s_ownReferenceHeld = true;
         installHooks();
         hGameControl::sharedInstance()->m_nNowStage = 1;
-        if (!game->init()) ENGINE_LOG_ERROR("DifferenceGame: the in-game layer could not be initialised");
+        if (!game->init())
+            ENGINE_LOG_ERROR("DifferenceGame: the in-game layer could not be initialised");
     }
     return s_instance;
 }
 
-DifferenceGame* DifferenceGame::existingInstance() { return s_instance; }
+DifferenceGame* DifferenceGame::existingInstance() {
+    return s_instance;
+}
 
 engine::Scene* DifferenceGame::Scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -68,7 +72,8 @@ engine::Scene* DifferenceGame::Scene() {
 
 bool DifferenceGame::init() {
     bool ok = GameUI::init();
-    if (ok) initGameInfo();
+    if (ok)
+        initGameInfo();
     return ok;
 }
 
@@ -87,8 +92,10 @@ ImgLayer* DifferenceGame::getNowPlayImg() {
     int tag = hGameControl::sharedInstance()->m_nNowStage + kGameTag_BoardBase;
     // Children come in drawing order: a departing board (z 1) comes after the new one (z 0).
     for (Node* child : getChildren()) {
-        if (child->getTag() != tag || child->getLocalZOrder() != kGameZ_Board) continue;
-        if (auto* board = dynamic_cast<ImgLayer*>(child)) return board;
+        if (child->getTag() != tag || child->getLocalZOrder() != kGameZ_Board)
+            continue;
+        if (auto* board = dynamic_cast<ImgLayer*>(child))
+            return board;
     }
     ENGINE_LOG_DEBUG("getNowPlayImg: no board with tag %d", tag);
     return nullptr;
@@ -96,7 +103,8 @@ ImgLayer* DifferenceGame::getNowPlayImg() {
 
 std::vector<int> DifferenceGame::drawStageNumbers(int count) {
     std::vector<int> pool(kStageCount);
-    for (int i = 0; i < kStageCount; ++i) pool[i] = i;
+    for (int i = 0; i < kStageCount; ++i)
+        pool[i] = i;
     std::vector<int> drawn;
     drawn.reserve(count);
     for (int i = 0; i < count && !pool.empty(); ++i) {
@@ -121,7 +129,8 @@ void DifferenceGame::addBoard(int pictureNum, _gameLv level) {
 }
 
 void DifferenceGame::removeCurrentBoard() {
-    if (ImgLayer* board = getNowPlayImg()) board->destroyLayer();
+    if (ImgLayer* board = getNowPlayImg())
+        board->destroyLayer();
 }
 
 // --- set-up ----------------------------------------------------------------------
@@ -196,7 +205,8 @@ void DifferenceGame::setTwoPlayModeInfo(int index) {
     int stage = m_aTwoPlayStageNum[index];
     control->m_nNowStage = index + 1;
     int theme = stage / kPicturesPerTheme;
-    if (theme >= 0 && theme < kThemeCount) control->m_tThemeKind = static_cast<_themeKind>(theme);
+    if (theme >= 0 && theme < kThemeCount)
+        control->m_tThemeKind = static_cast<_themeKind>(theme);
     ENGINE_LOG_DEBUG("setTwoPlayModeInfo %d: stage %d", index, stage);
     addBoard(stage % kPicturesPerTheme + 1, index > 3 ? eGameLv_Master : eGameLv_Normal);
 }
@@ -224,7 +234,8 @@ void DifferenceGame::setTimeModeInfo() {
     int stage = m_aTimeStageList.front();
     m_aTimeStageList.erase(m_aTimeStageList.begin());
     int theme = stage / kPicturesPerTheme;
-    if (theme >= 0 && theme < kThemeCount) control->m_tThemeKind = static_cast<_themeKind>(theme);
+    if (theme >= 0 && theme < kThemeCount)
+        control->m_tThemeKind = static_cast<_themeKind>(theme);
     addBoard(stage % kPicturesPerTheme + 1, m_nTimeModeRightNum > 69 ? eGameLv_Master : eGameLv_Normal);
 }
 
@@ -234,7 +245,8 @@ void DifferenceGame::findEvent() {
     switch (hGameControl::sharedInstance()->m_tNowPlayGameKind) {
     case eGameKind_Classic:
         m_nIdleTime = 0;
-        if (ImgLayer* board = getNowPlayImg()) setClassicRestNum(board->getRestImg());
+        if (ImgLayer* board = getNowPlayImg())
+            setClassicRestNum(board->getRestImg());
         break;
     case eGameKind_Time:
         m_nIdleTime = 0;
@@ -253,7 +265,8 @@ void DifferenceGame::findEvent() {
 }
 
 void DifferenceGame::findAllEvent() {
-    if (hGameControl::sharedInstance()->m_tNowPlayGameKind == eGameKind_Time) rightTimeGauge();
+    if (hGameControl::sharedInstance()->m_tNowPlayGameKind == eGameKind_Time)
+        rightTimeGauge();
 }
 
 void DifferenceGame::findAllDealyTime() {
@@ -383,21 +396,24 @@ bool DifferenceGame::leaveCurrentPicture() {
 }
 
 void DifferenceGame::nextStage_TwoPlayMode() {
-    if (!leaveCurrentPicture()) return;
+    if (!leaveCurrentPicture())
+        return;
     hGameControl* control = hGameControl::sharedInstance();
     setTwoPlayModeInfo(control->m_nNowStage);
     control->m_tGameOrder = eGameOrder_Play;
 }
 
 void DifferenceGame::nextStage_MultiMode() {
-    if (!leaveCurrentPicture()) return;
+    if (!leaveCurrentPicture())
+        return;
     hGameControl* control = hGameControl::sharedInstance();
     setMultiModeInfo(control->m_nNowStage);
     control->m_tGameOrder = eGameOrder_Play;
 }
 
 void DifferenceGame::nextStage_TimeMode() {
-    if (!leaveCurrentPicture()) return;
+    if (!leaveCurrentPicture())
+        return;
     setTimeModeInfo();
     hGameControl::sharedInstance()->m_tGameOrder = eGameOrder_Play;
 }

@@ -20,15 +20,18 @@ using namespace ingame;
 
 bool DifferenceGame::onTouchBegan(Touch* touch) {
     hGameControl* control = hGameControl::sharedInstance();
-    if (control->m_tGameOrder != eGameOrder_Play) return false;
+    if (control->m_tGameOrder != eGameOrder_Play)
+        return false;
     ImgLayer* board = getNowPlayImg();
-    if (!board || !board->isTouch()) return false;
+    if (!board || !board->isTouch())
+        return false;
     if (!board->touchImgInside(touch)) {
         ENGINE_LOG_DEBUG("tap outside the pictures (%.0f, %.0f)", touch->getLocation().x, touch->getLocation().y);
         return false;
     }
     // Taps in the last second are ignored.
-    if (m_nRemainTime <= 1) return false;
+    if (m_nRemainTime <= 1)
+        return false;
 
     hSound* sound = hSound::sharedInstand();
     if (board->imgForTouch(touch)) {
@@ -47,12 +50,14 @@ bool DifferenceGame::onTouchBegan(Touch* touch) {
 }
 
 void DifferenceGame::menuCallback(Node* sender) {
-    if (!sender) return;
+    if (!sender)
+        return;
     hGameControl* control = hGameControl::sharedInstance();
     switch (sender->getUserData()) {
     case kMenuKind_Pause:
         hSound::sharedInstand()->Sound_Effect("sound/04.ogg");
-        if (control->m_tGameOrder == eGameOrder_Play) pauseGame();
+        if (control->m_tGameOrder == eGameOrder_Play)
+            pauseGame();
         break;
     case kMenuKind_Hint:
         hSound::sharedInstand()->Sound_Effect("sound/04.ogg");
@@ -66,13 +71,16 @@ void DifferenceGame::menuCallback(Node* sender) {
 void DifferenceGame::spendHintItem() {
     hGameControl* control = hGameControl::sharedInstance();
     // Between pictures a hint would circle nothing and cost an item.
-    if (control->m_tGameOrder != eGameOrder_Play) return;
+    if (control->m_tGameOrder != eGameOrder_Play)
+        return;
     ImgLayer* board = getNowPlayImg();
-    if (!board) return;
+    if (!board)
+        return;
     if (control->m_nItemNum > 0 && !board->isHintRunning()) {
         int items = control->m_nItemNum - 1;
         m_nIdleTime = 0;
-        if (items == 0) control->etcGameData_Save(eSaveKind_ItemDelayTime, kItemRefillSeconds);
+        if (items == 0)
+            control->etcGameData_Save(eSaveKind_ItemDelayTime, kItemRefillSeconds);
         control->etcGameData_Save(eSaveKind_ItemNum, items);
         setItemNum(control->m_nItemNum);
         hSound::sharedInstand()->Sound_Effect("sound/08.ogg");
@@ -82,25 +90,28 @@ void DifferenceGame::spendHintItem() {
         control->m_tGameOrder = eGameOrder_Pause;
         setBlind(true, eGameOrder_Pause);
         bool first = !control->m_bHelpFaceBook;
-        itemHelpLayer* popup = itemHelpLayer::createWithItemHelp(first ? eItemHelpType_ForgetItem
-                                                                       : eItemHelpType_ForgetFree);
+        itemHelpLayer* popup =
+            itemHelpLayer::createWithItemHelp(first ? eItemHelpType_ForgetItem : eItemHelpType_ForgetFree);
         if (!popup) {
             ENGINE_LOG_ERROR("DifferenceGame: the item-help popup could not be made");
             return;
         }
         addChild(popup, kGameZ_ItemHelp, kGameTag_ItemHelp);
-        if (first) control->etcGameData_Save(eSaveKind_HelpFaceBook, 1);
+        if (first)
+            control->etcGameData_Save(eSaveKind_HelpFaceBook, 1);
     }
 }
 
 void DifferenceGame::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back) return;
+    if (key != KeyCode::Back)
+        return;
     hGameControl* control = hGameControl::sharedInstance();
 
     if (Node* invite = getChildByTag(kInvitePopupTag)) {
         invite->removeFromParent();
         // The invitation paused this layer; without a resume the game would stay frozen.
-        if (isPaused()) resume();
+        if (isPaused())
+            resume();
         return;
     }
 
@@ -140,7 +151,8 @@ void DifferenceGame::onKeyPressed(KeyCode key) {
     if (control->m_tGameOrder == eGameOrder_Pause && m_pPauseLayer && m_pPauseLayer->isLayerVisible()) {
         // A second press while the panel slides in, or one after a button was
         // taken, would leave the popup up with the game going on under it.
-        if (m_pPauseLayer->isPanelMoving() || m_pPauseLayer->m_bButtonLock) return;
+        if (m_pPauseLayer->isPanelMoving() || m_pPauseLayer->m_bButtonLock)
+            return;
         // Hides the popup and lets the game go on at once (resumePausedGame).
         m_pPauseLayer->setLayerlVisible(false);
     }
@@ -151,7 +163,8 @@ void DifferenceGame::onKeyPressed(KeyCode key) {
 void DifferenceGame::networkUpdate(float) {
     hNetworkMessage* bridge = hNetworkMessage::SharedInstance();
     auto& queue = bridge->m_aReceiveMessage;
-    if (queue.empty()) return;
+    if (queue.empty())
+        return;
     hGameControl* control = hGameControl::sharedInstance();
     MessageStack* entry = queue.front();
     int value = entry->m_nMessageValue;
@@ -159,7 +172,8 @@ void DifferenceGame::networkUpdate(float) {
     switch (entry->m_nMessageKind) {
     case eMessageKind_Start:
         // The match starts only once this device waits for it.
-        if (control->m_tGameOrder != eGameOrder_Ready) return;
+        if (control->m_tGameOrder != eGameOrder_Ready)
+            return;
         removeChildrenByTag(this, kGameTag_Waiting);
         unschedule(kWaitingTimeoutKey);
         setReadyPannel();
@@ -185,7 +199,8 @@ void DifferenceGame::networkUpdate(float) {
         break;
     case eMessageKind_EnemyLeftInPlay:
         stopAllActions();
-        if (!getChildByTag(kGameTag_Result)) addResult(ResultLayer::createWithMultiMode(eGameResult_EnemyLeft, m_nMyScore));
+        if (!getChildByTag(kGameTag_Result))
+            addResult(ResultLayer::createWithMultiMode(eGameResult_EnemyLeft, m_nMyScore));
         setTimeZero();
         setBlind(true, eGameOrder_Result);
         queue.clear();

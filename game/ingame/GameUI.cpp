@@ -50,7 +50,8 @@ MenuItemSprite* makeButton(const std::string& file, int kind, const std::functio
 
 Size digitCell(const std::string& atlasFile) {
     Texture* texture = TextureCache::getInstance()->addImage(atlasFile);
-    if (!texture) return Size(1, 1);
+    if (!texture)
+        return Size(1, 1);
     Size size = texture->getContentSize();
     return Size(size.width / 10, size.height);
 }
@@ -76,7 +77,8 @@ Menu* makeDimmer(std::uint8_t alpha) {
 }
 
 void removeChildrenByTag(Node* parent, int tag) {
-    while (Node* child = parent->getChildByTag(tag)) parent->removeChild(child, true);
+    while (Node* child = parent->getChildByTag(tag))
+        parent->removeChild(child, true);
 }
 
 } // namespace ingame
@@ -86,7 +88,8 @@ using namespace ingame;
 GameUI::~GameUI() = default;
 
 bool GameUI::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     Size win = Director::getInstance()->getWinSize();
 
     EventListenerKeyboard* keys = EventListenerKeyboard::create();
@@ -115,10 +118,14 @@ void GameUI::nextStage_TimeMode() {}
 void GameUI::nextStage_MultiMode() {}
 void GameUI::timeOutProcess() {}
 
-bool GameUI::onTouchBegan(Touch*) { return true; }
+bool GameUI::onTouchBegan(Touch*) {
+    return true;
+}
 void GameUI::onTouchMoved(Touch*) {}
 void GameUI::onTouchEnded(Touch*) {}
-void GameUI::onKeyPressed(KeyCode key) { ENGINE_LOG_DEBUG("GameUI key %d", static_cast<int>(key)); }
+void GameUI::onKeyPressed(KeyCode key) {
+    ENGINE_LOG_DEBUG("GameUI key %d", static_cast<int>(key));
+}
 
 void GameUI::setCommonUI() {
     Size win = Director::getInstance()->getWinSize();
@@ -134,9 +141,8 @@ void GameUI::setCommonUI() {
 
     _gameKind kind = control->m_tNowPlayGameKind;
     if (kind != eGameKind_MultiPlay) {
-        m_pPauseButton = makeButton("game/game_btn_pause.webp", kMenuKind_Pause, [this](Node* sender) {
-            menuCallback(sender);
-        });
+        m_pPauseButton =
+            makeButton("game/game_btn_pause.webp", kMenuKind_Pause, [this](Node* sender) { menuCallback(sender); });
         Menu* menu = Menu::createWithItem(m_pPauseButton);
         menu->setPosition(0.95f * win.width, 0.91f * win.height);
         addChild(menu, kGameZ_Hud);
@@ -280,7 +286,8 @@ void GameUI::setClassicMasterModeUI() {
 
 void GameUI::setBlindImage(const std::string& file) {
     for (Sprite* cover : {m_pLeftBlind, m_pRightBlind})
-        if (cover) cover->setTexture(file);
+        if (cover)
+            cover->setTexture(file);
 }
 
 void GameUI::setClassicRestNum(int n) {
@@ -289,8 +296,10 @@ void GameUI::setClassicRestNum(int n) {
 }
 
 void GameUI::setTimeModeRightNum(int n) {
-    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_TimeFound))) label->setString(format("%d", n));
-    if (n == 50 || n == 100) hNetworkMessage::SharedInstance()->setAchievementRecode(eAchieveType_TimeRightNum, n);
+    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_TimeFound)))
+        label->setString(format("%d", n));
+    if (n == 50 || n == 100)
+        hNetworkMessage::SharedInstance()->setAchievementRecode(eAchieveType_TimeRightNum, n);
 }
 
 void GameUI::resetTimeModeRecord() {
@@ -299,11 +308,15 @@ void GameUI::resetTimeModeRecord() {
 }
 
 void GameUI::setTwoPlaypannel(int a, int b) {
-    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_Score1p))) label->setString(format("%d", a));
-    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_Score2p))) label->setString(format("%d", b));
+    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_Score1p)))
+        label->setString(format("%d", a));
+    if (auto* label = dynamic_cast<Label*>(getChildByTag(kGameTag_Score2p)))
+        label->setString(format("%d", b));
 }
 
-void GameUI::setTwoPlaypannel() { setTwoPlaypannel(m_n1pScore, m_n2pScore); }
+void GameUI::setTwoPlaypannel() {
+    setTwoPlaypannel(m_n1pScore, m_n2pScore);
+}
 
 void GameUI::setMultiScore(int own, int opponent) {
     if (auto* score = dynamic_cast<MultiScoreLayer*>(getChildByTag(kGameTag_MultiScore))) {
@@ -313,11 +326,13 @@ void GameUI::setMultiScore(int own, int opponent) {
 }
 
 void GameUI::resetMultiScore() {
-    if (auto* score = dynamic_cast<MultiScoreLayer*>(getChildByTag(kGameTag_MultiScore))) score->resetScore();
+    if (auto* score = dynamic_cast<MultiScoreLayer*>(getChildByTag(kGameTag_MultiScore)))
+        score->resetScore();
 }
 
 void GameUI::setEnemyPannelInfo() {
-    if (auto* score = dynamic_cast<MultiScoreLayer*>(getChildByTag(kGameTag_MultiScore))) score->setEnemyInfo();
+    if (auto* score = dynamic_cast<MultiScoreLayer*>(getChildByTag(kGameTag_MultiScore)))
+        score->setEnemyInfo();
 }
 
 // --- item bar ------------------------------------------------------------------
@@ -325,11 +340,11 @@ void GameUI::setEnemyPannelInfo() {
 void GameUI::setHintUI() {
     Size win = Director::getInstance()->getWinSize();
     hGameControl* control = hGameControl::sharedInstance();
-    if (control->m_nItemNum > kMaxItemNum) control->etcGameData_Save(eSaveKind_ItemNum, control->m_nItemNum);
+    if (control->m_nItemNum > kMaxItemNum)
+        control->etcGameData_Save(eSaveKind_ItemNum, control->m_nItemNum);
 
-    MenuItemSprite* hint = makeButton("game/game_btn_hint.webp", kMenuKind_Hint, [this](Node* sender) {
-        menuCallback(sender);
-    });
+    MenuItemSprite* hint =
+        makeButton("game/game_btn_hint.webp", kMenuKind_Hint, [this](Node* sender) { menuCallback(sender); });
     hint->setTag(kGameTag_HintItem);
     Menu* menu = Menu::createWithItem(hint);
     menu->setPosition(0.8f * win.width, 0.91f * win.height);
@@ -348,7 +363,8 @@ void GameUI::setHintUI() {
         max->setOpacity(255);
         count->setOpacity(0);
     }
-    if (control->m_nItemNum == 0) setItemNum(0);
+    if (control->m_nItemNum == 0)
+        setItemNum(0);
 }
 
 void GameUI::setItemNum(int n) {
@@ -360,13 +376,17 @@ void GameUI::setItemNum(int n) {
         }
         return;
     }
-    if (n > kMaxItemNum) control->etcGameData_Save(eSaveKind_ItemNum, n);
+    if (n > kMaxItemNum)
+        control->etcGameData_Save(eSaveKind_ItemNum, n);
     Node* count = getChildByTag(kGameTag_ItemCount);
     Node* max = getChildByTag(kGameTag_ItemMax);
-    if (auto* label = dynamic_cast<Label*>(count)) label->setString(format("X %d", n));
+    if (auto* label = dynamic_cast<Label*>(count))
+        label->setString(format("X %d", n));
     bool full = control->m_nItemNum == kMaxItemNum;
-    if (max) max->setOpacity(full ? 255 : 0);
-    if (count) count->setOpacity(full ? 0 : 255);
+    if (max)
+        max->setOpacity(full ? 255 : 0);
+    if (count)
+        count->setOpacity(full ? 0 : 255);
 }
 
 void GameUI::setItemDelayTime(float) {
@@ -376,7 +396,8 @@ void GameUI::setItemDelayTime(float) {
         unschedule(kItemDelayKey);
         removeChildrenByTag(this, kGameTag_RefillCountdown);
         removeChildrenByTag(this, kGameTag_RefillPanel);
-        if (Node* count = getChildByTag(kGameTag_ItemCount)) count->setVisible(true);
+        if (Node* count = getChildByTag(kGameTag_ItemCount))
+            count->setVisible(true);
         setItemNum(control->m_nItemNum);
         return;
     }
@@ -392,7 +413,8 @@ void GameUI::setItemDelayTime(float) {
     panel->setColor(Color3B::black());
     panel->setPosition(0.8f * win.width, 0.91f * win.height);
     addChild(panel, kGameZ_Refill, kGameTag_RefillPanel);
-    if (Node* count = getChildByTag(kGameTag_ItemCount)) count->setVisible(false);
+    if (Node* count = getChildByTag(kGameTag_ItemCount))
+        count->setVisible(false);
 
     int seconds = control->m_nItemDelayTime.load();
     MyTimeNumberLayer* countdown = MyTimeNumberLayer::createWithResultLayer(
@@ -412,9 +434,11 @@ void GameUI::setItemDelayTime(float) {
 
 void GameUI::setItemNotice() {
     Node* menu = getChildByTag(kGameTag_HintMenu);
-    if (!menu) return;
+    if (!menu)
+        return;
     Node* button = menu->getChildByTag(kGameTag_HintItem);
-    if (!button) return;
+    if (!button)
+        return;
     button->stopAllActions();
     auto* pulse = Sequence::create({ScaleTo::create(0.3f, 0.9f), ScaleTo::create(0.3f, 1.1f)});
     button->runAction(Sequence::create({Repeat::create(pulse, 3), ScaleTo::create(0.3f, 1.0f)}));

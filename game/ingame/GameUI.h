@@ -23,12 +23,12 @@ class PauseLayer;
 
 // Tags of the in-game layer's children.
 enum : int {
-    kGameTag_Panel = 50,          // ready and between panels
-    kGameTag_Waiting = 51,        // Multi waiting panel
+    kGameTag_Panel = 50,   // ready and between panels
+    kGameTag_Waiting = 51, // Multi waiting panel
     kGameTag_Background = 52,
-    kGameTag_ItemHelp = 53,       // item-help popup
-    kGameTag_ItemCount = 60,      // "X %d"
-    kGameTag_ItemMax = 61,        // "MAX"
+    kGameTag_ItemHelp = 53,  // item-help popup
+    kGameTag_ItemCount = 60, // "X %d"
+    kGameTag_ItemMax = 61,   // "MAX"
     kGameTag_HintMenu = 62,
     kGameTag_HintItem = 63,
     kGameTag_ClassicCounter = 64,
@@ -44,7 +44,7 @@ enum : int {
     kGameTag_Notice = 74,
     kGameTag_Popup = 75,
     kGameTag_TimeOver = 76,
-    kGameTag_BoardBase = 100,     // + m_nNowStage
+    kGameTag_BoardBase = 100, // + m_nNowStage
 };
 
 // Menu kinds (user data) of the display's buttons.

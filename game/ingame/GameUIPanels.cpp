@@ -34,9 +34,15 @@ namespace {
 constexpr float kFadeInSeconds = 0.2f;
 constexpr float kFadeOutSeconds = 0.6f;
 
-FiniteTimeAction* fadeIn() { return FadeIn::create(kFadeInSeconds); }
-FiniteTimeAction* fadeOut() { return FadeOut::create(kFadeOutSeconds); }
-FiniteTimeAction* wait(float seconds) { return DelayTime::create(seconds); }
+FiniteTimeAction* fadeIn() {
+    return FadeIn::create(kFadeInSeconds);
+}
+FiniteTimeAction* fadeOut() {
+    return FadeOut::create(kFadeOutSeconds);
+}
+FiniteTimeAction* wait(float seconds) {
+    return DelayTime::create(seconds);
+}
 
 // "(%d/%d)" of the picture number and 5.
 Label* pictureCountLabel(int stage) {
@@ -60,7 +66,8 @@ void GameUI::setBlind(bool close, _gameOrder order) {
 }
 
 void GameUI::moveBlind(bool close, std::function<void()> done) {
-    if (!m_pLeftBlind || !m_pRightBlind) return;
+    if (!m_pLeftBlind || !m_pRightBlind)
+        return;
     Size win = Director::getInstance()->getWinSize();
     m_pLeftBlind->stopAllActions();
     m_pRightBlind->stopAllActions();
@@ -93,7 +100,8 @@ void GameUI::moveBlind(bool close, std::function<void()> done) {
 
 void GameUI::callbackEvent(Node*, _gameOrder order) {
     // The item-help popup keeps the game out of play until it closes.
-    if (getChildByTag(kGameTag_ItemHelp) && order == eGameOrder_Play) return;
+    if (getChildByTag(kGameTag_ItemHelp) && order == eGameOrder_Play)
+        return;
     hGameControl::sharedInstance()->m_tGameOrder = order;
 }
 
@@ -119,7 +127,8 @@ void GameUI::setReadyPannel() {
 
     int theme = control->m_tThemeKind;
     int roundNumber = 1;
-    if (theme >= 0 && theme < kThemeCount) roundNumber = control->m_aThemeClear[theme] + control->m_aThemeFail[theme] + 1;
+    if (theme >= 0 && theme < kThemeCount)
+        roundNumber = control->m_aThemeClear[theme] + control->m_aThemeFail[theme] + 1;
     LabelAtlas* number = makeDigits(format("%d", roundNumber));
     if (number) {
         number->setAnchorPoint(Vec2(0, 0.5f));
@@ -148,7 +157,8 @@ void GameUI::setReadyPannel() {
         }
         setClassicRestNum(0);
         round->runAction(Sequence::create({fadeIn(), wait(2.4f), fadeOut()}));
-        if (number) number->runAction(Sequence::create({fadeIn(), wait(2.4f), fadeOut()}));
+        if (number)
+            number->runAction(Sequence::create({fadeIn(), wait(2.4f), fadeOut()}));
         common();
         break;
     }
@@ -174,9 +184,13 @@ void GameUI::blindOpenGameStart() {
 
 // --- between panels -------------------------------------------------------------------
 
-void GameUI::setTimeModeBetweenPannel() { setClearBetweenPannel(false); }
+void GameUI::setTimeModeBetweenPannel() {
+    setClearBetweenPannel(false);
+}
 
-void GameUI::setMultiModeBetweenPannel() { setClearBetweenPannel(true); }
+void GameUI::setMultiModeBetweenPannel() {
+    setClearBetweenPannel(true);
+}
 
 void GameUI::setClearBetweenPannel(bool multi) {
     Size win = Director::getInstance()->getWinSize();
@@ -219,8 +233,8 @@ void GameUI::setTwoPlayBetweenPannel() {
 
     clear->runAction(Sequence::create({fadeIn(), fadeOut()}));
     count->runAction(Sequence::create({fadeIn(), wait(0.8f), fadeOut()}));
-    go->runAction(Sequence::create(
-        {wait(0.8f), fadeIn(), fadeOut(), CallFunc::create([this] { nextStage_TwoPlayMode(); })}));
+    go->runAction(
+        Sequence::create({wait(0.8f), fadeIn(), fadeOut(), CallFunc::create([this] { nextStage_TwoPlayMode(); })}));
 }
 
 // --- Multi waiting panel ---------------------------------------------------------------
@@ -251,7 +265,8 @@ void GameUI::standbyPannel() {
 }
 
 void GameUI::delayTimeOver(float) {
-    if (hGameControl::sharedInstance()->m_tGameOrder == eGameOrder_Result) return;
+    if (hGameControl::sharedInstance()->m_tGameOrder == eGameOrder_Result)
+        return;
     hNetworkMessage::SharedInstance()->JniMessage(66, 0);
 }
 

@@ -34,7 +34,8 @@ namespace {
 // The level of the picture being played; Classic's limit and penalty depend on it.
 _gameLv currentLevel(GameUI* layer) {
     if (auto* game = dynamic_cast<DifferenceGame*>(layer))
-        if (ImgLayer* board = game->getNowPlayImg()) return board->m_tGameLv;
+        if (ImgLayer* board = game->getNowPlayImg())
+            return board->m_tGameLv;
     return eGameLv_Normal;
 }
 
@@ -56,22 +57,29 @@ int GameUI::getMaxGameTime() {
 }
 
 double GameUI::timeModeBonus(int foundNum) {
-    if (foundNum <= 70) return 32.5;
-    if (foundNum <= 100) return 26.0;
-    if (foundNum <= 500) return 13.0;
+    if (foundNum <= 70)
+        return 32.5;
+    if (foundNum <= 100)
+        return 26.0;
+    if (foundNum <= 500)
+        return 13.0;
     return 6.5;
 }
 
 double GameUI::timeModePenalty(int foundNum) {
-    if (foundNum <= 70) return 13.0;
-    if (foundNum <= 100) return 19.5;
-    if (foundNum <= 500) return 39.0;
+    if (foundNum <= 70)
+        return 13.0;
+    if (foundNum <= 100)
+        return 19.5;
+    if (foundNum <= 500)
+        return 39.0;
     return 58.5;
 }
 
 void GameUI::initTimeGauge() {
     Size win = Director::getInstance()->getWinSize();
-    if (hGameControl::sharedInstance()->m_tNowPlayGameKind == eGameKind_MultiPlay) m_nMultiHintTime = 0;
+    if (hGameControl::sharedInstance()->m_tNowPlayGameKind == eGameKind_MultiPlay)
+        m_nMultiHintTime = 0;
     if (!m_pTimeGauge) {
         m_nRemainTime = getMaxGameTime();
         m_bTimeWarning = false;
@@ -88,7 +96,8 @@ void GameUI::initTimeGauge() {
 }
 
 void GameUI::resetTimeGauge() {
-    if (!m_pTimeGauge) return;
+    if (!m_pTimeGauge)
+        return;
     Size win = Director::getInstance()->getWinSize();
     m_nIdleTime = 0;
     hSound::sharedInstand()->Sound_Effect("sound/20.ogg");
@@ -112,8 +121,7 @@ void GameUI::resetTimeGauge() {
         sparks->setPosition(win.width / 2, 0);
         sparks->setAutoRemoveOnFinish(true);
         addChild(sparks, 0);
-        sparks->runAction(
-            CardinalSplineTo::create(0.5f, {Vec2(win.width / 2, 0), Vec2(win.width / 2, height)}, 1.0f));
+        sparks->runAction(CardinalSplineTo::create(0.5f, {Vec2(win.width / 2, 0), Vec2(win.width / 2, height)}, 1.0f));
     }
 
     // Re-scheduled from scratch so a retry ticks a whole second after the fill.
@@ -122,7 +130,8 @@ void GameUI::resetTimeGauge() {
 }
 
 void GameUI::refreshTimeGaugeImage(const std::string& file) {
-    if (!m_pTimeGauge) return;
+    if (!m_pTimeGauge)
+        return;
     Sprite* sprite = m_pTimeGauge->getSprite();
     if (sprite)
         sprite->setTexture(file);
@@ -132,7 +141,8 @@ void GameUI::refreshTimeGaugeImage(const std::string& file) {
 
 void GameUI::timeGaugeSchedule(float elapsed) {
     hGameControl* control = hGameControl::sharedInstance();
-    if (control->m_tGameOrder != eGameOrder_Play || !m_pTimeGauge) return;
+    if (control->m_tGameOrder != eGameOrder_Play || !m_pTimeGauge)
+        return;
 
     if (m_nRemainTime <= 0 && !(m_pTimeGauge->getPercentage() > 0)) {
         unschedule(kTimeGaugeKey);
@@ -150,16 +160,19 @@ void GameUI::timeGaugeSchedule(float elapsed) {
                 m_nMultiHintTime = 0;
                 hSound::sharedInstand()->Sound_Effect("sound/08.ogg");
                 if (auto* game = dynamic_cast<DifferenceGame*>(this))
-                    if (ImgLayer* board = game->getNowPlayImg()) board->setHintEffect();
+                    if (ImgLayer* board = game->getNowPlayImg())
+                        board->setHintEffect();
             }
         } else if ((kind == eGameKind_Classic || kind == eGameKind_Time) && control->m_nItemNum > 0) {
             m_nIdleTime += 1;
-            if (m_nIdleTime == 12) setItemNotice();
+            if (m_nIdleTime == 12)
+                setItemNotice();
         }
     }
 
     float current = m_pTimeGauge->getPercentage();
-    if (current <= 0) return;
+    if (current <= 0)
+        return;
 
     float target = static_cast<float>(m_nRemainTime) / static_cast<float>(getMaxGameTime()) * 100.0f;
     float difference = current - target;
@@ -191,7 +204,8 @@ void GameUI::rightTimeGauge() {
         refreshTimeGaugeImage(kGaugeImage);
     }
     timeGaugeSchedule(0);
-    if (m_nRemainTime >= getMaxGameTime()) m_nRemainTime = getMaxGameTime();
+    if (m_nRemainTime >= getMaxGameTime())
+        m_nRemainTime = getMaxGameTime();
 }
 
 void GameUI::errorTimeGauge() {
@@ -213,7 +227,8 @@ void GameUI::errorTimeGauge() {
         break;
     }
     m_nRemainTime = static_cast<int>(static_cast<double>(m_nRemainTime) - penalty);
-    if (m_nRemainTime <= 0) m_nRemainTime = 0;
+    if (m_nRemainTime <= 0)
+        m_nRemainTime = 0;
     timeGaugeSchedule(0);
 
     Size win = Director::getInstance()->getWinSize();
@@ -226,7 +241,8 @@ void GameUI::errorTimeGauge() {
 }
 
 void GameUI::setTimeZero() {
-    if (!m_pTimeGauge) return;
+    if (!m_pTimeGauge)
+        return;
     m_pTimeGauge->stopActionByTag(kTimeGaugeActionTag);
     Action* empty = ProgressTo::create(0.5f, 0);
     empty->setTag(kTimeGaugeActionTag);
@@ -250,4 +266,6 @@ void GameUI::timeOverPannel() {
     }));
 }
 
-void GameUI::blindSound(float) { hSound::sharedInstand()->Sound_Effect("sound/19.ogg"); }
+void GameUI::blindSound(float) {
+    hSound::sharedInstand()->Sound_Effect("sound/19.ogg");
+}

@@ -8,8 +8,8 @@
 #include "game/bridge/JavaLayer.h"
 #include "game/promo/PromoJson.h"
 #include "game/promo/PromoPicture.h"
-#include "game/promo/PromoTypes.h"
 #include "game/promo/PromoText.h"
+#include "game/promo/PromoTypes.h"
 
 #include <cstdio>
 
@@ -24,14 +24,22 @@ const char* const kNotifyPath = "/QuelExtNotify/ExtNotify.aspx";
 const char* const kOtherTopic = "notion_other";
 const char* const kSigText = "(Ljava/lang/String;)V";
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault* store() {
+    return engine::UserDefault::getInstance();
+}
 
 std::string text(const char* key, const std::string& fallback = {}) {
     return store()->getStringForKey(key, fallback);
 }
-int number(const char* key, int fallback = 0) { return store()->getIntegerForKey(key, fallback); }
-bool flag(const char* key, bool fallback = false) { return store()->getBoolForKey(key, fallback); }
-std::string indexedKey(const char* base, int index) { return base + std::to_string(index); }
+int number(const char* key, int fallback = 0) {
+    return store()->getIntegerForKey(key, fallback);
+}
+bool flag(const char* key, bool fallback = false) {
+    return store()->getBoolForKey(key, fallback);
+}
+std::string indexedKey(const char* base, int index) {
+    return base + std::to_string(index);
+}
 
 bool isNullCountry(const std::string& country) {
     return country.empty() || promo::equalsIgnoringCase(country, "null");
@@ -40,19 +48,25 @@ bool isNullCountry(const std::string& country) {
 // "http://host[:port]" or "https://...", nothing after the authority.
 bool isPlainOrigin(const std::string& origin) {
     std::string rest;
-    if (origin.rfind("http://", 0) == 0) rest = origin.substr(7);
-    else if (origin.rfind("https://", 0) == 0) rest = origin.substr(8);
-    else return false;
-    if (rest.empty()) return false;
+    if (origin.rfind("http://", 0) == 0)
+        rest = origin.substr(7);
+    else if (origin.rfind("https://", 0) == 0)
+        rest = origin.substr(8);
+    else
+        return false;
+    if (rest.empty())
+        return false;
     for (char c : rest) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\') return false;
+        if (byte <= 0x20 || byte == 0x7f || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\')
+            return false;
     }
     return true;
 }
 
 std::tm localDate() {
-    if (s_localDateHook) return s_localDateHook();
+    if (s_localDateHook)
+        return s_localDateHook();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -63,18 +77,21 @@ std::tm localDate() {
 bool passesCountryLists(const std::string& allow, const std::string& deny, const std::string& country) {
     bool hasAllow = promo::isCountryListPresent(allow);
     bool hasDeny = promo::isCountryListPresent(deny);
-    if (isNullCountry(country) && (hasAllow || hasDeny)) return false;
+    if (isNullCountry(country) && (hasAllow || hasDeny))
+        return false;
     std::vector<std::string> codes;
     if (hasAllow) {
         promo::splitText(codes, allow, '|');
         for (const std::string& code : codes)
-            if (promo::sameCountry(code, country)) return true;
+            if (promo::sameCountry(code, country))
+                return true;
         return false;
     }
     if (hasDeny) {
         promo::splitText(codes, deny, '|');
         for (const std::string& code : codes)
-            if (promo::sameCountry(code, country)) return false;
+            if (promo::sameCountry(code, country))
+                return false;
     }
     return true;
 }
@@ -91,16 +108,20 @@ CrossManager* CrossManager::getInstance() {
 }
 
 void CrossManager::purgeCrossManager() {
-    if (!s_instance) return;
+    if (!s_instance)
+        return;
     CrossManager* instance = s_instance;
     s_instance = nullptr;
     instance->release();
 }
 
-void CrossManager::setLocalDateHook(std::function<std::tm()> hook) { s_localDateHook = std::move(hook); }
+void CrossManager::setLocalDateHook(std::function<std::tm()> hook) {
+    s_localDateHook = std::move(hook);
+}
 
 CrossManager::~CrossManager() {
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 bool CrossManager::init() {
@@ -108,11 +129,11 @@ bool CrossManager::init() {
     BatchedWrites batch(*this);
     setCrossCDNEnable(true);
     setPlayCnt(getPlayCnt() + 1);
-    if (auto country = JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry",
-                                             "()Ljava/lang/String;", {}))
+    if (auto country =
+            JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getCountry", "()Ljava/lang/String;", {}))
         setCountry(*country);
-    if (auto language = JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getLanguage",
-                                              "()Ljava/lang/String;", {}))
+    if (auto language =
+            JavaLayer::callString(JavaLayer::kCrossManagerClass, "cross_getLanguage", "()Ljava/lang/String;", {}))
         setLanguage(*language);
     m_bCrossPush = false;
     return true;
@@ -120,14 +141,30 @@ bool CrossManager::init() {
 
 // --- settings-store values ----------------------------------------------------
 
-std::string CrossManager::getCountry() { return text("CDN_CROSS_COUNTRY"); }
-void CrossManager::setCountry(const std::string& value) { putText("CDN_CROSS_COUNTRY", value); }
-std::string CrossManager::getLanguage() { return text("CDN_CROSS_LANG"); }
-void CrossManager::setLanguage(const std::string& value) { putText("CDN_CROSS_LANG", value); }
-std::string CrossManager::getAID() { return text("CDN_CROSS_APPID"); }
-void CrossManager::setAID(const std::string& value) { putText("CDN_CROSS_APPID", value); }
-int CrossManager::getPlayCnt() { return number("CDN_CROSS_PLCNT"); }
-void CrossManager::setPlayCnt(int value) { putNumber("CDN_CROSS_PLCNT", value); }
+std::string CrossManager::getCountry() {
+    return text("CDN_CROSS_COUNTRY");
+}
+void CrossManager::setCountry(const std::string& value) {
+    putText("CDN_CROSS_COUNTRY", value);
+}
+std::string CrossManager::getLanguage() {
+    return text("CDN_CROSS_LANG");
+}
+void CrossManager::setLanguage(const std::string& value) {
+    putText("CDN_CROSS_LANG", value);
+}
+std::string CrossManager::getAID() {
+    return text("CDN_CROSS_APPID");
+}
+void CrossManager::setAID(const std::string& value) {
+    putText("CDN_CROSS_APPID", value);
+}
+int CrossManager::getPlayCnt() {
+    return number("CDN_CROSS_PLCNT");
+}
+void CrossManager::setPlayCnt(int value) {
+    putNumber("CDN_CROSS_PLCNT", value);
+}
 std::string CrossManager::getCrossUrl(int index) {
     return store()->getStringForKey(indexedKey("CDN_CROSS_URL", index), "empty");
 }
@@ -140,45 +177,108 @@ std::string CrossManager::getCrossPackage(int index) {
 void CrossManager::setCrossPackage(int index, const std::string& value) {
     putText(indexedKey("CDN_CROSS_PACKAGE", index), value);
 }
-bool CrossManager::getCrossOn() { return flag("CDN_CROSS_ON"); }
-void CrossManager::setCrossOn(bool value) { putFlag("CDN_CROSS_ON", value); }
-int CrossManager::getCrossCnt() { return number("CDN_CROSS_CNT"); }
-void CrossManager::setCrossCnt(int value) { putNumber("CDN_CROSS_CNT", value); }
-int CrossManager::getCrossIndex() { return number("CDN_CROSS_IDX"); }
-void CrossManager::setCrossIndex(int value) { putNumber("CDN_CROSS_IDX", value); }
-bool CrossManager::getNotiOn() { return flag("CDN_CROSS_NOTION", true); }
-void CrossManager::setNotiOn(bool value) { putFlag("CDN_CROSS_NOTION", value); }
-std::string CrossManager::getCrossOs() { return text("CDN_CROSS_OS"); }
-void CrossManager::setCrossOs(const std::string& value) { putText("CDN_CROSS_OS", value); }
-std::string CrossManager::getCrossSize() { return text("CDN_CROSS_SIZE"); }
-void CrossManager::setCrossSize(const std::string& value) { putText("CDN_CROSS_SIZE", value); }
-std::string CrossManager::getCrossImgExt() { return text("CDN_CROSS_IMGEXT"); }
-void CrossManager::setCrossImgExt(const std::string& value) { putText("CDN_CROSS_IMGEXT", value); }
-std::string CrossManager::getNotiOnLang() { return text("CDN_CROSS_NOTION_LANG"); }
-void CrossManager::setNotiOnLang(const std::string& value) { putText("CDN_CROSS_NOTION_LANG", value); }
-bool CrossManager::getNotiRegEnd() { return flag("CDN_CROSS_NOTIREGEND"); }
-void CrossManager::setNotiRegEnd(bool value) { putFlag("CDN_CROSS_NOTIREGEND", value); }
-int CrossManager::getCDNCrossStartPlayCnt() { return number("CDN_CROSS_START_CNT"); }
-void CrossManager::setCDNCrossStartPlayCnt(int value) { putNumber("CDN_CROSS_START_CNT", value); }
-bool CrossManager::getCDNCrossStartOn() { return flag("CDN_CROSS_START_ON"); }
-void CrossManager::setCDNCrossStartOn(bool value) { putFlag("CDN_CROSS_START_ON", value); }
-int CrossManager::getCDNCrossDelayPlayCnt() { return number("CDN_CROSS_DELAY_CNT"); }
-void CrossManager::setCDNCrossDelayPlayCnt(int value) { putNumber("CDN_CROSS_DELAY_CNT", value); }
-int CrossManager::getCDNCrossSkipPlayCnt() { return number("CDN_CROSS_SKIP_CNT"); }
-void CrossManager::setCDNCrossSkipPlayCnt(int value) { putNumber("CDN_CROSS_SKIP_CNT", value); }
-std::string CrossManager::getNotiOnKoreanAppname() { return text("CDN_CROSS_NOTION_KOAPPNAME"); }
-void CrossManager::setNotiOnKoreanAppname(const std::string& value) { putText("CDN_CROSS_NOTION_KOAPPNAME", value); }
+bool CrossManager::getCrossOn() {
+    return flag("CDN_CROSS_ON");
+}
+void CrossManager::setCrossOn(bool value) {
+    putFlag("CDN_CROSS_ON", value);
+}
+int CrossManager::getCrossCnt() {
+    return number("CDN_CROSS_CNT");
+}
+void CrossManager::setCrossCnt(int value) {
+    putNumber("CDN_CROSS_CNT", value);
+}
+int CrossManager::getCrossIndex() {
+    return number("CDN_CROSS_IDX");
+}
+void CrossManager::setCrossIndex(int value) {
+    putNumber("CDN_CROSS_IDX", value);
+}
+bool CrossManager::getNotiOn() {
+    return flag("CDN_CROSS_NOTION", true);
+}
+void CrossManager::setNotiOn(bool value) {
+    putFlag("CDN_CROSS_NOTION", value);
+}
+std::string CrossManager::getCrossOs() {
+    return text("CDN_CROSS_OS");
+}
+void CrossManager::setCrossOs(const std::string& value) {
+    putText("CDN_CROSS_OS", value);
+}
+std::string CrossManager::getCrossSize() {
+    return text("CDN_CROSS_SIZE");
+}
+void CrossManager::setCrossSize(const std::string& value) {
+    putText("CDN_CROSS_SIZE", value);
+}
+std::string CrossManager::getCrossImgExt() {
+    return text("CDN_CROSS_IMGEXT");
+}
+void CrossManager::setCrossImgExt(const std::string& value) {
+    putText("CDN_CROSS_IMGEXT", value);
+}
+std::string CrossManager::getNotiOnLang() {
+    return text("CDN_CROSS_NOTION_LANG");
+}
+void CrossManager::setNotiOnLang(const std::string& value) {
+    putText("CDN_CROSS_NOTION_LANG", value);
+}
+bool CrossManager::getNotiRegEnd() {
+    return flag("CDN_CROSS_NOTIREGEND");
+}
+void CrossManager::setNotiRegEnd(bool value) {
+    putFlag("CDN_CROSS_NOTIREGEND", value);
+}
+int CrossManager::getCDNCrossStartPlayCnt() {
+    return number("CDN_CROSS_START_CNT");
+}
+void CrossManager::setCDNCrossStartPlayCnt(int value) {
+    putNumber("CDN_CROSS_START_CNT", value);
+}
+bool CrossManager::getCDNCrossStartOn() {
+    return flag("CDN_CROSS_START_ON");
+}
+void CrossManager::setCDNCrossStartOn(bool value) {
+    putFlag("CDN_CROSS_START_ON", value);
+}
+int CrossManager::getCDNCrossDelayPlayCnt() {
+    return number("CDN_CROSS_DELAY_CNT");
+}
+void CrossManager::setCDNCrossDelayPlayCnt(int value) {
+    putNumber("CDN_CROSS_DELAY_CNT", value);
+}
+int CrossManager::getCDNCrossSkipPlayCnt() {
+    return number("CDN_CROSS_SKIP_CNT");
+}
+void CrossManager::setCDNCrossSkipPlayCnt(int value) {
+    putNumber("CDN_CROSS_SKIP_CNT", value);
+}
+std::string CrossManager::getNotiOnKoreanAppname() {
+    return text("CDN_CROSS_NOTION_KOAPPNAME");
+}
+void CrossManager::setNotiOnKoreanAppname(const std::string& value) {
+    putText("CDN_CROSS_NOTION_KOAPPNAME", value);
+}
 std::string CrossManager::getCrossCDNOrientation() {
     return number("CDN_CROSS_SCREEN_ORIENTAL", eOriental_Col) == eOriental_Col ? "col" : "row";
 }
-void CrossManager::setCrossCDNOrientation(int value) { putNumber("CDN_CROSS_SCREEN_ORIENTAL", value); }
-std::string CrossManager::getNotiHost() { return text("CDN_CROSS_NOTIHOST"); }
-void CrossManager::setNotiHost(const std::string& value) { putText("CDN_CROSS_NOTIHOST", value); }
+void CrossManager::setCrossCDNOrientation(int value) {
+    putNumber("CDN_CROSS_SCREEN_ORIENTAL", value);
+}
+std::string CrossManager::getNotiHost() {
+    return text("CDN_CROSS_NOTIHOST");
+}
+void CrossManager::setNotiHost(const std::string& value) {
+    putText("CDN_CROSS_NOTIHOST", value);
+}
 
 std::string CrossManager::getCrossPicturePath(int index) {
     std::string path = promo::picturePath(getCrossUrl(index));
     // The main menu shows the file when it is there: one that does not decode must not be.
-    if (promo::isReadableFile(path)) promo::keepsAsShownPicture(path, "CROSS");
+    if (promo::isReadableFile(path))
+        promo::keepsAsShownPicture(path, "CROSS");
     return path;
 }
 
@@ -195,14 +295,16 @@ void CrossManager::putFlag(const std::string& key, bool value) {
     written();
 }
 void CrossManager::written() {
-    if (m_nBatchDepth == 0) store()->flush();
+    if (m_nBatchDepth == 0)
+        store()->flush();
 }
 
 // --- lists ----------------------------------------------------------------------
 
 void CrossManager::setCrossCDNEnable(bool enable) {
     m_bCrossCDNEnable = enable;
-    if (enable) return;
+    if (enable)
+        return;
     setCrossOn(false);
     setCrossCnt(0);
     setCrossIndex(0);
@@ -223,7 +325,8 @@ void CrossManager::setCrossKind(const std::string& os, const std::string& imageE
     bool post = false;
     if (kind == 0) {
         m_bCrossPush = true;
-        if (url.empty()) return;
+        if (url.empty())
+            return;
         requestUrl = url;
     } else if (kind == 1) {
         m_bCrossPush = false;
@@ -233,7 +336,8 @@ void CrossManager::setCrossKind(const std::string& os, const std::string& imageE
             return;
         }
         std::string country = getCountry();
-        if (isNullCountry(country)) country = "empty";
+        if (isNullCountry(country))
+            country = "empty";
         requestUrl = host + kNotifyPath + "?os=aos&id=" + promo::escapeQueryValue(appId) +
                      "&country=" + promo::escapeQueryValue(country) +
                      "&screen=" + promo::escapeQueryValue(getCrossCDNOrientation());
@@ -246,7 +350,8 @@ void CrossManager::setCrossKind(const std::string& os, const std::string& imageE
     ++m_nPending;
     auto onReply = [serial, kind, requestUrl](const engine::HttpResponse& response) {
         CrossManager* self = s_instance;
-        if (!self || serial != s_instanceSerial) return;
+        if (!self || serial != s_instanceSerial)
+            return;
         --self->m_nPending;
         if (!response.succeeded || response.status != 200) {
             ENGINE_LOG_WARN("CROSS: list %s not received (%s)", requestUrl.c_str(),
@@ -254,16 +359,21 @@ void CrossManager::setCrossKind(const std::string& os, const std::string& imageE
             return;
         }
         std::string body(response.body.begin(), response.body.end());
-        if (kind == 0) self->setCrossJson(body);
-        else self->setCrossCDNJson(body);
+        if (kind == 0)
+            self->setCrossJson(body);
+        else
+            self->setCrossCDNJson(body);
     };
-    if (post) engine::HttpClient::getInstance()->post(requestUrl, "", onReply);
-    else engine::HttpClient::getInstance()->get(requestUrl, onReply);
+    if (post)
+        engine::HttpClient::getInstance()->post(requestUrl, "", onReply);
+    else
+        engine::HttpClient::getInstance()->get(requestUrl, onReply);
 }
 
 void CrossManager::setCrossJson(const std::string& text) {
     Json::Value root;
-    if (!promo::parseObject(text, root, "CROSS")) return;
+    if (!promo::parseObject(text, root, "CROSS"))
+        return;
     const std::string sizeKey = getCrossSize();
     const std::string osKey = getCrossOs();
     const std::string ownId = getAID();
@@ -286,13 +396,15 @@ void CrossManager::setCrossJson(const std::string& text) {
         int exec = promo::intMember(root, "EXEC_PLAY_COUNT", 0, "CROSS");
         setCDNCrossStartPlayCnt(start);
         setCDNCrossDelayPlayCnt(exec);
-        if (getPlayCnt() < start) return;
+        if (getPlayCnt() < start)
+            return;
         if (!getCDNCrossStartOn()) {
             setCDNCrossStartOn(true);
             setCDNCrossSkipPlayCnt(exec);
         }
         setCDNCrossSkipPlayCnt(getCDNCrossSkipPlayCnt() + 1);
-        if (getCDNCrossSkipPlayCnt() < exec) return;
+        if (getCDNCrossSkipPlayCnt() < exec)
+            return;
     }
 
     const std::string country = getCountry();
@@ -309,18 +421,23 @@ void CrossManager::setCrossJson(const std::string& text) {
         std::string deny = promo::textMember(entry, "DENY_CONTRY_CODE", "empty", "CROSS");
         std::string url = promo::textMember(entry, sizeKey.c_str(), "empty", "CROSS");
         std::string package = promo::textMember(entry, osKey.c_str(), "empty", "CROSS");
-        if (iequals(package, ownId)) continue;
-        if (!passesCountryLists(allow, deny, country)) continue;
-        if (!m_bCrossCDNEnable || iequals(url, "empty") || iequals(package, "empty")) continue;
+        if (iequals(package, ownId))
+            continue;
+        if (!passesCountryLists(allow, deny, country))
+            continue;
+        if (!m_bCrossCDNEnable || iequals(url, "empty") || iequals(package, "empty"))
+            continue;
         accepted.push_back({url + "." + extension, package});
     }
     storeEntries(accepted);
-    if (getCrossOn() && !m_bCrossPush) setCDNCrossSkipPlayCnt(0);
+    if (getCrossOn() && !m_bCrossPush)
+        setCDNCrossSkipPlayCnt(0);
 }
 
 void CrossManager::setCrossCDNJson(const std::string& text) {
     Json::Value root;
-    if (!promo::parseObject(text, root, "CROSS")) return;
+    if (!promo::parseObject(text, root, "CROSS"))
+        return;
     const std::string extension = getCrossImgExt();
     std::vector<Entry> accepted;
     const Json::Value& entries = promo::arrayMember(root, "notilist", "CROSS");
@@ -331,7 +448,8 @@ void CrossManager::setCrossCDNJson(const std::string& text) {
         }
         std::string url = promo::textMember(entries[i], "url", "empty", "CROSS");
         std::string id = promo::textMember(entries[i], "id", "empty", "CROSS");
-        if (!m_bCrossCDNEnable || url == "empty" || id == "empty") continue;
+        if (!m_bCrossCDNEnable || url == "empty" || id == "empty")
+            continue;
         accepted.push_back({url + "." + extension, id});
     }
     BatchedWrites batch(*this);
@@ -359,17 +477,22 @@ int CrossManager::storeEntries(const std::vector<Entry>& entries) {
     return n;
 }
 
-CrossManager::BatchedWrites::BatchedWrites(CrossManager& manager) : m_manager(manager) { ++m_manager.m_nBatchDepth; }
+CrossManager::BatchedWrites::BatchedWrites(CrossManager& manager) : m_manager(manager) {
+    ++m_manager.m_nBatchDepth;
+}
 
 CrossManager::BatchedWrites::~BatchedWrites() {
-    if (--m_manager.m_nBatchDepth == 0) store()->flush();
+    if (--m_manager.m_nBatchDepth == 0)
+        store()->flush();
 }
 
 void CrossManager::parse(std::vector<std::string>& out, const std::string& text, char separator) {
     promo::splitText(out, text, separator);
 }
 
-bool CrossManager::iequals(const std::string& a, const std::string& b) { return promo::equalsIgnoringCase(a, b); }
+bool CrossManager::iequals(const std::string& a, const std::string& b) {
+    return promo::equalsIgnoringCase(a, b);
+}
 
 // --- push topics ----------------------------------------------------------------
 
@@ -380,17 +503,22 @@ bool CrossManager::isKoreanLanguage(const std::string& language) {
 std::string CrossManager::pushTopicFor(const std::string& language) {
     auto starts = [&](const char* prefix) { return promo::startsWithIgnoringCase(language, prefix); };
     std::string word = "en";
-    if (starts("ko")) word = "ko";
-    else if (starts("ja")) word = "ja";
+    if (starts("ko"))
+        word = "ko";
+    else if (starts("ja"))
+        word = "ja";
     // Taiwan in the hyphenated form too: the host reports "zh-hk" that way,
     // and Taiwanese players must not land on the simplified-Chinese topic.
     else if (starts("zh_TW") || starts("zh_HK") || starts("zh-hant") || starts("zh-hk") || starts("zh-tw"))
         word = "zh_tw";
-    else if (starts("zh")) word = "zh_cn";
-    else if (starts("in") || starts("id")) word = "in";
+    else if (starts("zh"))
+        word = "zh_cn";
+    else if (starts("in") || starts("id"))
+        word = "in";
     else {
         for (const char* same : {"es", "ru", "pt", "de", "fr", "it", "th", "vi", "hi", "tr"})
-            if (starts(same)) word = same;
+            if (starts(same))
+                word = same;
     }
     return "notion_" + word;
 }
@@ -422,12 +550,15 @@ void CrossManager::checkPushTopic() {
         setNotiOn(true);
         setNotiOnLang(topic);
         subscribe(topic);
-        if (korean) showConsentNotice(true);
-        else subscribe(kOtherTopic);
+        if (korean)
+            showConsentNotice(true);
+        else
+            subscribe(kOtherTopic);
         return;
     }
     const std::string stored = getNotiOnLang();
-    if (iequals(topic, stored)) return;
+    if (iequals(topic, stored))
+        return;
     if (!stored.empty()) {
         unsubscribe(stored);
         unsubscribe(kOtherTopic);
@@ -435,7 +566,8 @@ void CrossManager::checkPushTopic() {
     setNotiOnLang(topic);
     if (getNotiOn()) {
         subscribe(topic);
-        if (!korean) subscribe(kOtherTopic);
+        if (!korean)
+            subscribe(kOtherTopic);
     }
 }
 
@@ -446,11 +578,15 @@ void CrossManager::setPushTopic(bool on) {
     setNotiOn(on);
     if (on) {
         subscribe(topic);
-        if (korean) showConsentNotice(true);
-        else subscribe(kOtherTopic);
+        if (korean)
+            showConsentNotice(true);
+        else
+            subscribe(kOtherTopic);
     } else {
         unsubscribe(topic);
-        if (korean) showConsentNotice(false);
-        else unsubscribe(kOtherTopic);
+        if (korean)
+            showConsentNotice(false);
+        else
+            unsubscribe(kOtherTopic);
     }
 }

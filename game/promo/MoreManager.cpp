@@ -20,11 +20,12 @@ namespace {
 // Increases with every load of any instance.
 unsigned s_loadSerial = 0;
 
-const char* const kEtcKeys[6] = {nullptr, "GOTIT_IMG_URL", "ICONBACK_IMG_URL", "MORE_IMG_URL", "START_IMG_URL",
-                                 "X_IMG_URL"};
+const char* const kEtcKeys[6] = {nullptr,        "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
+                                 "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"};
 
 const char* etcKey(int index, QUEL_SCREEN screen) {
-    if (index == 0) return screen == eScreen_Row ? "BG_IMG_URL_ROW" : "BG_IMG_URL_COL";
+    if (index == 0)
+        return screen == eScreen_Row ? "BG_IMG_URL_ROW" : "BG_IMG_URL_COL";
     return kEtcKeys[index];
 }
 
@@ -35,7 +36,8 @@ struct OsKeys {
 };
 
 OsKeys osKeys(QUEL_OS os) {
-    if (os == eOS_iOS) return {"IOS_ALLOW_CONTRY_CODE", "IOS_DENY_CONTRY_CODE", "iOS_APPID"};
+    if (os == eOS_iOS)
+        return {"IOS_ALLOW_CONTRY_CODE", "IOS_DENY_CONTRY_CODE", "iOS_APPID"};
     return {"AOS_ALLOW_CONTRY_CODE", "AOS_DENY_CONTRY_CODE", "AOS_PACKAGE"};
 }
 
@@ -50,7 +52,8 @@ MoreManager* MoreManager::getInstance() {
 }
 
 void MoreManager::closeInstance() {
-    if (!m_Instance) return;
+    if (!m_Instance)
+        return;
     MoreManager* instance = m_Instance;
     m_Instance = nullptr;
     instance->release();
@@ -68,7 +71,8 @@ void MoreManager::connect_cdn(QUEL_OS os, QUEL_IMGTYPE imageType, QUEL_SCREEN sc
     m_bFirstCheck = true;
     m_nRate = 10;
     m_aIconInfo.clear();
-    for (_EtcImgInfo& info : g_etcInfo) info = {};
+    for (_EtcImgInfo& info : g_etcInfo)
+        info = {};
 
     m_tOS = os;
     m_tScreen = screen;
@@ -80,7 +84,8 @@ void MoreManager::connect_cdn(QUEL_OS os, QUEL_IMGTYPE imageType, QUEL_SCREEN sc
     ++m_nPending;
     engine::HttpClient::getInstance()->get(url, [load, url](const engine::HttpResponse& response) {
         MoreManager* self = m_Instance;
-        if (!self || self->m_nLoad != load) return;
+        if (!self || self->m_nLoad != load)
+            return;
         --self->m_nPending;
         if (!response.succeeded || response.status != 200) {
             ENGINE_LOG_WARN("MORE: catalogue %s not received (%s)", url.c_str(),
@@ -95,7 +100,8 @@ void MoreManager::connect_cdn(QUEL_OS os, QUEL_IMGTYPE imageType, QUEL_SCREEN sc
 
 void MoreManager::setMoreJson(const std::string& text) {
     Json::Value root;
-    if (!promo::parseObject(text, root, "MORE")) return;
+    if (!promo::parseObject(text, root, "MORE"))
+        return;
     const OsKeys keys = osKeys(m_tOS);
     std::string denied = promo::textMember(root, "DENY_APPID", "empty", "MORE");
     if (!denied.empty() && !iequals(denied, "empty")) {
@@ -134,16 +140,20 @@ void MoreManager::setMoreJson(const std::string& text) {
         std::string deny = promo::textMember(entry, keys.deny, "empty", "MORE");
         std::string id = promo::textMember(entry, keys.id, "empty", "MORE");
         std::string image = promo::textMember(entry, "IMG_URL", "empty", "MORE");
-        if (iequals(id, "empty") || iequals(image, "empty")) continue;
-        if (!acceptsEntry(allow, deny, id)) continue;
+        if (iequals(id, "empty") || iequals(image, "empty"))
+            continue;
+        if (!acceptsEntry(allow, deny, id))
+            continue;
         std::string url = image + m_sImgExt;
         std::string path = promo::picturePath(url);
         if (path.empty()) {
             ENGINE_LOG_WARN("MORE: icon URL %s has no plain file name, entry skipped", url.c_str());
             continue;
         }
-        if (isKeptPicture(path)) m_aIconInfo.push_back({1, path, id});
-        else m_aIconInfo.push_back({0, url, id});
+        if (isKeptPicture(path))
+            m_aIconInfo.push_back({1, path, id});
+        else
+            m_aIconInfo.push_back({0, url, id});
     }
 
     std::set<std::string> requested;
@@ -153,9 +163,11 @@ void MoreManager::setMoreJson(const std::string& text) {
             continue;
         }
         // One request per picture: the reply updates every entry showing it.
-        if (!requested.insert(info.m_sImgPath).second) continue;
+        if (!requested.insert(info.m_sImgPath).second)
+            continue;
         std::string url = info.m_sImgPath;
-        m_pictures.request(url, [this, url](bool written) { onIconPicture(url, written); }, true);
+        m_pictures.request(
+            url, [this, url](bool written) { onIconPicture(url, written); }, true);
     }
     if (m_nIconReadyNum == static_cast<int>(m_aIconInfo.size()) && m_aIconInfo.size() >= 12)
         package_install_check();
@@ -164,25 +176,30 @@ void MoreManager::setMoreJson(const std::string& text) {
 bool MoreManager::acceptsEntry(const std::string& allow, const std::string& deny, const std::string& id) const {
     bool hasAllow = promo::isCountryListPresent(allow);
     bool hasDeny = promo::isCountryListPresent(deny);
-    if (m_sCountryCode.empty() && (hasAllow || hasDeny)) return false;
-    if (iequals(id, m_sMyPackage)) return false;
+    if (m_sCountryCode.empty() && (hasAllow || hasDeny))
+        return false;
+    if (iequals(id, m_sMyPackage))
+        return false;
     std::vector<std::string> codes;
     if (hasAllow) {
         parse(codes, allow, '|');
         for (const std::string& code : codes)
-            if (promo::sameCountry(code, m_sCountryCode)) return true;
+            if (promo::sameCountry(code, m_sCountryCode))
+                return true;
         return false;
     }
     if (hasDeny) {
         parse(codes, deny, '|');
         for (const std::string& code : codes)
-            if (promo::sameCountry(code, m_sCountryCode)) return false;
+            if (promo::sameCountry(code, m_sCountryCode))
+                return false;
     }
     return true;
 }
 
 void MoreManager::setEtcProc(char index) {
-    if (index < 0 || index >= 6) return;
+    if (index < 0 || index >= 6)
+        return;
     _EtcImgInfo& info = g_etcInfo[static_cast<std::size_t>(index)];
     info.m_sImgPath += m_sImgExt;
     std::string url = info.m_sImgPath;
@@ -197,14 +214,17 @@ void MoreManager::setEtcProc(char index) {
         info.m_nState = 1;
         return;
     }
-    m_pictures.request(url, [this, url](bool written) { onPagePicture(url, written); }, true);
+    m_pictures.request(
+        url, [this, url](bool written) { onPagePicture(url, written); }, true);
 }
 
 void MoreManager::onIconPicture(const std::string& url, bool written) {
-    if (!written) return;
+    if (!written)
+        return;
     std::string path = promo::picturePath(url);
     for (_IconInfo& info : m_aIconInfo) {
-        if (info.m_sImgPath != url) continue;
+        if (info.m_sImgPath != url)
+            continue;
         info.m_sImgPath = path;
         info.m_nState = 1;
         ++m_nIconReadyNum;
@@ -214,15 +234,18 @@ void MoreManager::onIconPicture(const std::string& url, bool written) {
 }
 
 void MoreManager::onPagePicture(const std::string& url, bool written) {
-    if (!written) return;
+    if (!written)
+        return;
     std::string path = promo::picturePath(url);
     for (_EtcImgInfo& info : g_etcInfo) {
-        if (info.m_sImgPath != url) continue;
+        if (info.m_sImgPath != url)
+            continue;
         info.m_nState = 1;
         info.m_sImgPath = path;
         ++m_nEtcReadyNum;
     }
-    if (m_nEtcReadyNum == 6) package_install_check();
+    if (m_nEtcReadyNum == 6)
+        package_install_check();
 }
 
 bool MoreManager::loadsAsSprite(const std::string& path) {
@@ -241,7 +264,8 @@ void MoreManager::package_install_check() {
     if (m_nEtcReadyNum != 6 || m_nIconReadyNum != static_cast<int>(m_aIconInfo.size()) || m_aIconInfo.size() < 12)
         return;
     for (_EtcImgInfo& info : g_etcInfo) {
-        if (info.m_sImgPath.empty()) return;
+        if (info.m_sImgPath.empty())
+            return;
         if (!loadsAsSprite(info.m_sImgPath)) {
             ENGINE_LOG_WARN("MORE: page picture %s cannot be loaded, deleted", info.m_sImgPath.c_str());
             engine::FileUtils::getInstance()->removeFile(info.m_sImgPath);
@@ -252,9 +276,11 @@ void MoreManager::package_install_check() {
     }
     std::size_t present = 0;
     for (_IconInfo& info : m_aIconInfo) {
-        if (info.m_nState == 1) ++present;
+        if (info.m_nState == 1)
+            ++present;
         info.m_nState = 0;
-        if (info.m_sImgPath.empty()) return;
+        if (info.m_sImgPath.empty())
+            return;
         if (!loadsAsSprite(info.m_sImgPath)) {
             ENGINE_LOG_WARN("MORE: icon %s cannot be loaded, deleted", info.m_sImgPath.c_str());
             engine::FileUtils::getInstance()->removeFile(info.m_sImgPath);
@@ -262,28 +288,34 @@ void MoreManager::package_install_check() {
             return;
         }
     }
-    if (present != m_aIconInfo.size()) return;
+    if (present != m_aIconInfo.size())
+        return;
     int pagePresent = 0;
     for (const _EtcImgInfo& info : g_etcInfo)
-        if (info.m_nState == 1) ++pagePresent;
-    if (pagePresent < 6) return;
+        if (info.m_nState == 1)
+            ++pagePresent;
+    if (pagePresent < 6)
+        return;
     for (const std::string& name : m_aInstallPackage)
         for (_IconInfo& info : m_aIconInfo)
-            if (iequals(name, info.m_sPackage)) info.m_nState = 1;
+            if (iequals(name, info.m_sPackage))
+                info.m_nState = 1;
     m_bReady = true;
 }
 
 bool MoreManager::isMoreViewOk() {
     if (m_bFirstCheck) {
         m_bFirstCheck = false;
-        if (m_bNoAutoShow || !m_bReady) return false;
+        if (m_bNoAutoShow || !m_bReady)
+            return false;
         return engine::Random::shared().nextInt(0, 99) < m_nRate;
     }
     return m_bReady;
 }
 
 void MoreManager::getIconlist(std::array<_IconInfo, 12>& entries, _MoreEtcImgInfo& pictures) {
-    if (!m_bReady || m_aIconInfo.size() < 12) return;
+    if (!m_bReady || m_aIconInfo.size() < 12)
+        return;
     pictures.m_sBgImg = g_etcInfo[0].m_sImgPath;
     pictures.m_sGotItImg = g_etcInfo[1].m_sImgPath;
     pictures.m_sIconBackImg = g_etcInfo[2].m_sImgPath;
@@ -292,7 +324,8 @@ void MoreManager::getIconlist(std::array<_IconInfo, 12>& entries, _MoreEtcImgInf
     pictures.m_sXImg = g_etcInfo[5].m_sImgPath;
 
     std::vector<std::size_t> left(m_aIconInfo.size());
-    for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = i;
     std::vector<std::size_t> order;
     engine::Random& random = engine::Random::shared();
     while (!left.empty()) {
@@ -300,15 +333,22 @@ void MoreManager::getIconlist(std::array<_IconInfo, 12>& entries, _MoreEtcImgInf
         order.push_back(left[at]);
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = m_aIconInfo[order[k]];
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        entries[k] = m_aIconInfo[order[k]];
 }
 
-void MoreManager::setPackagename(const std::string& name) { m_aInstallPackage.push_back(name); }
+void MoreManager::setPackagename(const std::string& name) {
+    m_aInstallPackage.push_back(name);
+}
 
-bool MoreManager::is_exist_file(const std::string& path) { return promo::isReadableFile(path); }
+bool MoreManager::is_exist_file(const std::string& path) {
+    return promo::isReadableFile(path);
+}
 
 void MoreManager::parse(std::vector<std::string>& out, const std::string& text, char separator) {
     promo::splitText(out, text, separator);
 }
 
-bool MoreManager::iequals(const std::string& a, const std::string& b) { return promo::equalsIgnoringCase(a, b); }
+bool MoreManager::iequals(const std::string& a, const std::string& b) {
+    return promo::equalsIgnoringCase(a, b);
+}

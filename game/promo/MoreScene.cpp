@@ -61,7 +61,8 @@ engine::Menu* menuAtOrigin() {
 engine::Scene* MoreScene::scene() {
     engine::Scene* scene = engine::Scene::create();
     MoreScene* layer = MoreScene::create();
-    if (scene && layer) scene->addChild(layer, 0, kMorePageTag);
+    if (scene && layer)
+        scene->addChild(layer, 0, kMorePageTag);
     return scene;
 }
 
@@ -69,7 +70,9 @@ MoreScene* MoreScene::create() {
     return engine::initAndAutorelease(new MoreScene());
 }
 
-void MoreScene::setMainMenuSceneHook(std::function<engine::Scene*()> hook) { s_mainMenuSceneHook = std::move(hook); }
+void MoreScene::setMainMenuSceneHook(std::function<engine::Scene*()> hook) {
+    s_mainMenuSceneHook = std::move(hook);
+}
 
 MoreScene::MoreScene() {
     m_pKeyListener = engine::EventListenerKeyboard::create();
@@ -84,7 +87,8 @@ MoreScene::~MoreScene() {
 }
 
 bool MoreScene::init() {
-    if (!engine::Layer::init()) return false;
+    if (!engine::Layer::init())
+        return false;
     MoreManager* manager = MoreManager::getInstance();
     manager->getIconlist(m_aIcon, m_tPictures);
     const PageLayout& layout = manager->m_tScreen == eScreen_Row ? kRowLayout : kColLayout;
@@ -150,8 +154,9 @@ bool MoreScene::init() {
     engine::Size startSize = start->getContentSize();
     start->setPosition(engine::Vec2(kWidth * (1 - layout.margin) - startSize.width * k / 2,
                                     kHeight * layout.buttons + startSize.height * k / 2));
-    start->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(0.35f, 1.03f * k), engine::DelayTime::create(0.01f), engine::ScaleTo::create(0.35f, k)})));
+    start->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(0.35f, 1.03f * k), engine::DelayTime::create(0.01f),
+                                  engine::ScaleTo::create(0.35f, k)})));
     buttons->addChild(start, 0, kMoreStartTag);
     addChild(buttons, 2, kMoreButtonsTag);
     return true;
@@ -169,21 +174,25 @@ void MoreScene::onExit() {
 }
 
 void MoreScene::menuItemsCallback(engine::MenuItem* item) {
-    if (m_bLeaving || !item) return;
+    if (m_bLeaving || !item)
+        return;
     int index = item->getUserData();
-    if (index < 0 || index >= static_cast<int>(m_aIcon.size())) return;
+    if (index < 0 || index >= static_cast<int>(m_aIcon.size()))
+        return;
     hNetworkMessage::SharedInstance()->moregameCall(m_aIcon[static_cast<std::size_t>(index)].m_sPackage);
     hSound::sharedInstand()->Sound_Effect(kClickSound);
 }
 
 void MoreScene::menuMoreCallback(engine::MenuItem*) {
-    if (m_bLeaving) return;
+    if (m_bLeaving)
+        return;
     hNetworkMessage::SharedInstance()->JniMessage(101, 0);
     hSound::sharedInstand()->Sound_Effect(kClickSound);
 }
 
 void MoreScene::menuStartCallback(engine::MenuItem*) {
-    if (m_bLeaving) return;
+    if (m_bLeaving)
+        return;
     goMainMenu();
     hSound::sharedInstand()->Sound_Effect(kClickSound);
 }
@@ -191,7 +200,8 @@ void MoreScene::menuStartCallback(engine::MenuItem*) {
 void MoreScene::onKeyPressed(engine::KeyCode) {}
 
 void MoreScene::onKeyReleased(engine::KeyCode key) {
-    if (m_bLeaving || key != engine::KeyCode::Back) return;
+    if (m_bLeaving || key != engine::KeyCode::Back)
+        return;
     hSound::sharedInstand()->Sound_Effect(kClickSound);
     goMainMenu();
 }
@@ -202,7 +212,8 @@ void MoreScene::goMainMenu() {
         return;
     }
     engine::Scene* next = s_mainMenuSceneHook();
-    if (!next) return;
+    if (!next)
+        return;
     m_bLeaving = true;
     engine::Director::getInstance()->replaceScene(next);
 }

@@ -52,7 +52,7 @@ private:
 // Tags of the page's nodes, for the scenes and the tests.
 constexpr int kMorePageTag = 5;
 constexpr int kMoreIconFrameTagBase = 100; // + entry index
-constexpr int kMoreButtonsTag = 199;     // the menu of the three buttons
+constexpr int kMoreButtonsTag = 199;       // the menu of the three buttons
 constexpr int kMoreCloseTag = 200;
 constexpr int kMoreMoreTag = 201;
 constexpr int kMoreStartTag = 202;

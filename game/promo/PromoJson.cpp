@@ -51,7 +51,8 @@ namespace {
 // The member itself, or null when it is missing, null or object is no object.
 const Json::Value& memberOf(const Json::Value& object, const char* key) {
     static const Json::Value missing;
-    if (!object.isObject()) return missing;
+    if (!object.isObject())
+        return missing;
     const Json::Value* member = object.find(key, key + std::strlen(key));
     return member ? *member : missing;
 }
@@ -64,24 +65,32 @@ void logWrongKind(const char* tag, const char* key, const char* wanted) {
 
 std::string textMember(const Json::Value& object, const char* key, const std::string& fallback, const char* tag) {
     const Json::Value& member = memberOf(object, key);
-    if (member.isNull()) return fallback;
-    if (member.isString()) return member.asString();
-    if (member.isBool()) return member.asBool() ? "true" : "false";
-    if (member.isInt64()) return std::to_string(member.asInt64());
-    if (member.isUInt64()) return std::to_string(member.asUInt64());
-    if (member.isDouble()) return member.asString();
+    if (member.isNull())
+        return fallback;
+    if (member.isString())
+        return member.asString();
+    if (member.isBool())
+        return member.asBool() ? "true" : "false";
+    if (member.isInt64())
+        return std::to_string(member.asInt64());
+    if (member.isUInt64())
+        return std::to_string(member.asUInt64());
+    if (member.isDouble())
+        return member.asString();
     logWrongKind(tag, key, "a text");
     return fallback;
 }
 
 int intMember(const Json::Value& object, const char* key, int fallback, const char* tag) {
     const Json::Value& member = memberOf(object, key);
-    if (member.isNull()) return fallback;
+    if (member.isNull())
+        return fallback;
     if (!member.isNumeric() || member.isBool()) {
         logWrongKind(tag, key, "a number");
         return fallback;
     }
-    if (member.isInt()) return member.asInt();
+    if (member.isInt())
+        return member.asInt();
     double value = std::trunc(member.asDouble());
     if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())) {
         logWrongKind(tag, key, "a count in range");
@@ -93,7 +102,8 @@ int intMember(const Json::Value& object, const char* key, int fallback, const ch
 const Json::Value& arrayMember(const Json::Value& object, const char* key, const char* tag) {
     static const Json::Value none;
     const Json::Value& member = memberOf(object, key);
-    if (member.isNull() || member.isArray()) return member;
+    if (member.isNull() || member.isArray())
+        return member;
     logWrongKind(tag, key, "an array");
     return none;
 }

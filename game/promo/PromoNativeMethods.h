@@ -9,10 +9,10 @@ using JavaText = std::optional<std::string>;
 
 // com/quelvar/util/CrossManager: os key, image extension, size key, kind,
 // own app id, list URL, orientation; missing texts read as empty.
-void NativeCrossSet(const JavaText& os, const JavaText& imageExt, const JavaText& size, int kind,
-                    const JavaText& appId, const JavaText& url, int orientation);
+void NativeCrossSet(const JavaText& os, const JavaText& imageExt, const JavaText& size, int kind, const JavaText& appId,
+                    const JavaText& url, int orientation);
 // com/quelvar/util/MoreManager: starts a catalogue load when the keys are known.
-void NativeMoreSet(const JavaText& osKey, const JavaText& imgType, const JavaText& country,
-                   const JavaText& myPackage, const JavaText& url, int screen, int noAutoShow);
+void NativeMoreSet(const JavaText& osKey, const JavaText& imgType, const JavaText& country, const JavaText& myPackage,
+                   const JavaText& url, int screen, int noAutoShow);
 // com/quelvar/util/MoreManager: a package installed on the device.
 void NativeInstallPackage(const JavaText& package);

@@ -34,24 +34,29 @@ void deleteBadPicture(const std::string& path, const char* tag) {
 std::string pictureFileName(const std::string& url) {
     std::size_t slash = url.rfind('/');
     std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-    if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileNameBytes) return {};
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileNameBytes)
+        return {};
     for (char c : name) {
         auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || byte < 0x20 || byte == 0x7f) return {};
+        if (c == '\\' || byte < 0x20 || byte == 0x7f)
+            return {};
     }
     return name;
 }
 
 std::string picturePath(const std::string& url) {
     std::string name = pictureFileName(url);
-    if (name.empty()) return {};
+    if (name.empty())
+        return {};
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
 bool isReadableFile(const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     std::fclose(file);
     return true;
 }
@@ -59,7 +64,8 @@ bool isReadableFile(const std::string& path) {
 bool keepsAsPicture(const std::string& path, const char* tag) {
     // Autoreleased: the pixels go at the end of the frame, so checking a
     // thousand cached files never holds a thousand pictures.
-    if (engine::Texture::createWithFile(path)) return true;
+    if (engine::Texture::createWithFile(path))
+        return true;
     deleteBadPicture(path, tag);
     return false;
 }
@@ -67,7 +73,8 @@ bool keepsAsPicture(const std::string& path, const char* tag) {
 bool keepsAsShownPicture(const std::string& path, const char* tag) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
-    if (cache->addImage(path)) return true;
+    if (cache->addImage(path))
+        return true;
     deleteBadPicture(path, tag);
     return false;
 }
@@ -91,9 +98,13 @@ void removeLeftoverTemporaries() {
 
 // --- PictureQueue ---------------------------------------------------------------
 
-PictureQueue::PictureQueue(const char* tag) : m_state(std::make_shared<State>()) { m_state->tag = tag; }
+PictureQueue::PictureQueue(const char* tag) : m_state(std::make_shared<State>()) {
+    m_state->tag = tag;
+}
 
-PictureQueue::~PictureQueue() { clear(); }
+PictureQueue::~PictureQueue() {
+    clear();
+}
 
 void PictureQueue::clear() {
     if (engine::Director* director = engine::Director::peekInstance())
@@ -103,7 +114,9 @@ void PictureQueue::clear() {
     m_state->tag = tag;
 }
 
-int PictureQueue::pending() const { return static_cast<int>(m_state->queue.size()) + m_state->downloading; }
+int PictureQueue::pending() const {
+    return static_cast<int>(m_state->queue.size()) + m_state->downloading;
+}
 
 void PictureQueue::request(const std::string& url, Done done, bool skipCheck) {
     Job job{url, picturePath(url), std::move(done), skipCheck};
@@ -113,11 +126,13 @@ void PictureQueue::request(const std::string& url, Done done, bool skipCheck) {
 
 void PictureQueue::ensureScheduled() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (scheduler->isScheduled(kScheduleKey, m_state.get())) return;
+    if (scheduler->isScheduled(kScheduleKey, m_state.get()))
+        return;
     std::weak_ptr<State> weak = m_state;
     scheduler->schedule(
         [weak](float) {
-            if (std::shared_ptr<State> state = weak.lock()) step(state);
+            if (std::shared_ptr<State> state = weak.lock())
+                step(state);
         },
         m_state.get(), 0, engine::kRepeatForever, 0, false, kScheduleKey);
 }
@@ -127,19 +142,22 @@ void PictureQueue::step(const std::shared_ptr<State>& state) {
     while (!state->queue.empty()) {
         Job& job = state->queue.front();
         if (!job.checked) {
-            if (checks == kChecksPerFrame) return;
+            if (checks == kChecksPerFrame)
+                return;
             job.checked = true;
             if (isReadableFile(job.path)) {
                 ++checks;
                 if (keepsAsPicture(job.path, state->tag.c_str())) {
                     Job done = std::move(job);
                     state->queue.pop_front();
-                    if (done.done) done.done(true);
+                    if (done.done)
+                        done.done(true);
                     continue;
                 }
             }
         }
-        if (state->downloading >= kMaxDownloads) return;
+        if (state->downloading >= kMaxDownloads)
+            return;
         Job next = std::move(job);
         state->queue.pop_front();
         download(state, std::move(next));
@@ -154,9 +172,11 @@ void PictureQueue::download(const std::shared_ptr<State>& state, Job job) {
     ++state->downloading;
     std::weak_ptr<State> weak = state;
     std::string requestUrl = job.url;
-    engine::HttpClient::getInstance()->get(requestUrl, [weak, job = std::move(job)](const engine::HttpResponse& response) {
+    engine::HttpClient::getInstance()->get(requestUrl, [weak,
+                                                        job = std::move(job)](const engine::HttpResponse& response) {
         std::shared_ptr<State> owner = weak.lock();
-        if (!owner) return;
+        if (!owner)
+            return;
         --owner->downloading;
         const char* tag = owner->tag.c_str();
         const char* url = job.url.c_str();
@@ -181,7 +201,8 @@ void PictureQueue::download(const std::shared_ptr<State>& state, Job job) {
                 written = false;
             }
         }
-        if (job.done) job.done(written);
+        if (job.done)
+            job.done(written);
     });
 }
 

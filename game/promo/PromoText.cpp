@@ -7,7 +7,9 @@ namespace promo {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 } // namespace
 
@@ -25,9 +27,11 @@ void splitText(std::vector<std::string>& out, const std::string& text, char sepa
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
     return true;
 }
 
@@ -36,7 +40,8 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 }
 
 bool sameCountry(const std::string& listed, const std::string& country) {
-    if (listed.size() < 2 || country.size() < 2) return false;
+    if (listed.size() < 2 || country.size() < 2)
+        return false;
     return equalsIgnoringCase(listed.substr(0, 2), country.substr(0, 2));
 }
 

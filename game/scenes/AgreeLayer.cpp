@@ -58,9 +58,9 @@ engine::ScrollView* makeTextView(const engine::ValueMap& texts, engine::Scale9Sp
         } else {
             ENGINE_LOG_WARN("AgreeLayer: %s has no %s", AgreeLayer::kTermsFile, key);
         }
-        engine::Label* label = engine::Label::createWithSystemFont(text, "Arial", kTextSize, engine::Size(labelWidth, 0),
-                                                                   engine::TextHAlignment::Left,
-                                                                   engine::TextVAlignment::Top);
+        engine::Label* label =
+            engine::Label::createWithSystemFont(text, "Arial", kTextSize, engine::Size(labelWidth, 0),
+                                                engine::TextHAlignment::Left, engine::TextVAlignment::Top);
         label->setAnchorPoint(engine::Vec2(0.5f, 0));
         label->setColor(engine::Color3B::white());
         label->setPosition(panel->getPositionX(), height);
@@ -69,7 +69,8 @@ engine::ScrollView* makeTextView(const engine::ValueMap& texts, engine::Scale9Sp
     }
     engine::Node* container = engine::Node::create();
     container->setContentSize(engine::Size(labelWidth, height));
-    for (engine::Label* label : labels) container->addChild(label);
+    for (engine::Label* label : labels)
+        container->addChild(label);
 
     engine::ScrollView* view =
         engine::ScrollView::create(engine::Size(1.1f * panelSize.width, panelSize.height - 20), container);
@@ -90,10 +91,13 @@ AgreeLayer* AgreeLayer::create() {
     return engine::initAndAutorelease(new AgreeLayer());
 }
 
-AgreeLayer::~AgreeLayer() { removeKeyListener(); }
+AgreeLayer::~AgreeLayer() {
+    removeKeyListener();
+}
 
 void AgreeLayer::removeKeyListener() {
-    if (!m_pKeyListener) return;
+    if (!m_pKeyListener)
+        return;
     if (engine::Director* director = engine::Director::peekInstance()) {
         director->getEventDispatcher()->removeEventListener(m_pKeyListener);
     }
@@ -114,7 +118,8 @@ bool AgreeLayer::init() {
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string path = files->fullPathForFilename(kTermsFile);
-    if (path.empty()) ENGINE_LOG_WARN("AgreeLayer: %s is missing", kTermsFile);
+    if (path.empty())
+        ENGINE_LOG_WARN("AgreeLayer: %s is missing", kTermsFile);
     engine::ValueMap texts = path.empty() ? engine::ValueMap{} : files->getValueMapFromFile(path);
 
     engine::Scale9Sprite* upper = makePanel();
@@ -160,7 +165,8 @@ bool AgreeLayer::init() {
 
 void AgreeLayer::cb_checkbtn_touched(engine::Node* sender) {
     // A tap in the last frames before the app ends would bring the released singletons back.
-    if (m_bClosing) return;
+    if (m_bClosing)
+        return;
     popup::clickSound();
     if (sender->getTag() == kUpperBoxTag) {
         m_bAgreeTerms = !m_bAgreeTerms;
@@ -177,19 +183,22 @@ void AgreeLayer::cb_checkbtn_touched(engine::Node* sender) {
 void AgreeLayer::cb_AgreeTimer(float /*elapsed*/) {
     unschedule(kAgreeTimerKey);
     // A box unticked again within the 0.1 s is no agreement.
-    if (!m_bAgreeTerms || !m_bAgreeSecond) return;
+    if (!m_bAgreeTerms || !m_bAgreeSecond)
+        return;
     hGameControl::sharedInstance()->etcGameData_Save(eSaveKind_Agree, 1);
     engine::Director::getInstance()->replaceScene(IntroScene::scene());
 }
 
 void AgreeLayer::onKeyReleased(engine::KeyCode key) {
     popup::clickSound();
-    if (key != engine::KeyCode::Back) return;
+    if (key != engine::KeyCode::Back)
+        return;
     m_bClosing = true;
     removeKeyListener();
     // Both boxes ticked just before: the app closes instead of agreeing.
     unschedule(kAgreeTimerKey);
-    if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+    if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+        network->release();
     hGameControl::destroyInstance();
     hSound::destroyInstance();
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
@@ -198,4 +207,6 @@ void AgreeLayer::onKeyReleased(engine::KeyCode key) {
     scheduleOnce([this](float elapsed) { cb_ExitTimer(elapsed); }, 0.1f, kExitTimerKey);
 }
 
-void AgreeLayer::cb_ExitTimer(float /*elapsed*/) { engine::Director::getInstance()->end(); }
+void AgreeLayer::cb_ExitTimer(float /*elapsed*/) {
+    engine::Director::getInstance()->end();
+}

@@ -26,11 +26,15 @@ const engine::Size kDesignSize(1280, 720);
 constexpr int kKoreanLanguage = 1;
 } // namespace
 
-AppDelegate::AppDelegate() { ENGINE_LOG_DEBUG("AppDelegate: created"); }
+AppDelegate::AppDelegate() {
+    ENGINE_LOG_DEBUG("AppDelegate: created");
+}
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::initGLContextAttrs() { s_glContextAttrs = GLContextAttrs{8, 8, 8, 8, 24, 8}; }
+void AppDelegate::initGLContextAttrs() {
+    s_glContextAttrs = GLContextAttrs{8, 8, 8, 8, 24, 8};
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The backend has made the window (our drawing view) before it calls us;
@@ -46,9 +50,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 engine::Scene* AppDelegate::createFirstScene() {
     hGameControl* control = hGameControl::sharedInstance();
-    if (control->m_bAgree) return IntroScene::scene();
+    if (control->m_bAgree)
+        return IntroScene::scene();
     // The agreement is only asked of Korean-language players.
-    if (hNetworkMessage::SharedInstance()->m_nLanguageCode != kKoreanLanguage) return IntroScene::scene();
+    if (hNetworkMessage::SharedInstance()->m_nLanguageCode != kKoreanLanguage)
+        return IntroScene::scene();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (files->isFileExist(files->getWritablePath() + kLegacyAgreeMarker)) {
         // An earlier version of the app already had the player's agreement.
@@ -68,7 +74,8 @@ void AppDelegate::installSceneHooks() {
     NoticeLayer::installInviteHook();
     hNetworkMessage::InviteHooks hooks = hNetworkMessage::inviteHooks();
     hooks.removeAllPopup = [](engine::Node* layer) {
-        if (auto* menu = dynamic_cast<MainMenuScene*>(layer)) menu->removeAllPopup();
+        if (auto* menu = dynamic_cast<MainMenuScene*>(layer))
+            menu->removeAllPopup();
     };
     hNetworkMessage::setInviteHooks(std::move(hooks));
 }
@@ -77,7 +84,8 @@ void AppDelegate::applicationDidEnterBackground() {
     hGameControl* control = hGameControl::sharedInstance();
     // The refill countdown must survive the app being killed in the background.
     int delay = control->m_nItemDelayTime;
-    if (delay != 0) control->etcGameData_Save(eSaveKind_ItemDelayTime, delay);
+    if (delay != 0)
+        control->etcGameData_Save(eSaveKind_ItemDelayTime, delay);
 
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
@@ -87,13 +95,15 @@ void AppDelegate::applicationDidEnterBackground() {
     case eGameKind_Classic:
     case eGameKind_TwoPlay:
     case eGameKind_Time: {
-        if (!running) return; // a popup, the result or the ready cover is already up
+        if (!running)
+            return; // a popup, the result or the ready cover is already up
         DifferenceGame* game = DifferenceGame::existingInstance();
         if (!game) {
             ENGINE_LOG_WARN("AppDelegate: a game is running but no game layer exists");
             return;
         }
-        if (!game->pauseGame()) ENGINE_LOG_WARN("AppDelegate: the game could not be paused");
+        if (!game->pauseGame())
+            ENGINE_LOG_WARN("AppDelegate: the game could not be paused");
         return;
     }
     case eGameKind_MultiPlay:
@@ -111,7 +121,8 @@ void AppDelegate::applicationWillEnterForeground() {
     engine::AudioEngine::getInstance()->resumeBackgroundMusic();
 
     // An online match never survives a trip to the background.
-    if (hGameControl::sharedInstance()->m_tNowPlayGameKind != eGameKind_MultiPlay) return;
+    if (hGameControl::sharedInstance()->m_tNowPlayGameKind != eGameKind_MultiPlay)
+        return;
     if (DifferenceGame* game = DifferenceGame::existingInstance()) {
         game->sceneChangeDelay1();
     } else {

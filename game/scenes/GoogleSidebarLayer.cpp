@@ -50,7 +50,8 @@ GoogleSidebarLayer::~GoogleSidebarLayer() {
 }
 
 bool GoogleSidebarLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     m_pPopupBg = popup::addSidePanel(this, kPanelSize);
     engine::Size panel = m_pPopupBg->getContentSize();
     // The panel itself takes its touches: a disabled button or a gap between
@@ -99,7 +100,8 @@ bool GoogleSidebarLayer::init() {
 void GoogleSidebarLayer::signChecker(float /*elapsed*/) {
     bool signedIn = hNetworkMessage::SharedInstance()->m_bGoogleLogin;
     int value = m_pSignItem->getUserData();
-    if ((signedIn && value == eSidebar_SignOut) || (!signedIn && value == eSidebar_SignIn)) return;
+    if ((signedIn && value == eSidebar_SignOut) || (!signedIn && value == eSidebar_SignIn))
+        return;
     setMenuEnable(signedIn);
 }
 
@@ -123,14 +125,17 @@ void GoogleSidebarLayer::setLayerlVisible(bool visible) {
     popup::slideSidePanel(this, m_pPopupBg, visible, 0.4f, 1.0f, [this](bool shown) { setBGVisible(shown); });
 }
 
-bool GoogleSidebarLayer::isLayerVisible() const { return getChildByTag(kBackdropTag) != nullptr; }
+bool GoogleSidebarLayer::isLayerVisible() const {
+    return getChildByTag(kBackdropTag) != nullptr;
+}
 
 void GoogleSidebarLayer::setBGVisible(bool visible) {
     if (!visible) {
         popup::removeTagged(this, kBackdropTag);
         return;
     }
-    if (getChildByTag(kBackdropTag)) return;
+    if (getChildByTag(kBackdropTag))
+        return;
     // The layer is drawn at 0.9: the backdrop is made larger so it still covers the screen.
     engine::Size size = engine::Director::getInstance()->getWinSize();
     float width = size.width / kLayerScale;
@@ -138,8 +143,8 @@ void GoogleSidebarLayer::setBGVisible(bool visible) {
     engine::Menu* backdrop = engine::Menu::create();
     for (std::uint8_t alpha : {std::uint8_t{120}, std::uint8_t{120}, std::uint8_t{0}}) {
         auto* dim = engine::LayerColor::create(engine::Color4B{0, 0, 0, alpha}, width, height);
-        auto* item = engine::MenuItemSprite::create(dim, nullptr,
-                                                    [this](engine::MenuItem* sender) { ButtonCallback(sender); });
+        auto* item =
+            engine::MenuItemSprite::create(dim, nullptr, [this](engine::MenuItem* sender) { ButtonCallback(sender); });
         item->setUserData(eSidebar_Close);
         backdrop->addChild(item);
     }

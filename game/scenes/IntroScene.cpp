@@ -31,7 +31,9 @@ IntroScene::IntroScene() {
     schedule([this](float elapsed) { timer(elapsed); }, kTickSeconds, kTimerKey);
 }
 
-IntroScene::~IntroScene() { unschedule(kTimerKey); }
+IntroScene::~IntroScene() {
+    unschedule(kTimerKey);
+}
 
 bool IntroScene::init() {
     bool ok = Layer::init();
@@ -53,9 +55,9 @@ void IntroScene::timer(float /*elapsed*/) {
     network->JniMessage(eRequest_MenuScreen, 0);
     network->JniMessage(eRequest_PopupClosed, 0);
     ++m_nTimerCount;
-    ENGINE_LOG_DEBUG("IntroScene: tick %d, agreed %d", m_nTimerCount,
-                     hGameControl::sharedInstance()->m_bAgree ? 1 : 0);
-    if (m_nTimerCount <= kTicksBeforeChange) return;
+    ENGINE_LOG_DEBUG("IntroScene: tick %d, agreed %d", m_nTimerCount, hGameControl::sharedInstance()->m_bAgree ? 1 : 0);
+    if (m_nTimerCount <= kTicksBeforeChange)
+        return;
 
     // The replacement takes effect next frame; no fourth tick must follow it.
     unschedule(kTimerKey);

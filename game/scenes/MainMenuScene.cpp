@@ -49,9 +49,13 @@ constexpr int kGooglePlayTagSignedIn = 101;
 constexpr int kGooglePlayTagSignedOut = 102;
 constexpr std::uint8_t kCrossDimAlpha = 120;
 
-hNetworkMessage* network() { return hNetworkMessage::SharedInstance(); }
+hNetworkMessage* network() {
+    return hNetworkMessage::SharedInstance();
+}
 
-void sendEvent(const char* action, const char* label) { network()->analytics_Event("MAINMENU", action, label); }
+void sendEvent(const char* action, const char* label) {
+    network()->analytics_Event("MAINMENU", action, label);
+}
 
 // The links of the bottom and top rows: a bridge request and an analytics label.
 struct LinkButton {
@@ -81,17 +85,19 @@ MainMenuScene* MainMenuScene::create() {
     return engine::initAndAutorelease(new MainMenuScene());
 }
 
-MainMenuScene::~MainMenuScene() { unschedule(kMatchCheckKey); }
+MainMenuScene::~MainMenuScene() {
+    unschedule(kMatchCheckKey);
+}
 
 bool MainMenuScene::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     engine::Size size = engine::Director::getInstance()->getWinSize();
     hGameControl* control = hGameControl::sharedInstance();
 
     m_pKeyListener = engine::EventListenerKeyboard::create();
     m_pKeyListener->onKeyPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
-                                                                                                 this);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
     m_bSceneChange = false;
     control->m_tNowPlayGameKind = eGameKind_MainMenu;
 
@@ -111,22 +117,27 @@ bool MainMenuScene::init() {
     runTitleEffect(title->getPosition());
 
     if (control->m_nReviewState == eReviewState_Due) {
-        if (ReviewLayer* review = ReviewLayer::create()) addChild(review, 1001, kMainMenuTag_Review);
+        if (ReviewLayer* review = ReviewLayer::create())
+            addChild(review, 1001, kMainMenuTag_Review);
         control->etcGameData_Save(eSaveKind_Review, eReviewState_Shown);
     }
 
     m_pGoogleSidebarLayer = GoogleSidebarLayer::create();
-    if (m_pGoogleSidebarLayer) addChild(m_pGoogleSidebarLayer, 4);
+    if (m_pGoogleSidebarLayer)
+        addChild(m_pGoogleSidebarLayer, 4);
     m_pGameExitLayer = GameExitLayer::create();
-    if (m_pGameExitLayer) addChild(m_pGameExitLayer, 4);
+    if (m_pGameExitLayer)
+        addChild(m_pGameExitLayer, 4);
     m_pOptionLayer = OptionLayer::create();
-    if (m_pOptionLayer) addChild(m_pOptionLayer, 4);
+    if (m_pOptionLayer)
+        addChild(m_pOptionLayer, 4);
 
     // The bridge closes our popups before it shows an invitation.
     if (!hNetworkMessage::inviteHooks().removeAllPopup) {
         hNetworkMessage::InviteHooks hooks = hNetworkMessage::inviteHooks();
         hooks.removeAllPopup = [](engine::Node* layer) {
-            if (auto* menu = dynamic_cast<MainMenuScene*>(layer)) menu->removeAllPopup();
+            if (auto* menu = dynamic_cast<MainMenuScene*>(layer))
+                menu->removeAllPopup();
         };
         hNetworkMessage::setInviteHooks(std::move(hooks));
     }
@@ -154,7 +165,8 @@ void MainMenuScene::addTopButtons(const engine::Size& size) {
     topRow->setPosition(size.width * 0.15f, size.height - 58);
     addChild(topRow, 2);
 
-    engine::Menu* optionMenu = engine::Menu::create({makeButton("mainmenu/mainmenu_btn_option.webp", eMainMenu_Option)});
+    engine::Menu* optionMenu =
+        engine::Menu::create({makeButton("mainmenu/mainmenu_btn_option.webp", eMainMenu_Option)});
     optionMenu->setPosition(size.width * 0.93f, size.height - 58);
     addChild(optionMenu, 2);
 }
@@ -218,34 +230,42 @@ void MainMenuScene::addBottomRow(const engine::Size& size) {
     addChild(bottomRow, 2, kMainMenuTag_BottomRow);
 }
 
-void MainMenuScene::replaceScene(engine::Scene* scene) { engine::Director::getInstance()->replaceScene(scene); }
+void MainMenuScene::replaceScene(engine::Scene* scene) {
+    engine::Director::getInstance()->replaceScene(scene);
+}
 
 bool MainMenuScene::isSidebarVisible() const {
     return m_pGoogleSidebarLayer && m_pGoogleSidebarLayer->isLayerVisible();
 }
 
 bool MainMenuScene::isMenuBlocked() const {
-    if (m_bSceneChange) return true;
-    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible()) return true;
+    if (m_bSceneChange)
+        return true;
+    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible())
+        return true;
     return m_pOptionLayer && m_pOptionLayer->isLayerVisible();
 }
 
 void MainMenuScene::MenuCallback(engine::Node* sender) {
-    if (isMenuBlocked()) return;
+    if (isMenuBlocked())
+        return;
     int value = sender->getUserData();
-    if (startGame(value) || sendLink(value)) return;
+    if (startGame(value) || sendLink(value))
+        return;
     switch (value) {
     case eMainMenu_GooglePlay:
         popup::clickSound();
         sendEvent("SELECT", "GOOGLEGAME");
-        if (m_pGoogleSidebarLayer) m_pGoogleSidebarLayer->setLayerlVisible(true);
+        if (m_pGoogleSidebarLayer)
+            m_pGoogleSidebarLayer->setLayerlVisible(true);
         break;
     case eMainMenu_MoreGames:
         openMoreGames("SIDEBAR");
         break;
     case eMainMenu_Option:
         popup::clickSound();
-        if (m_pOptionLayer) m_pOptionLayer->setLayerlVisible(true);
+        if (m_pOptionLayer)
+            m_pOptionLayer->setLayerlVisible(true);
         break;
     case eMainMenu_Quit:
         onKeyPressed(engine::KeyCode::Back);
@@ -276,7 +296,8 @@ bool MainMenuScene::startGame(int value) {
         return true;
     case eMainMenu_Multi:
         // The game starts once the host reports the match room (JniMegCheckFun).
-        if (control->m_tNowPlayGameKind != eGameKind_MainMenu) return true;
+        if (control->m_tNowPlayGameKind != eGameKind_MainMenu)
+            return true;
         sendEvent("SELECT", "MAIN_MULTIPLAY");
         network()->JniMessage(eRequest_QuickMatch, 0);
         network()->m_bMultiEnter = false;
@@ -297,11 +318,15 @@ void MainMenuScene::startGame(_gameKind kind, engine::Scene* (*makeScene)()) {
 bool MainMenuScene::sendLink(int value) {
     const LinkButton* link = std::find_if(std::begin(kLinkButtons), std::end(kLinkButtons),
                                           [value](const LinkButton& button) { return button.value == value; });
-    if (link == std::end(kLinkButtons)) return false;
-    if (link->clicks) popup::clickSound();
-    if (link->eventFirst) sendEvent("SELECT", link->label);
+    if (link == std::end(kLinkButtons))
+        return false;
+    if (link->clicks)
+        popup::clickSound();
+    if (link->eventFirst)
+        sendEvent("SELECT", link->label);
     network()->JniMessage(link->request, 0);
-    if (!link->eventFirst) sendEvent("SELECT", link->label);
+    if (!link->eventFirst)
+        sendEvent("SELECT", link->label);
     return true;
 }
 
@@ -315,14 +340,17 @@ void MainMenuScene::openMoreGames(const char* eventCategory) {
     network()->JniMessage(eRequest_MoreGames, 0);
 }
 
-void MainMenuScene::marketButtonCallback(engine::Node* /*sender*/) { openMoreGames("MAINMENU"); }
+void MainMenuScene::marketButtonCallback(engine::Node* /*sender*/) {
+    openMoreGames("MAINMENU");
+}
 
 void MainMenuScene::checkPopUpProcess() {
     engine::Size size = engine::Director::getInstance()->getWinSize();
     CrossManager* cross = CrossManager::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     for (;;) {
-        while (getChildByTag(kMainMenuTag_Cross)) removeChildByTag(kMainMenuTag_Cross);
+        while (getChildByTag(kMainMenuTag_Cross))
+            removeChildByTag(kMainMenuTag_Cross);
         if (!cross->getCrossOn()) {
             cross->setCrossCDNEnable(false);
             return;
@@ -334,7 +362,8 @@ void MainMenuScene::checkPopUpProcess() {
         std::string path = cross->getCrossPicturePath(index);
         // The next entry either way; the last one ends the queue.
         cross->setCrossIndex(index + 1);
-        if (index + 1 >= count) cross->setCrossOn(false);
+        if (index + 1 >= count)
+            cross->setCrossOn(false);
         if (path.empty() || !files->isFileExist(path)) {
             ENGINE_LOG_DEBUG("MainMenuScene: promotion %d has no picture, skipped", index);
             continue;
@@ -375,10 +404,13 @@ void MainMenuScene::cross_ok() {
     checkPopUpProcess();
 }
 
-void MainMenuScene::cross_close() { checkPopUpProcess(); }
+void MainMenuScene::cross_close() {
+    checkPopUpProcess();
+}
 
 void MainMenuScene::bonusCheck() {
-    if (!hGameControl::sharedInstance()->checkDailyBonus()) return;
+    if (!hGameControl::sharedInstance()->checkDailyBonus())
+        return;
     if (itemHelpLayer* bonus = itemHelpLayer::createWithItemHelp(eItemHelpType_Bonus)) {
         addChild(bonus, 5, kMainMenuTag_Bonus);
     }
@@ -408,7 +440,8 @@ void MainMenuScene::runTitleEffect(const engine::Vec2& position) {
 
 void MainMenuScene::JniMegCheckFun(float /*elapsed*/) {
     hNetworkMessage* bridge = network();
-    if (!bridge->m_bMultiEnter || m_bSceneChange) return;
+    if (!bridge->m_bMultiEnter || m_bSceneChange)
+        return;
     bridge->m_bMultiEnter = false;
     hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_MultiPlay;
     m_bSceneChange = true;
@@ -420,17 +453,23 @@ void MainMenuScene::removeAllPopup() {
     removeChildByTag(kMainMenuTag_Invite);
     removeChildByTag(kMainMenuTag_Bonus);
     removeChildByTag(kMainMenuTag_Review);
-    if (isSidebarVisible()) m_pGoogleSidebarLayer->setLayerlVisible(false);
-    if (m_pOptionLayer && m_pOptionLayer->isLayerVisible()) m_pOptionLayer->setLayerlVisible(false);
-    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible()) m_pGameExitLayer->setLayerlVisible(false);
+    if (isSidebarVisible())
+        m_pGoogleSidebarLayer->setLayerlVisible(false);
+    if (m_pOptionLayer && m_pOptionLayer->isLayerVisible())
+        m_pOptionLayer->setLayerlVisible(false);
+    if (m_pGameExitLayer && m_pGameExitLayer->isLayerVisible())
+        m_pGameExitLayer->setLayerlVisible(false);
 }
 
 void MainMenuScene::onKeyPressed(engine::KeyCode key) {
-    if (key != engine::KeyCode::Back) return;
+    if (key != engine::KeyCode::Back)
+        return;
     popup::clickSound();
-    if (m_bSceneChange) return;
+    if (m_bSceneChange)
+        return;
     if (getChildByTag(kMainMenuTag_Cross)) {
-        while (getChildByTag(kMainMenuTag_Cross)) removeChildByTag(kMainMenuTag_Cross);
+        while (getChildByTag(kMainMenuTag_Cross))
+            removeChildByTag(kMainMenuTag_Cross);
         cross_close();
         return;
     }
@@ -450,5 +489,6 @@ void MainMenuScene::onKeyPressed(engine::KeyCode key) {
         m_pOptionLayer->setLayerlVisible(false);
         return;
     }
-    if (m_pGameExitLayer) m_pGameExitLayer->setLayerlVisible(!m_pGameExitLayer->isLayerVisible());
+    if (m_pGameExitLayer)
+        m_pGameExitLayer->setLayerlVisible(!m_pGameExitLayer->isLayerVisible());
 }

@@ -78,10 +78,10 @@ public:
     void onKeyPressed(engine::KeyCode key);
 
     bool m_bSceneChange = false;
-    GameExitLayer* m_pGameExitLayer = nullptr;          // child at z 4
-    OptionLayer* m_pOptionLayer = nullptr;              // child at z 4
+    GameExitLayer* m_pGameExitLayer = nullptr;           // child at z 4
+    OptionLayer* m_pOptionLayer = nullptr;               // child at z 4
     GoogleSidebarLayer* m_pGoogleSidebarLayer = nullptr; // child at z 4; null when its creation failed
-    engine::MenuItemSprite* m_pReviewItem = nullptr;    // child of the bottom row
+    engine::MenuItemSprite* m_pReviewItem = nullptr;     // child of the bottom row
     engine::MenuItemSprite* m_pGooglePlayItem = nullptr; // child of the bottom row
 
     static constexpr const char* kMatchCheckKey = "MainMenuScene::JniMegCheckFun";

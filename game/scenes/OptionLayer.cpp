@@ -29,7 +29,8 @@ OptionLayer* OptionLayer::create() {
 }
 
 bool OptionLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     setBGVisible(false);
 
     m_pPopupBg = popup::addSidePanel(this, kPanelSize);
@@ -42,12 +43,12 @@ bool OptionLayer::init() {
     m_pPopupBg->addChild(popup::menuAtOrigin({close}), 1);
 
     bool soundOn = hSound::sharedInstand()->m_bSoundOn;
-    m_pSoundItem = popup::button(soundOn ? kSoundOn : kSoundOff, soundOn ? eOption_SoundOn : eOption_SoundOff, callback);
+    m_pSoundItem =
+        popup::button(soundOn ? kSoundOn : kSoundOff, soundOn ? eOption_SoundOn : eOption_SoundOff, callback);
     m_pPushItem = popup::button(CrossManager::getInstance()->getNotiOn() ? kPushOn : kPushOff, eOption_Push, callback);
-    engine::Menu* buttons =
-        engine::Menu::create({m_pSoundItem, popup::button("mainmenu/option_btn_review.webp", eOption_Review, callback),
-                              popup::button("mainmenu/option_btn_facebook.webp", eOption_Facebook, callback),
-                              m_pPushItem});
+    engine::Menu* buttons = engine::Menu::create(
+        {m_pSoundItem, popup::button("mainmenu/option_btn_review.webp", eOption_Review, callback),
+         popup::button("mainmenu/option_btn_facebook.webp", eOption_Facebook, callback), m_pPushItem});
     buttons->alignItemsVerticallyWithPadding(15);
     buttons->setPosition(panel.width / 2, panel.height / 2);
     m_pPopupBg->addChild(buttons, 1);
@@ -66,11 +67,14 @@ void OptionLayer::setLayerlVisible(bool visible) {
     popup::slideSidePanel(this, m_pPopupBg, visible, m_fShowRatio, 1.2f, [this](bool shown) { setBGVisible(shown); });
 }
 
-bool OptionLayer::isLayerVisible() const { return getChildByTag(kBackdropTag) != nullptr; }
+bool OptionLayer::isLayerVisible() const {
+    return getChildByTag(kBackdropTag) != nullptr;
+}
 
 void OptionLayer::setBGVisible(bool visible) {
     // The first dims and swallows; the second, in front, closes the popup when touched.
-    popup::setBackdrop(this, kBackdropTag, visible, kDim, kDim, [this](engine::MenuItem* sender) { ButtonCallback(sender); });
+    popup::setBackdrop(this, kBackdropTag, visible, kDim, kDim,
+                       [this](engine::MenuItem* sender) { ButtonCallback(sender); });
 }
 
 void OptionLayer::ButtonCallback(engine::Node* sender) {

@@ -38,7 +38,7 @@ public:
     engine::Scale9Sprite* m_pPopupBg = nullptr;     // child, z 1
     engine::MenuItemSprite* m_pSoundItem = nullptr; // in the panel's menu
     float m_fShowRatio = 0.6f;
-    engine::MenuItemSprite* m_pPushItem = nullptr;  // in the panel's menu
+    engine::MenuItemSprite* m_pPushItem = nullptr; // in the panel's menu
 
     static constexpr int kBackdropTag = 10;
 

@@ -11,8 +11,8 @@
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/DifferenceGame.h"
 #include "game/scenes/MainMenuScene.h"
-#include "game/scenes/ThemeInfoLayer.h"
 #include "game/scenes/PopupWidgets.h"
+#include "game/scenes/ThemeInfoLayer.h"
 #include "game/state/hGameControl.h"
 
 namespace {
@@ -30,7 +30,8 @@ SelectThemeScene* SelectThemeScene::create() {
 }
 
 bool SelectThemeScene::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     engine::Director* director = engine::Director::getInstance();
     engine::Size size = director->getWinSize();
     hGameControl* control = hGameControl::sharedInstance();
@@ -82,14 +83,16 @@ bool SelectThemeScene::init() {
     // The two newest themes after an update.
     if (control->m_tUpdataInfo == 2) {
         for (int theme : {eThemeKind_Traffic, eThemeKind_Water}) {
-            if (m_aThemeCard[theme]) m_aThemeCard[theme]->newTheme();
+            if (m_aThemeCard[theme])
+                m_aThemeCard[theme]->newTheme();
         }
     }
     return true;
 }
 
 bool SelectThemeScene::ImgForTouch(engine::Touch* touch, int index) {
-    if (index < 0 || index >= kThemeCount || !m_aThemeCard[index]) return false;
+    if (index < 0 || index >= kThemeCount || !m_aThemeCard[index])
+        return false;
     ThemeInfoLayer* card = m_aThemeCard[index];
     engine::Vec2 position = card->getPosition();
     engine::Size cardSize = card->getContentSize();
@@ -99,12 +102,15 @@ bool SelectThemeScene::ImgForTouch(engine::Touch* touch, int index) {
 }
 
 bool SelectThemeScene::onTouchBegan(engine::Touch* touch) {
-    if (m_bSceneChange) return false;
+    if (m_bSceneChange)
+        return false;
     for (ThemeInfoLayer* card : m_aThemeCard) {
-        if (card) card->m_bPressed = false;
+        if (card)
+            card->m_bPressed = false;
     }
     for (int index = 0; index < kThemeCount; ++index) {
-        if (!ImgForTouch(touch, index)) continue;
+        if (!ImgForTouch(touch, index))
+            continue;
         ThemeInfoLayer* card = m_aThemeCard[index];
         if (card->m_bPlayable) {
             card->m_pThemeImg->setColor(engine::Color3B::gray());
@@ -120,12 +126,15 @@ void SelectThemeScene::onTouchMoved(engine::Touch* /*touch*/) {}
 
 void SelectThemeScene::onTouchEnded(engine::Touch* touch) {
     for (ThemeInfoLayer* card : m_aThemeCard) {
-        if (card) card->m_pThemeImg->setColor(engine::Color3B::white());
+        if (card)
+            card->m_pThemeImg->setColor(engine::Color3B::white());
     }
-    if (m_bSceneChange) return;
+    if (m_bSceneChange)
+        return;
     for (int index = 0; index < kThemeCount; ++index) {
         ThemeInfoLayer* card = m_aThemeCard[index];
-        if (!ImgForTouch(touch, index) || !card->m_bPlayable || !card->m_bPressed) continue;
+        if (!ImgForTouch(touch, index) || !card->m_bPlayable || !card->m_bPressed)
+            continue;
         hGameControl* control = hGameControl::sharedInstance();
         control->m_tNowPlayGameKind = eGameKind_Classic;
         control->m_tThemeKind = card->m_tThemeKind;
@@ -136,17 +145,21 @@ void SelectThemeScene::onTouchEnded(engine::Touch* touch) {
 }
 
 void SelectThemeScene::onKeyPressed(engine::KeyCode key) {
-    if (key == engine::KeyCode::Back) backKeyAction();
+    if (key == engine::KeyCode::Back)
+        backKeyAction();
 }
 
 void SelectThemeScene::backButtonCallback(engine::Node* sender) {
-    if (m_bSceneChange) return;
+    if (m_bSceneChange)
+        return;
     popup::clickSound();
-    if (sender->getUserData() == kSelectThemeBackButton) backKeyAction();
+    if (sender->getUserData() == kSelectThemeBackButton)
+        backKeyAction();
 }
 
 void SelectThemeScene::backKeyAction() {
-    if (m_bSceneChange) return;
+    if (m_bSceneChange)
+        return;
     // The bridge puts the invitation on the main layer; look at the scene too.
     for (engine::Node* holder : {static_cast<engine::Node*>(this), getParent()}) {
         if (holder && holder->getChildByTag(kInvitePopupTag)) {

@@ -44,20 +44,27 @@ ThemeInfoLayer* ThemeInfoLayer::createWithThemeLayer(_themeKind theme) {
                                       [&](ThemeInfoLayer* card) { return card->initWithThemeLayer(theme); });
 }
 
-ThemeInfoLayer::~ThemeInfoLayer() { unscheduleUpdate(); }
+ThemeInfoLayer::~ThemeInfoLayer() {
+    unscheduleUpdate();
+}
 
 float ThemeInfoLayer::targetPercentFor(int clearCount) {
-    if (clearCount > kThemeAllClear - 1) return 100;
-    if (clearCount == kPicturesPerTheme) return 0;
+    if (clearCount > kThemeAllClear - 1)
+        return 100;
+    if (clearCount == kPicturesPerTheme)
+        return 0;
     // Single precision on purpose: the shown number is the truncated value (97 for 39).
     float percent = static_cast<float>(clearCount) / 40.0f * 100.0f;
     return percent > 100 ? percent - 100 : percent;
 }
 
-engine::Vec2 ThemeInfoLayer::gaugePosition() const { return {getContentSize().width * kGaugeX, 0}; }
+engine::Vec2 ThemeInfoLayer::gaugePosition() const {
+    return {getContentSize().width * kGaugeX, 0};
+}
 
 bool ThemeInfoLayer::initWithThemeLayer(_themeKind theme) {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     if (theme < 0 || theme >= kThemeCount) {
         ENGINE_LOG_WARN("ThemeInfoLayer: no theme %d", static_cast<int>(theme));
         return false;
@@ -90,7 +97,8 @@ bool ThemeInfoLayer::initWithThemeLayer(_themeKind theme) {
         counting = false; // master just opened: the gauge starts over at 0
     }
     m_fTargetPercent = targetPercentFor(clear);
-    if (counting) scheduleUpdate();
+    if (counting)
+        scheduleUpdate();
     m_pGauge->runAction(engine::EaseExponentialOut::create(engine::ProgressTo::create(1.0f, m_fTargetPercent)));
 
     // Ten digit cells side by side, '0' first.
@@ -116,8 +124,10 @@ bool ThemeInfoLayer::initWithThemeLayer(_themeKind theme) {
 
     const std::string masterFile = themeFile("selecttheme/selecttheme_img_mastertheme%d.webp", theme);
     if (clear > kThemeAllClear - 1) {
-        if (m_pPercentNum) m_pPercentNum->setVisible(false);
-        if (m_pPercentSign) m_pPercentSign->setVisible(false);
+        if (m_pPercentNum)
+            m_pPercentNum->setVisible(false);
+        if (m_pPercentSign)
+            m_pPercentSign->setVisible(false);
         m_pThemeImg->setTexture(masterFile);
     } else if (clear >= kPicturesPerTheme) {
         engine::Sprite* master = engine::Sprite::create("selecttheme/selecttheme_text_master.webp");
@@ -127,7 +137,8 @@ bool ThemeInfoLayer::initWithThemeLayer(_themeKind theme) {
         m_pThemeImg->setTexture(masterFile);
         if (control->m_tMasterOpenTheme == theme) {
             // setMasterEffect() cross-fades from this normal picture to the master one.
-            engine::Sprite* normal = engine::Sprite::create(themeFile("selecttheme/selecttheme_img_theme%d.webp", theme));
+            engine::Sprite* normal =
+                engine::Sprite::create(themeFile("selecttheme/selecttheme_img_theme%d.webp", theme));
             addChild(normal, 1, kThemeCardTag_NormalPicture);
             m_pThemeImg->setOpacity(0);
         }
@@ -136,13 +147,15 @@ bool ThemeInfoLayer::initWithThemeLayer(_themeKind theme) {
 }
 
 void ThemeInfoLayer::update(float /*delta*/) {
-    if (!m_pGauge) return;
+    if (!m_pGauge)
+        return;
     if (m_fTargetPercent <= m_pGauge->getPercentage()) {
         unscheduleUpdate();
         m_pGauge->stopAllActions();
         m_pGauge->setPercentage(static_cast<float>(static_cast<int>(m_fTargetPercent)));
     }
-    if (!m_pPercentNum) return;
+    if (!m_pPercentNum)
+        return;
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(m_pGauge->getPercentage()));
     m_pPercentNum->setString(text);
@@ -154,7 +167,8 @@ void ThemeInfoLayer::update(float /*delta*/) {
 
 void ThemeInfoLayer::setMasterEffect() {
     engine::Node* text = getChildByTag(kThemeCardTag_MasterText);
-    if (!text) return;
+    if (!text)
+        return;
     engine::Sprite* burst = engine::Sprite::create("selecttheme/selecttheme_text_master.webp");
     burst->setPosition(text->getPosition());
     addChild(burst, 0, kThemeCardTag_MasterText);
@@ -187,7 +201,8 @@ void ThemeInfoLayer::newTheme() {
 }
 
 void ThemeInfoLayer::setTouchEvent_AllMaster() {
-    if (m_pGauge->getNumberOfRunningActions() > 0) return;
+    if (m_pGauge->getNumberOfRunningActions() > 0)
+        return;
     stopTouchEvent_AllMaster();
     engine::ProgressTimer* gauge = m_pGauge;
     m_pGauge->runAction(engine::Sequence::create({

@@ -142,13 +142,14 @@ constexpr Row kGiveupMultiGame = {
 } // namespace
 
 const char* nationWordTableText(int word, int language) {
-    if (language < 0 || language >= kNationWordLanguageCount) return nullptr;
+    if (language < 0 || language >= kNationWordLanguageCount)
+        return nullptr;
     switch (word) {
     case 0: // eNationWord_Exit
         return kExit[language];
     case 7: // eNationWord_EnemyWaiting
         return kEnemyWaiting[language];
-    case 9: // eNationWord_EnemyExit
+    case 9:  // eNationWord_EnemyExit
     case 10: // eNationWord_EnemyExitToast
         return kEnemyExit[language];
     case 11: // eNationWord_MultiInvited

@@ -29,12 +29,16 @@ std::string stageKey(int theme, int position) {
 
 const char* hGameControl::musicOfGameKind(_gameKind kind) {
     switch (kind) {
-    case eGameKind_MainMenu: return "sound/01.ogg";
+    case eGameKind_MainMenu:
+        return "sound/01.ogg";
     case eGameKind_Classic:
     case eGameKind_TwoPlay:
-    case eGameKind_Time: return "sound/02.ogg";
-    case eGameKind_MultiPlay: return "sound/03.ogg";
-    default: return nullptr;
+    case eGameKind_Time:
+        return "sound/02.ogg";
+    case eGameKind_MultiPlay:
+        return "sound/03.ogg";
+    default:
+        return nullptr;
     }
 }
 
@@ -46,17 +50,23 @@ hGameControl* hGameControl::sharedInstance() {
     return s_instance;
 }
 
-hGameControl* hGameControl::existingInstance() { return s_instance; }
-
-void hGameControl::destroyInstance() {
-    if (s_instance) s_instance->release();
+hGameControl* hGameControl::existingInstance() {
+    return s_instance;
 }
 
-void hGameControl::setGameLayerReleaseHook(std::function<void()> hook) { s_releaseGameLayer = std::move(hook); }
+void hGameControl::destroyInstance() {
+    if (s_instance)
+        s_instance->release();
+}
+
+void hGameControl::setGameLayerReleaseHook(std::function<void()> hook) {
+    s_releaseGameLayer = std::move(hook);
+}
 
 hGameControl::~hGameControl() {
     m_refillTimer.stop();
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 bool hGameControl::init() {
@@ -83,7 +93,8 @@ bool hGameControl::init() {
         order.reserve(kPicturesPerTheme);
     }
     if (!loadStageInfo()) {
-        for (int theme = 0; theme < kThemeCount; ++theme) resetStageInfo(static_cast<_themeKind>(theme));
+        for (int theme = 0; theme < kThemeCount; ++theme)
+            resetStageInfo(static_cast<_themeKind>(theme));
     }
 
     m_nTimeModeRecord = 0;
@@ -102,7 +113,8 @@ bool hGameControl::init() {
 
 const char* hGameControl::getNationWord(_nationWord word) const {
     int language = hNetworkMessage::SharedInstance()->m_nLanguageCode;
-    if (language < 0 || language >= kNationWordLanguageCount) language = 0;
+    if (language < 0 || language >= kNationWordLanguageCount)
+        language = 0;
     return nationWordTableText(word, language);
 }
 
@@ -123,7 +135,8 @@ void hGameControl::saveStageInfo(_themeKind theme) {
     }
     std::string path = stageInfoPath();
     engine::ValueMap map;
-    if (!RecordFile::loadForRewrite(path, map)) return;
+    if (!RecordFile::loadForRewrite(path, map))
+        return;
     const std::vector<int>& order = m_aStageInfo[theme];
     for (std::size_t i = 0; i < order.size(); ++i)
         map[stageKey(theme, static_cast<int>(i))] = engine::Value(std::to_string(order[i]));
@@ -137,13 +150,15 @@ void hGameControl::resetStageInfo(_themeKind theme) {
         return;
     }
     m_aStageInfo[theme].clear();
-    for (int picture = 1; picture <= kPicturesPerTheme; ++picture) m_aStageInfo[theme].push_back(picture);
+    for (int picture = 1; picture <= kPicturesPerTheme; ++picture)
+        m_aStageInfo[theme].push_back(picture);
     saveStageInfo(theme);
 }
 
 bool hGameControl::loadStageInfo() {
     engine::ValueMap map;
-    if (!RecordFile::load(stageInfoPath(), map)) return false;
+    if (!RecordFile::load(stageInfoPath(), map))
+        return false;
     int missing = 0;
     for (int theme = 0; theme < kThemeCount; ++theme) {
         std::vector<int>& order = m_aStageInfo[theme];
@@ -155,7 +170,8 @@ bool hGameControl::loadStageInfo() {
         }
         for (int i = 0; i < kPicturesPerTheme; ++i) {
             int picture = 0;
-            if (RecordFile::readInt(map, stageKey(theme, i), picture)) order.push_back(picture);
+            if (RecordFile::readInt(map, stageKey(theme, i), picture))
+                order.push_back(picture);
         }
         completeThemeOrder(theme);
     }
@@ -174,13 +190,16 @@ void hGameControl::completeThemeOrder(int theme) {
     std::vector<int> repaired;
     repaired.reserve(kPicturesPerTheme);
     for (int picture : order) {
-        if (picture < 1 || picture > kPicturesPerTheme || seen[picture]) continue;
+        if (picture < 1 || picture > kPicturesPerTheme || seen[picture])
+            continue;
         seen[picture] = true;
         repaired.push_back(picture);
     }
     for (int picture = 1; picture <= kPicturesPerTheme; ++picture)
-        if (!seen[picture]) repaired.push_back(picture);
-    if (repaired == order) return;
+        if (!seen[picture])
+            repaired.push_back(picture);
+    if (repaired == order)
+        return;
     ENGINE_LOG_WARN("StageInfo: theme %d held %zu valid of %d pictures; order completed", theme,
                     static_cast<std::size_t>(std::count(seen.begin(), seen.end(), true)), kPicturesPerTheme);
     order = std::move(repaired);
@@ -222,8 +241,10 @@ void hGameControl::savedGameData_Load() {
     std::string path = savedGameDataPath();
     ENGINE_LOG_DEBUG("savedGameData_Load %s", path.c_str());
     engine::ValueMap map;
-    if (!RecordFile::load(path, map)) return;
-    for (int theme = 0; theme < kThemeCount; ++theme) RecordFile::readInt(map, saveGameDataKey(theme), m_aThemeClear[theme]);
+    if (!RecordFile::load(path, map))
+        return;
+    for (int theme = 0; theme < kThemeCount; ++theme)
+        RecordFile::readInt(map, saveGameDataKey(theme), m_aThemeClear[theme]);
     RecordFile::readInt(map, saveGameDataKey(eSaveKind_Time_RightNum), m_nTimeModeRecord);
     RecordFile::readInt(map, saveGameDataKey(eSaveKind_MultiPoint), m_nMultiWinScore);
 }
@@ -289,19 +310,24 @@ void hGameControl::etcGameData_Load() {
     std::string path = etcGameDataPath();
     ENGINE_LOG_DEBUG("etcGameData_Load %s", path.c_str());
     engine::ValueMap map;
-    if (!RecordFile::load(path, map)) return;
+    if (!RecordFile::load(path, map))
+        return;
     int number = 0;
-    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_Agree), number)) m_bAgree = number != 0;
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_Agree), number))
+        m_bAgree = number != 0;
     RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemNum), m_nItemNum);
     if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemDelayTime), number)) {
         m_nItemDelayTime = number;
-        if (number != 0 && m_tItemThread == 0) startItemDelay();
+        if (number != 0 && m_tItemThread == 0)
+            startItemDelay();
     }
     if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SoundOption), number))
         hSound::sharedInstand()->m_bSoundOn = number != 0;
     RecordFile::readInt(map, saveGameDataKey(eSaveKind_Review), m_nReviewState);
-    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_HelpFaceBook), number)) m_bHelpFaceBook = number != 0;
-    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SaveDay), number)) m_sSaveDay = std::to_string(number);
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_HelpFaceBook), number))
+        m_bHelpFaceBook = number != 0;
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SaveDay), number))
+        m_sSaveDay = std::to_string(number);
     for (int theme = 0; theme < kThemeCount; ++theme)
         RecordFile::readInt(map, saveGameDataKey(eSaveKind_Classic_AnimalFail + theme), m_aThemeFail[theme]);
 }
@@ -320,7 +346,8 @@ void hGameControl::savedGame_Load() {
     }
     engine::ValueMap map;
     int number = 0;
-    if (RecordFile::load(path, map) && RecordFile::readInt(map, "bSavedGame", number)) m_bSavedGame = number != 0;
+    if (RecordFile::load(path, map) && RecordFile::readInt(map, "bSavedGame", number))
+        m_bSavedGame = number != 0;
 }
 
 // --- date and refill -----------------------------------------------------------
@@ -341,8 +368,10 @@ void hGameControl::setToday() {
 
 bool hGameControl::checkDailyBonus() {
     int today = std::atoi(m_sToday.c_str());
-    if (m_sSaveDay.empty()) etcGameData_Save(eSaveKind_SaveDay, today - 1);
-    if (m_sToday == m_sSaveDay) return false;
+    if (m_sSaveDay.empty())
+        etcGameData_Save(eSaveKind_SaveDay, today - 1);
+    if (m_sToday == m_sSaveDay)
+        return false;
     etcGameData_Save(eSaveKind_ItemNum, m_nItemNum + 1);
     etcGameData_Save(eSaveKind_SaveDay, today);
     return true;
@@ -359,12 +388,14 @@ void hGameControl::startItemDelay() {
     unsigned long run = ++s_lastRefillRun;
     m_tItemThread = run;
     m_refillTimer.start([run] {
-        if (hGameControl* control = existingInstance()) control->grantRefilledItem(run);
+        if (hGameControl* control = existingInstance())
+            control->grantRefilledItem(run);
     });
 }
 
 void hGameControl::grantRefilledItem(unsigned long run) {
-    if (m_tItemThread != run) return; // a countdown that was stopped meanwhile
+    if (m_tItemThread != run)
+        return; // a countdown that was stopped meanwhile
     m_refillTimer.join();
     m_nItemNum += 1;
     etcGameData_Save(eSaveKind_ItemNum, m_nItemNum);

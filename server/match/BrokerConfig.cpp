@@ -114,7 +114,8 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
          << "persistence false\n"
          // A client's message is a few hundred bytes (matchd drops longer ones); matchd's lists of
          // players are the biggest packets. A bigger packet ends the connection.
-         << "max_packet_size " << kMaxDownPayloadBytes + 1024 << "\n"
+         << "max_packet_size " << kMaxDownPayloadBytes + 1024
+         << "\n"
          // Small messages both ways: waiting to fill a segment costs tens of milliseconds per hop.
          << "set_tcp_nodelay true\n"
          << "max_keepalive 120\n"

@@ -173,7 +173,9 @@ void LocalMatchServer::stopMatchd(bool hard) {
     stopProcess(m_matchd, hard ? SIGKILL : SIGTERM);
 }
 
-void LocalMatchServer::killBroker() { stopProcess(m_broker, SIGKILL); }
+void LocalMatchServer::killBroker() {
+    stopProcess(m_broker, SIGKILL);
+}
 
 void LocalMatchServer::stop() {
     stopProcess(m_matchd, SIGTERM);

@@ -17,8 +17,8 @@ constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd 
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
 constexpr std::size_t kMaxNameCharacters = 32;
-constexpr std::size_t kMaxPayloadBytes = 512;        // a client's message to matchd
-constexpr std::size_t kMaxDownPayloadBytes = 16384;  // matchd's to a client: player lists are the big ones
+constexpr std::size_t kMaxPayloadBytes = 512;       // a client's message to matchd
+constexpr std::size_t kMaxDownPayloadBytes = 16384; // matchd's to a client: player lists are the big ones
 constexpr std::size_t kMaxListedPlayers = 50;
 
 // One message either way. Fields that an op does not use stay empty or zero.

@@ -217,7 +217,7 @@ TEST_F(MatchdRulesTest, NamesAreCutToThirtyTwoCharactersWithoutControlCharacters
 TEST_F(MatchdRulesTest, PlayersListOfAFullLobbyReachesTheAskerWhole) {
     // Long names in scripts outside ASCII make the biggest lists: a list of them must still
     // fit what the broker carries and what a client reads.
-    const std::string thai = "\xe0\xb8\xaa";     // one Thai letter, 3 bytes
+    const std::string thai = "\xe0\xb8\xaa";      // one Thai letter, 3 bytes
     const std::string emoji = "\xf0\x9f\x98\x80"; // one emoji, 4 bytes
     std::vector<std::unique_ptr<MatchTestClient>> lobby;
     std::vector<std::string> names;

@@ -37,22 +37,26 @@ GameTestFixture::~GameTestFixture() = default;
 std::string GameTestFixture::assetsDir() {
     namespace fs = std::filesystem;
     if (const char* dir = std::getenv("DIFFARO_ASSETS_DIR")) {
-        if (fs::is_directory(dir)) return std::string(dir) + "/";
+        if (fs::is_directory(dir))
+            return std::string(dir) + "/";
     }
     if (const char* build = std::getenv("DIFFARO_BINARY_DIR")) {
         fs::path dir = fs::path(build) / "assets";
-        if (fs::is_directory(dir)) return dir.string() + "/";
+        if (fs::is_directory(dir))
+            return dir.string() + "/";
     }
     // ctest runs the suites in the build directory; its test properties keep only the
     // first of several environment variables, so look there too.
     std::error_code error;
     fs::path here = fs::current_path(error) / "assets";
-    if (!error && fs::is_directory(here / "picture")) return here.string() + "/";
+    if (!error && fs::is_directory(here / "picture"))
+        return here.string() + "/";
     return {};
 }
 
 bool GameTestFixture::requireAssets() {
-    if (!assetsDir().empty()) return true;
+    if (!assetsDir().empty())
+        return true;
     ADD_FAILURE() << "content pack missing: build the 'assets' target (scripts/test does)";
     return false;
 }
@@ -76,7 +80,8 @@ void GameTestFixture::SetUp() {
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(m_dir);
     std::vector<std::string> paths;
-    if (!assetsDir().empty()) paths.push_back(assetsDir());
+    if (!assetsDir().empty())
+        paths.push_back(assetsDir());
     files->setSearchPaths(paths);
 
     engine::MonotonicClock::shared().useVirtualTime();
@@ -93,7 +98,8 @@ void GameTestFixture::TearDown() {
     // Game singletons first: they may post work to the director or save files.
     hGameControl::destroyInstance();
     hSound::destroyInstance();
-    if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+    if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+        network->release();
     hGameControl::setGameLayerReleaseHook(nullptr);
     hNetworkMessage::setInviteHooks({});
     hNetworkMessage::setViewMetricsHook(nullptr);
@@ -129,9 +135,13 @@ void GameTestFixture::runScene(engine::Scene* scene) {
     director->runFrame();
 }
 
-engine::Scene* GameTestFixture::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+engine::Scene* GameTestFixture::runningScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
 
-double GameTestFixture::totalTime() { return engine::Director::getInstance()->getTotalTime(); }
+double GameTestFixture::totalTime() {
+    return engine::Director::getInstance()->getTotalTime();
+}
 
 void GameTestFixture::advance(float seconds) {
     // Frame by frame, so the clock's workers run between the frames as they would.
@@ -155,7 +165,9 @@ void GameTestFixture::frames(int count) {
     }
 }
 
-void GameTestFixture::advanceClock(double seconds) { engine::MonotonicClock::shared().advance(seconds); }
+void GameTestFixture::advanceClock(double seconds) {
+    engine::MonotonicClock::shared().advance(seconds);
+}
 
 void GameTestFixture::touchDown(float x, float y) {
     engine::queueTouch(engine::TouchPhase::Began, engine::Vec2(x, y));
@@ -188,7 +200,8 @@ bool GameTestFixture::render() {
 }
 
 engine::Color4B GameTestFixture::pixel(int x, int y) {
-    if (!m_capture || !m_capture->getRenderer()) return {};
+    if (!m_capture || !m_capture->getRenderer())
+        return {};
     return m_capture->getRenderer()->readPixel(x, y);
 }
 
@@ -209,14 +222,16 @@ int GameTestFixture::requestCount(const std::string& request) {
 int GameTestFixture::effectCount(const std::string& file) {
     int count = 0;
     for (const auto& call : audio().calls())
-        if (call.operation == "playEffect" && call.file == file) ++count;
+        if (call.operation == "playEffect" && call.file == file)
+            ++count;
     return count;
 }
 
 bool GameTestFixture::logged(const std::string& fragment) {
     std::lock_guard<std::mutex> lock(m_logMutex);
     for (const std::string& line : m_log) {
-        if (line.find(fragment) != std::string::npos) return true;
+        if (line.find(fragment) != std::string::npos)
+            return true;
     }
     return false;
 }

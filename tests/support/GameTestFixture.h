@@ -54,7 +54,8 @@ protected:
     // Runs frames until done() holds; false when it still does not after limit seconds.
     template <typename Condition> bool runUntil(Condition done, float limit) {
         for (float t = 0; t < limit; t += kFrame) {
-            if (done()) return true;
+            if (done())
+                return true;
             frames(1);
         }
         return done();

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -23,16 +23,18 @@ bool sendAll(int fd, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
         ssize_t count = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
         sent += static_cast<std::size_t>(count);
     }
     return true;
 }
 
 std::string reply(int status, const std::string& reason, const std::string& body) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string headerValue(const std::string& head, const std::string& name) {
@@ -41,7 +43,8 @@ std::string headerValue(const std::string& head, const std::string& name) {
     std::transform(lowerHead.begin(), lowerHead.end(), lowerHead.begin(), ::tolower);
     std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(), ::tolower);
     std::size_t at = lowerHead.find("\r\n" + lowerName + ":");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     std::size_t start = at + 2 + name.size() + 1;
     std::size_t end = head.find("\r\n", start);
     std::string value = head.substr(start, end - start);
@@ -61,13 +64,18 @@ bool isRoute(const std::string& path, const std::string& route) {
 
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() { listenOnLoopback(); }
+LoopbackHttpServer::LoopbackHttpServer() {
+    listenOnLoopback();
+}
 
-LoopbackHttpServer::LoopbackHttpServer(std::string folder) : m_folder(std::move(folder)) { listenOnLoopback(); }
+LoopbackHttpServer::LoopbackHttpServer(std::string folder) : m_folder(std::move(folder)) {
+    listenOnLoopback();
+}
 
 void LoopbackHttpServer::listenOnLoopback() {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listener < 0) throw std::runtime_error("socket failed");
+    if (m_listener < 0)
+        throw std::runtime_error("socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -84,30 +92,40 @@ void LoopbackHttpServer::listenOnLoopback() {
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stop();
+}
 
-std::string LoopbackHttpServer::origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string LoopbackHttpServer::origin() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
 
-std::string LoopbackHttpServer::url(const std::string& path) const { return origin() + path; }
+std::string LoopbackHttpServer::url(const std::string& path) const {
+    return origin() + path;
+}
 
 void LoopbackHttpServer::stop() {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping) return;
+        if (m_stopping)
+            return;
         m_stopping = true;
-        for (int client : m_clients) ::shutdown(client, SHUT_RDWR);
+        for (int client : m_clients)
+            ::shutdown(client, SHUT_RDWR);
     }
     m_changed.notify_all();
     // Wakes the blocked accept().
     ::shutdown(m_listener, SHUT_RDWR);
-    if (m_acceptor.joinable()) m_acceptor.join();
+    if (m_acceptor.joinable())
+        m_acceptor.join();
     ::close(m_listener);
     std::vector<std::thread> connections;
     {
         std::lock_guard lock(m_mutex);
         connections.swap(m_connections);
     }
-    for (std::thread& connection : connections) connection.join();
+    for (std::thread& connection : connections)
+        connection.join();
 }
 
 bool LoopbackHttpServer::waitForRequests(int count, double seconds) {
@@ -136,8 +154,10 @@ void LoopbackHttpServer::acceptLoop() {
         int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         std::lock_guard lock(m_mutex);
         if (client < 0 || m_stopping) {
-            if (client >= 0) ::close(client);
-            if (m_stopping || (errno != EINTR && errno != ECONNABORTED)) return;
+            if (client >= 0)
+                ::close(client);
+            if (m_stopping || (errno != EINTR && errno != ECONNABORTED))
+                return;
             continue;
         }
         m_clients.push_back(client);
@@ -151,9 +171,11 @@ void LoopbackHttpServer::waitUntilStopped() {
 }
 
 bool LoopbackHttpServer::fileBytes(const std::string& path, std::string& out) const {
-    if (m_folder.empty() || path.find("..") != std::string::npos) return false;
+    if (m_folder.empty() || path.find("..") != std::string::npos)
+        return false;
     std::ifstream file(m_folder + path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(m_folder + path) || !file) return false;
+    if (!std::filesystem::is_regular_file(m_folder + path) || !file)
+        return false;
     std::ostringstream bytes;
     bytes << file.rdbuf();
     out = bytes.str();
@@ -162,7 +184,8 @@ bool LoopbackHttpServer::fileBytes(const std::string& path, std::string& out) co
 
 std::string LoopbackHttpServer::fileReply(const std::string& path) const {
     std::string bytes;
-    if (!fileBytes(path, bytes)) return reply(404, "Not Found", "not found");
+    if (!fileBytes(path, bytes))
+        return reply(404, "Not Found", "not found");
     return reply(200, "OK", bytes);
 }
 
@@ -172,16 +195,19 @@ void LoopbackHttpServer::serve(int client) {
     std::size_t headEnd = std::string::npos;
     std::size_t contentLength = 0;
     for (;;) {
-        if (headEnd != std::string::npos && request.size() >= headEnd + 4 + contentLength) break;
+        if (headEnd != std::string::npos && request.size() >= headEnd + 4 + contentLength)
+            break;
         ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
         request.append(buffer, static_cast<std::size_t>(count));
         if (headEnd == std::string::npos) {
             headEnd = request.find("\r\n\r\n");
             if (headEnd != std::string::npos) {
-                contentLength = std::strtoul(headerValue(request.substr(0, headEnd + 2), "Content-Length").c_str(),
-                                             nullptr, 10);
+                contentLength =
+                    std::strtoul(headerValue(request.substr(0, headEnd + 2), "Content-Length").c_str(), nullptr, 10);
             }
         }
     }

@@ -56,8 +56,9 @@ protected:
     static std::string pngBytes(int width, int height, std::uint8_t shade = 120) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, shade, 80, 200, 255));
-        std::string path = std::filesystem::temp_directory_path() / ("diffaro-promo-png-" + std::to_string(::getpid()) + "-" + std::to_string(width) + "x" +
-                                                                     std::to_string(height) + ".png");
+        std::string path =
+            std::filesystem::temp_directory_path() / ("diffaro-promo-png-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(width) + "x" + std::to_string(height) + ".png");
         IMG_SavePNG(surface, path.c_str());
         SDL_FreeSurface(surface);
         std::ifstream file(path, std::ios::binary);
@@ -70,7 +71,9 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    void serve(const std::string& relativePath, const std::string& bytes) { writeBytes(m_served + "/" + relativePath, bytes); }
+    void serve(const std::string& relativePath, const std::string& bytes) {
+        writeBytes(m_served + "/" + relativePath, bytes);
+    }
     void servePicture(const std::string& name, int width = 40, int height = 40) {
         serve("files/" + name, pngBytes(width, height));
     }
@@ -82,7 +85,8 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(writableDir())) {
             std::string name = entry.path().filename().string();
-            if (name != "UserDefault.xml") names.insert(name);
+            if (name != "UserDefault.xml")
+                names.insert(name);
         }
         return names;
     }
@@ -91,7 +95,8 @@ protected:
     std::vector<std::string> requestsWith(const std::string& fragment) {
         std::vector<std::string> out;
         for (const std::string& line : m_server->requests())
-            if (line.find(fragment) != std::string::npos) out.push_back(line);
+            if (line.find(fragment) != std::string::npos)
+                out.push_back(line);
         return out;
     }
 
@@ -99,7 +104,8 @@ protected:
     std::vector<std::string> callsTo(const std::string& shortClass) {
         std::vector<std::string> out;
         for (const std::string& line : host().lines())
-            if (line.rfind(shortClass + ".", 0) == 0) out.push_back(line);
+            if (line.rfind(shortClass + ".", 0) == 0)
+                out.push_back(line);
         return out;
     }
 

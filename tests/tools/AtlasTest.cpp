@@ -35,7 +35,7 @@ TEST(AtlasTest, RoundTripKeepsEveryFrameValue) {
     Atlas atlas = exampleAtlas();
     AtlasFrame odd = atlas.frames[0];
     odd.name = "odd.webp";
-    odd.w = 31, odd.h = 17, odd.left = 5, odd.top = 9, odd.x = 100, odd.y = 100;  // half-unit offsets
+    odd.w = 31, odd.h = 17, odd.left = 5, odd.top = 9, odd.x = 100, odd.y = 100; // half-unit offsets
     atlas.frames.push_back(odd);
     Atlas back;
     std::string error;
@@ -94,5 +94,5 @@ TEST(AtlasTest, GeometryStringsIgnoreSpacesAndRejectOtherShapes) {
     EXPECT_EQ(formatNumber(-160.5), "-160.5");
 }
 
-}  // namespace
-}  // namespace assetgen
+} // namespace
+} // namespace assetgen

@@ -20,7 +20,7 @@ TEST(ColourVisionTest, PrimariesLookAsThePublishedMatricesPredict) {
         Rgb8 colour, seen;
     };
     const Case cases[] = {
-        {Vision::Protan, {255, 0, 0}, {109, 95, 0}},  // red turns a dark olive
+        {Vision::Protan, {255, 0, 0}, {109, 95, 0}}, // red turns a dark olive
         {Vision::Protan, {0, 255, 0}, {255, 229, 0}},
         {Vision::Protan, {0, 0, 255}, {0, 89, 255}},
         {Vision::Deutan, {255, 0, 0}, {163, 144, 0}},
@@ -28,7 +28,7 @@ TEST(ColourVisionTest, PrimariesLookAsThePublishedMatricesPredict) {
         {Vision::Deutan, {0, 0, 255}, {0, 61, 251}},
         {Vision::Tritan, {255, 0, 0}, {255, 0, 15}},
         {Vision::Tritan, {0, 255, 0}, {0, 247, 217}},
-        {Vision::Tritan, {0, 0, 255}, {0, 107, 150}},  // blue turns teal
+        {Vision::Tritan, {0, 0, 255}, {0, 107, 150}}, // blue turns teal
         {Vision::Lightness, {255, 0, 0}, {127, 127, 127}},
         {Vision::Lightness, {0, 255, 0}, {220, 220, 220}},
         {Vision::Lightness, {0, 0, 255}, {76, 76, 76}},
@@ -92,5 +92,5 @@ TEST(ColourVisionTest, ImagesKeepAlphaAndNamesRoundTrip) {
     EXPECT_EQ(untouched, Vision::Tritan);
 }
 
-}  // namespace
-}  // namespace assetgen::pictures
+} // namespace
+} // namespace assetgen::pictures

@@ -52,12 +52,12 @@ TEST(FairnessTest, RejectsUnfairPatches) {
         PlacedPatch patch;
     };
     PlacedPatch seam = patchAt(100, 100);
-    seam.pixels.at(0, 20)[2] = 200;  // one border pixel changed
+    seam.pixels.at(0, 20)[2] = 200; // one border pixel changed
     PlacedPatch faint = patchAt(100, 100);
     for (int y = 2; y < 38; ++y)
         for (int x = 2; x < 38; ++x) {
             std::uint8_t* p = faint.pixels.at(x, y);
-            p[0] = 160, p[1] = 128;  // 32 levels: below the strong threshold
+            p[0] = 160, p[1] = 128; // 32 levels: below the strong threshold
         }
     const Case cases[] = {
         {"too few changed pixels", patchAt(100, 100, 0.1)},
@@ -67,12 +67,14 @@ TEST(FairnessTest, RejectsUnfairPatches) {
         {"too small", patchAt(100, 100, 1.0, 20)},
         {"outside the picture", patchAt(580, 100)},
     };
-    for (const Case& c : cases) EXPECT_FALSE(checkPatch(kPicture, c.patch, FairnessLimits{}, "p").empty()) << c.what;
+    for (const Case& c : cases)
+        EXPECT_FALSE(checkPatch(kPicture, c.patch, FairnessLimits{}, "p").empty()) << c.what;
 }
 
 TEST(FairnessTest, LossyLimitsTolerateCodingNoiseButNotAChangedBorder) {
     PlacedPatch noisy = patchAt(100, 100);
-    for (int x = 0; x < 40; x += 3) noisy.pixels.at(x, 0)[1] = 140;  // 12 levels of noise
+    for (int x = 0; x < 40; x += 3)
+        noisy.pixels.at(x, 0)[1] = 140; // 12 levels of noise
     EXPECT_TRUE(checkPatch(kPicture, noisy, lossyLimits(), "p").empty());
     EXPECT_FALSE(checkPatch(kPicture, noisy, FairnessLimits{}, "p").empty());
     PlacedPatch seam = patchAt(100, 100);
@@ -86,28 +88,34 @@ TEST(FairnessTest, ASwapMustStayVisibleInEveryColourVision) {
     struct Case {
         const char* what;
         Rgb8 before, after;
-        std::vector<Vision> lost;  // visions in which the change is too faint
+        std::vector<Vision> lost; // visions in which the change is too faint
     };
     const Case cases[] = {
-        {"red to green of equal lightness", {168, 97, 67}, {18, 145, 59},
+        {"red to green of equal lightness",
+         {168, 97, 67},
+         {18, 145, 59},
          {Vision::Protan, Vision::Deutan, Vision::Lightness}},
         {"the same swap with a lightness step", {168, 97, 67}, {60, 200, 90}, {}},
         {"bright red to dark green", {240, 25, 50}, {5, 90, 40}, {Vision::Protan}},
         {"pink to a lighter green", {250, 30, 120}, {30, 210, 140}, {Vision::Deutan}},
         {"green to blue", {30, 145, 5}, {25, 30, 250}, {Vision::Tritan}},
-        {"grey to grey, one step", {120, 120, 120}, {150, 150, 150}, {Vision::Normal, Vision::Protan, Vision::Deutan,
-                                                                   Vision::Tritan, Vision::Lightness}},
+        {"grey to grey, one step",
+         {120, 120, 120},
+         {150, 150, 150},
+         {Vision::Normal, Vision::Protan, Vision::Deutan, Vision::Tritan, Vision::Lightness}},
     };
     for (const Case& c : cases) {
         const RgbaImage picture = solid(60, 60, c.before[0], c.before[1], c.before[2]);
         PlacedPatch patch{solid(40, 40, c.before[0], c.before[1], c.before[2]), 10, 10};
         for (int y = 2; y < 38; ++y)
-            for (int x = 2; x < 38; ++x) std::copy(c.after.begin(), c.after.end(), patch.pixels.at(x, y));
+            for (int x = 2; x < 38; ++x)
+                std::copy(c.after.begin(), c.after.end(), patch.pixels.at(x, y));
         FairnessLimits limits;
-        limits.maxArea = 1;  // the picture is only a small fixture
+        limits.maxArea = 1; // the picture is only a small fixture
         const PatchMeasure m = measurePatch(picture, patch, limits.strongDiff);
         std::string problems;
-        for (const auto& line : checkPatch(picture, patch, limits, "p")) problems += line + "\n";
+        for (const auto& line : checkPatch(picture, patch, limits, "p"))
+            problems += line + "\n";
         for (int v = 0; v < kVisionCount; ++v) {
             const auto vision = static_cast<Vision>(v);
             const bool lost = std::find(c.lost.begin(), c.lost.end(), vision) != c.lost.end();
@@ -131,7 +139,8 @@ TEST(FairnessTest, NearRuleCountsAGapOfExactlyTenAsNear) {
 
 std::vector<PlacedPatch> tenSpreadPatches() {
     std::vector<PlacedPatch> patches;
-    for (int i = 0; i < 10; ++i) patches.push_back(patchAt(20 + (i % 5) * 110, 50 + (i / 5) * 200, 1.0 - i * 0.07));
+    for (int i = 0; i < 10; ++i)
+        patches.push_back(patchAt(20 + (i % 5) * 110, 50 + (i / 5) * 200, 1.0 - i * 0.07));
     return patches;
 }
 
@@ -139,13 +148,13 @@ TEST(FairnessTest, SetChecksSpacingAndBoldnessOrder) {
     EXPECT_TRUE(checkPatchSet(kPicture, tenSpreadPatches(), FairnessLimits{}).empty());
 
     auto crowded = tenSpreadPatches();
-    crowded[4].left = crowded[3].left + 45;  // 5 units from its neighbour
+    crowded[4].left = crowded[3].left + 45; // 5 units from its neighbour
     EXPECT_FALSE(checkPatchSet(kPicture, crowded, FairnessLimits{}).empty());
 
     auto reversed = tenSpreadPatches();
-    std::swap(reversed[0].pixels, reversed[9].pixels);  // subtlest now first
+    std::swap(reversed[0].pixels, reversed[9].pixels); // subtlest now first
     EXPECT_FALSE(checkPatchSet(kPicture, reversed, FairnessLimits{}).empty());
 }
 
-}  // namespace
-}  // namespace assetgen::pictures
+} // namespace
+} // namespace assetgen::pictures

@@ -42,7 +42,8 @@ protected:
         addPictureFiles(all, config, weakest);
         for (auto& f : all)
             for (const char* path : kSample)
-                if (f.path == path) picked.push_back(f);
+                if (f.path == path)
+                    picked.push_back(f);
         return picked;
     }
 
@@ -112,7 +113,7 @@ TEST_F(PictureFilesTest, VerifyReportsTheWeakestPatchOfEachThemeInEveryVision) {
     EXPECT_TRUE(PackRunner(config, sample(config, &many)).verify(3).empty());
     const std::vector<std::string> lines = one.lines();
     EXPECT_EQ(lines, many.lines());
-    ASSERT_EQ(lines.size(), 3u);  // the sample's three themes, in theme order
+    ASSERT_EQ(lines.size(), 3u); // the sample's three themes, in theme order
     EXPECT_EQ(lines[0].rfind("animal: weakest patch normal ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("masterpiece: ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("traffic: ", 0), 0u) << lines[2];
@@ -134,12 +135,12 @@ TEST_F(PictureFilesTest, UnchangedFilesAreNotMadeAgain) {
     PackRunner again(config, sample(config));
     ASSERT_TRUE(again.build(2, false));
     EXPECT_EQ(again.madeCount(), 0);
-    std::filesystem::remove(config.outDir + "/picture/animal_1.webp");  // a companion gone: remake its atlas
+    std::filesystem::remove(config.outDir + "/picture/animal_1.webp"); // a companion gone: remake its atlas
     PackRunner repair(config, sample(config));
     ASSERT_TRUE(repair.build(2, false));
     EXPECT_EQ(repair.madeCount(), 1);
     EXPECT_TRUE(repair.verify(2).empty());
 }
 
-}  // namespace
-}  // namespace assetgen
+} // namespace
+} // namespace assetgen

@@ -39,5 +39,5 @@ TEST(SceneRendererTest, EveryItemDrawsOnlyInsideItsExtent) {
     }
 }
 
-}  // namespace
-}  // namespace assetgen::pictures
+} // namespace
+} // namespace assetgen::pictures

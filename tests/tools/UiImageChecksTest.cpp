@@ -19,10 +19,10 @@ using assetgen::RgbaImage;
 
 class UiImages : public ::testing::Test {
 protected:
-
     const assetgen::ui::UiImageDef& def(const std::string& path) {
         for (const auto& s : m_defs)
-            if (s.path == path) return s;
+            if (s.path == path)
+                return s;
         ADD_FAILURE() << "no image " << path;
         return m_defs.front();
     }
@@ -60,7 +60,8 @@ std::pair<int, int> inkRows(const RgbaImage& image, int x0, int x1) {
     for (int y = 0; y < image.height; ++y)
         for (int x = x0; x < x1; ++x)
             if (image.at(x, y)[3] > 128) {
-                if (first < 0) first = y;
+                if (first < 0)
+                    first = y;
                 last = y;
                 break;
             }
@@ -75,7 +76,7 @@ TEST_F(UiImages, ThemeCardPercentSignAndMasterTextFitAroundTheNumber) {
     const RgbaImage digits = make("global/global_text_num.webp");
     const RgbaImage percent = make("global/global_text_percent.webp");
     const RgbaImage master = make("selecttheme/selecttheme_text_master.webp");
-    const auto [digitTop, digitBottom] = inkRows(digits, 0, 57);  // the "0" of a fresh card
+    const auto [digitTop, digitBottom] = inkRows(digits, 0, 57); // the "0" of a fresh card
     const auto [signTop, signBottom] = inkRows(percent, 0, percent.width);
     const auto [masterTop, masterBottom] = inkRows(master, 0, master.width);
     ASSERT_GE(digitTop, 0);
@@ -100,10 +101,13 @@ TEST_F(UiImages, DigitStripCheckCatchesBrokenStrips) {
     narrow.pixels.resize(560 * 86 * 4);
     RgbaImage emptyCell = good;
     for (int y = 0; y < 86; ++y)
-        for (int x = 3 * 57; x < 4 * 57; ++x) emptyCell.at(x, y)[3] = 0;
+        for (int x = 3 * 57; x < 4 * 57; ++x)
+            emptyCell.at(x, y)[3] = 0;
     RgbaImage bleeding = good;
-    for (int y = 30; y < 50; ++y) bleeding.at(57 * 5, y)[3] = 255;  // ink on the first column of cell 5
-    for (const RgbaImage* bad : {&narrow, &emptyCell, &bleeding}) EXPECT_NE(assetgen::ui::checkDigitStrip(*bad), "");
+    for (int y = 30; y < 50; ++y)
+        bleeding.at(57 * 5, y)[3] = 255; // ink on the first column of cell 5
+    for (const RgbaImage* bad : {&narrow, &emptyCell, &bleeding})
+        EXPECT_NE(assetgen::ui::checkDigitStrip(*bad), "");
 }
 
 TEST_F(UiImages, PopupPanelIsAStretchableNinePatch) {
@@ -124,7 +128,7 @@ TEST_F(UiImages, CoversGaugeAndFlagsFitTheirPlacesOnScreen) {
     EXPECT_EQ(cover.width, 600);
     EXPECT_EQ(cover.height, 600);
     EXPECT_LE(2 * cover.width + gauge.width, 1280);
-    EXPECT_GT(gauge.height, gauge.width * 5);  // a vertical bar
+    EXPECT_GT(gauge.height, gauge.width * 5); // a vertical bar
     const RgbaImage warning = make("game/game_img_gauge1.webp");
     EXPECT_EQ(warning.width, gauge.width);
     EXPECT_EQ(warning.height, gauge.height);
@@ -145,8 +149,8 @@ TEST_F(UiImages, VerifyReportsWrongSizeAndUnreadableFiles) {
 }
 
 TEST_F(UiImages, SameDefinitionGivesTheSameBytes) {
-    for (const char* path : {"mainmenu/mainmenu_text_title_1.webp", "global/global_img_mainbg.webp",
-                             "intro/intro_img_ci.png"}) {
+    for (const char* path :
+         {"mainmenu/mainmenu_text_title_1.webp", "global/global_img_mainbg.webp", "intro/intro_img_ci.png"}) {
         const std::string ext = std::filesystem::path(path).extension().string();
         make(path, "a" + ext);
         make(path, "b" + ext);
@@ -157,4 +161,4 @@ TEST_F(UiImages, SameDefinitionGivesTheSameBytes) {
     }
 }
 
-}  // namespace
+} // namespace

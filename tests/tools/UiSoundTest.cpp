@@ -20,7 +20,8 @@ protected:
     std::string file(const std::string& name) const { return (m_dir / name).string(); }
     static SoundDef find(const std::string& path) {
         for (auto& s : allSounds())
-            if (s.path == path) return s;
+            if (s.path == path)
+                return s;
         ADD_FAILURE() << "no sound " << path;
         return {};
     }
@@ -57,7 +58,8 @@ TEST_F(UiSounds, EveryMusicTrackIsLongAndEveryEffectShort) {
             EXPECT_LT(buffer.seconds(), 2.0) << def.path;
         }
         float peak = 0;
-        for (float s : buffer.samples()) peak = std::max(peak, std::fabs(s));
+        for (float s : buffer.samples())
+            peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.3f) << def.path << " is nearly silent";
         EXPECT_LE(peak, 1.0f) << def.path << " clips";
     }
@@ -110,4 +112,4 @@ TEST_F(UiSounds, EncodingIsDeterministic) {
     EXPECT_EQ(a, b);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@ protected:
 bool hasHangul(const std::string& utf8) {
     // U+AC00..U+D7A3 are encoded with lead bytes 0xEA..0xED.
     for (unsigned char c : utf8)
-        if (c >= 0xea && c <= 0xed) return true;
+        if (c >= 0xea && c <= 0xed)
+            return true;
     return false;
 }
 
@@ -43,7 +44,7 @@ TEST_F(UiTexts, AgreeDocumentHoldsFifteenKoreanParagraphs) {
         const assetgen::PlistNode* node = root.find("agree_cotent_" + std::to_string(n));
         ASSERT_NE(node, nullptr) << n;
         EXPECT_TRUE(hasHangul(node->text)) << n;
-        EXPECT_EQ(node->text, agreeParagraphs()[n]) << n;  // survives escaping
+        EXPECT_EQ(node->text, agreeParagraphs()[n]) << n; // survives escaping
     }
     EXPECT_EQ(root.find("agree_cotent_15"), nullptr);
 }
@@ -59,7 +60,8 @@ TEST_F(UiTexts, AgreeCheckReportsAMissingKey) {
 
 TEST_F(UiTexts, ParticleEffectsFollowTheWriterRules) {
     std::set<std::string> textures;
-    for (const auto& image : allUiImages()) textures.insert(image.path);
+    for (const auto& image : allUiImages())
+        textures.insert(image.path);
     const auto effects = allParticles();
     EXPECT_EQ(effects.size(), 6u);
     for (const ParticleDef& def : effects) {
@@ -94,7 +96,7 @@ TEST_F(UiTexts, ParticleEffectsFollowTheWriterRules) {
 TEST_F(UiTexts, ParticleCheckNeedsTheTextureAndTheRequiredKeys) {
     const ParticleDef def = allParticles().front();
     ASSERT_TRUE(assetgen::writeFileAtomic(file("fx.plist"), particlePlistText(def)));
-    EXPECT_NE(verifyParticleFile(file("fx.plist")), "");  // texture not written yet
+    EXPECT_NE(verifyParticleFile(file("fx.plist")), ""); // texture not written yet
     for (const auto& image : allUiImages())
         if (image.path == "effect/" + def.texture) {
             ASSERT_TRUE(writeUiImage(image, file(def.texture)));
@@ -106,4 +108,4 @@ TEST_F(UiTexts, ParticleCheckNeedsTheTextureAndTheRequiredKeys) {
     EXPECT_NE(verifyParticleFile(file("fx.plist")), "");
 }
 
-}  // namespace
+} // namespace

@@ -11,12 +11,12 @@
 namespace assetgen {
 
 struct GenConfig {
-    std::string outDir;       // pack root
-    std::uint64_t seed = 1;   // global seed; every file mixes in its own path (see common/Rng.h)
+    std::string outDir;     // pack root
+    std::uint64_t seed = 1; // global seed; every file mixes in its own path (see common/Rng.h)
 };
 
 struct OutputFile {
-    std::string path;  // relative to the pack root, '/' separated
+    std::string path; // relative to the pack root, '/' separated
     // Other files that make() writes next to `path` (an atlas texture, say).
     // They are required files too; `path` must be written last so that its
     // presence means the whole group is complete.
@@ -36,4 +36,4 @@ struct OutputFile {
 void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config);
 void addUiFiles(std::vector<OutputFile>& files, const GenConfig& config);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -19,17 +19,18 @@ namespace assetgen {
 namespace {
 
 // Runs job(i) for i in [0, count) on `threads` workers.
-template <typename Job>
-void runParallel(std::size_t count, int threads, Job job) {
+template <typename Job> void runParallel(std::size_t count, int threads, Job job) {
     std::atomic<std::size_t> next{0};
     const int workers = std::max(1, std::min<int>(threads, static_cast<int>(count)));
     std::vector<std::thread> pool;
     for (int t = 0; t < workers; ++t) {
         pool.emplace_back([&] {
-            for (std::size_t i = next++; i < count; i = next++) job(i);
+            for (std::size_t i = next++; i < count; i = next++)
+                job(i);
         });
     }
-    for (auto& thread : pool) thread.join();
+    for (auto& thread : pool)
+        thread.join();
 }
 
 std::map<std::string, int> readManifest(const std::string& path) {
@@ -37,11 +38,12 @@ std::map<std::string, int> readManifest(const std::string& path) {
     std::ifstream in(path);
     int version = 0;
     std::string name;
-    while (in >> version >> name) entries[name] = version;
+    while (in >> version >> name)
+        entries[name] = version;
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 PackRunner::PackRunner(GenConfig config, std::vector<OutputFile> files)
     : m_config(std::move(config)), m_files(std::move(files)) {
@@ -51,10 +53,13 @@ PackRunner::PackRunner(GenConfig config, std::vector<OutputFile> files)
 bool PackRunner::upToDate(const OutputFile& file, const std::vector<std::pair<std::string, int>>& manifest) const {
     const auto it = std::lower_bound(manifest.begin(), manifest.end(), std::make_pair(file.path, 0),
                                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (it == manifest.end() || it->first != file.path || it->second != file.version) return false;
-    if (!fileExists(fullPath(file.path))) return false;
+    if (it == manifest.end() || it->first != file.path || it->second != file.version)
+        return false;
+    if (!fileExists(fullPath(file.path)))
+        return false;
     for (const auto& companion : file.companions)
-        if (!fileExists(fullPath(companion))) return false;
+        if (!fileExists(fullPath(companion)))
+            return false;
     return true;
 }
 
@@ -65,7 +70,8 @@ bool PackRunner::build(int threads, bool force) {
 
     std::vector<std::size_t> todo;
     for (std::size_t i = 0; i < m_files.size(); ++i)
-        if (!upToDate(m_files[i], manifest)) todo.push_back(i);
+        if (!upToDate(m_files[i], manifest))
+            todo.push_back(i);
 
     std::vector<char> ok(m_files.size(), 1);
     std::mutex logMutex;
@@ -73,7 +79,8 @@ bool PackRunner::build(int threads, bool force) {
         const OutputFile& file = m_files[todo[k]];
         const std::string path = fullPath(file.path);
         bool made = false;
-        if (makeParentDirs(path) && file.make) made = file.make(path);
+        if (makeParentDirs(path) && file.make)
+            made = file.make(path);
         if (!made) {
             ok[todo[k]] = 0;
             std::lock_guard<std::mutex> lock(logMutex);
@@ -87,15 +94,18 @@ bool PackRunner::build(int threads, bool force) {
     std::map<std::string, int> updated = old;
     bool all = true;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
-        if (ok[i]) updated[m_files[i].path] = m_files[i].version;
+        if (ok[i])
+            updated[m_files[i].path] = m_files[i].version;
         else {
             updated.erase(m_files[i].path);
             all = false;
         }
     }
     std::ostringstream text;
-    for (const auto& [name, version] : updated) text << version << ' ' << name << '\n';
-    if (!writeFileAtomic(manifestPath, text.str())) all = false;
+    for (const auto& [name, version] : updated)
+        text << version << ' ' << name << '\n';
+    if (!writeFileAtomic(manifestPath, text.str()))
+        all = false;
     return all;
 }
 
@@ -104,9 +114,11 @@ std::vector<std::string> PackRunner::verify(int threads) const {
     std::set<std::string> seen;
     std::vector<std::string> duplicates;
     for (const auto& file : m_files) {
-        if (!seen.insert(file.path).second) duplicates.push_back(file.path + ": listed twice");
+        if (!seen.insert(file.path).second)
+            duplicates.push_back(file.path + ": listed twice");
         for (const auto& companion : file.companions)
-            if (!seen.insert(companion).second) duplicates.push_back(companion + ": listed twice");
+            if (!seen.insert(companion).second)
+                duplicates.push_back(companion + ": listed twice");
     }
     runParallel(m_files.size(), threads, [&](std::size_t i) {
         const OutputFile& file = m_files[i];
@@ -124,11 +136,13 @@ std::vector<std::string> PackRunner::verify(int threads) const {
         if (present && file.verify) {
             std::istringstream lines(file.verify(fullPath(file.path)));
             for (std::string line; std::getline(lines, line);)
-                if (!line.empty()) problems[i].push_back(file.path + ": " + line);
+                if (!line.empty())
+                    problems[i].push_back(file.path + ": " + line);
         }
     });
     std::vector<std::string> lines = duplicates;
-    for (auto& list : problems) lines.insert(lines.end(), list.begin(), list.end());
+    for (auto& list : problems)
+        lines.insert(lines.end(), list.begin(), list.end());
     return lines;
 }
 
@@ -145,4 +159,4 @@ void PackRunner::measurePack(const std::string& root, std::uint64_t& bytes, std:
     }
 }
 
-}  // namespace assetgen
+} // namespace assetgen

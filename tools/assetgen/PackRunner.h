@@ -36,4 +36,4 @@ private:
     int m_made = 0;
 };
 
-}  // namespace assetgen
+} // namespace assetgen

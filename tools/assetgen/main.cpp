@@ -35,27 +35,36 @@ std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, con
     return files;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::string outDir, verifyDir, sheetFile, uiSheetFile;
     assetgen::GenConfig config;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool force = false;
-    std::string only;  // path prefix: make or check only those files
-    std::string visionArg;  // of the contact sheet
+    std::string only;      // path prefix: make or check only those files
+    std::string visionArg; // of the contact sheet
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--out" && hasValue) outDir = argv[++i];
-        else if (arg == "--verify" && hasValue) verifyDir = argv[++i];
-        else if (arg == "--contact-sheet" && hasValue) sheetFile = argv[++i];
-        else if (arg == "--ui-sheet" && hasValue) uiSheetFile = argv[++i];
-        else if (arg == "--seed" && hasValue) config.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--jobs" && hasValue) jobs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--only" && hasValue) only = argv[++i];
-        else if (arg == "--vision" && hasValue) visionArg = argv[++i];
-        else if (arg == "--force") force = true;
+        if (arg == "--out" && hasValue)
+            outDir = argv[++i];
+        else if (arg == "--verify" && hasValue)
+            verifyDir = argv[++i];
+        else if (arg == "--contact-sheet" && hasValue)
+            sheetFile = argv[++i];
+        else if (arg == "--ui-sheet" && hasValue)
+            uiSheetFile = argv[++i];
+        else if (arg == "--seed" && hasValue)
+            config.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--jobs" && hasValue)
+            jobs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && hasValue)
+            only = argv[++i];
+        else if (arg == "--vision" && hasValue)
+            visionArg = argv[++i];
+        else if (arg == "--force")
+            force = true;
         else {
             std::fprintf(stderr, "assetgen: unknown or incomplete argument '%s'\n", arg.c_str());
             usage();
@@ -78,8 +87,10 @@ int main(int argc, char** argv) {
         assetgen::pictures::WeakestPatches weakest;
         assetgen::PackRunner runner(config, collect(config, only, &weakest));
         const auto problems = runner.verify(jobs);
-        for (const auto& line : problems) std::printf("%s\n", line.c_str());
-        for (const auto& line : weakest.lines()) std::printf("assetgen: %s\n", line.c_str());
+        for (const auto& line : problems)
+            std::printf("%s\n", line.c_str());
+        for (const auto& line : weakest.lines())
+            std::printf("assetgen: %s\n", line.c_str());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("assetgen: verified %zu files in %.1f s: %zu problem(s)\n", runner.fileCount(), seconds,
                     problems.size());
@@ -95,8 +106,11 @@ int main(int argc, char** argv) {
     std::printf("assetgen: made %d of %zu files in %.1f s on %d threads; pack %llu files, %.1f MB\n",
                 runner.madeCount(), runner.fileCount(), seconds, jobs, static_cast<unsigned long long>(count),
                 static_cast<double>(bytes) / (1024.0 * 1024.0));
-    if (!built) return 1;
-    if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile, vision)) return 1;
-    if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty()) return 1;
+    if (!built)
+        return 1;
+    if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile, vision))
+        return 1;
+    if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty())
+        return 1;
     return 0;
 }

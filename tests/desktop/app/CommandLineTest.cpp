@@ -20,7 +20,8 @@ CommandLine::Environment environmentOf(std::map<std::string, std::string> values
 TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
     DesktopOptions options;
     std::string error;
-    ASSERT_TRUE(CommandLine::parse({}, "/opt/diffaro/bin", environmentOf({{"LANG", "ko_KR.UTF-8"}, {"HOME", "/home/p"}, {"DISPLAY", ":0"}}),
+    ASSERT_TRUE(CommandLine::parse({}, "/opt/diffaro/bin",
+                                   environmentOf({{"LANG", "ko_KR.UTF-8"}, {"HOME", "/home/p"}, {"DISPLAY", ":0"}}),
                                    options, error))
         << error;
     EXPECT_EQ(options.language, 1);
@@ -30,8 +31,8 @@ TEST(CommandLineTest, DefaultsComeFromTheLocaleAndTheProgramsFolder) {
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.headless);
 
-    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"XDG_DATA_HOME", "/data"}, {"LC_ALL", "C"}, {"DISPLAY", ":0"}}), options,
-                                   error));
+    ASSERT_TRUE(CommandLine::parse(
+        {}, "/x", environmentOf({{"XDG_DATA_HOME", "/data"}, {"LC_ALL", "C"}, {"DISPLAY", ":0"}}), options, error));
     EXPECT_EQ(options.dataDir, "/data/diffaro/");
     EXPECT_EQ(options.language, 0) << "the C locale reads as English";
     EXPECT_EQ(options.country, "us");
@@ -51,10 +52,11 @@ TEST(CommandLineTest, RelativeFoldersBecomeAbsolute) {
 
 TEST(CommandLineTest, LocalesGiveTheGamesLanguageIndex) {
     const std::pair<const char*, int> cases[] = {
-        {"ko_KR.UTF-8", 1}, {"ja_JP", 2},  {"zh_TW.UTF-8", 3}, {"zh_CN", 9}, {"pt_BR.UTF-8", 6},
-        {"tr_TR", 15},      {"en_GB", 0},  {"", 0},            {"POSIX", 0}, {"xx_YY", 0},
+        {"ko_KR.UTF-8", 1}, {"ja_JP", 2}, {"zh_TW.UTF-8", 3}, {"zh_CN", 9}, {"pt_BR.UTF-8", 6}, {"tr_TR", 15},
+        {"en_GB", 0},       {"", 0},      {"POSIX", 0},       {"xx_YY", 0},
     };
-    for (const auto& [locale, index] : cases) EXPECT_EQ(CommandLine::languageOfLocale(locale), index) << locale;
+    for (const auto& [locale, index] : cases)
+        EXPECT_EQ(CommandLine::languageOfLocale(locale), index) << locale;
     // Every index has a code the host reads back as the same index.
     for (int index = 0; index < 16; ++index)
         EXPECT_EQ(DesktopHost::languageIndex(CommandLine::languageCode(index)), index) << index;

@@ -20,7 +20,8 @@ protected:
     // The pack's promo folder, its lists pointed at this test's server.
     bool serveSample() {
         fs::path promo = fs::path(assetsDir()) / "promo";
-        if (!fs::exists(promo / "cross.json")) return false;
+        if (!fs::exists(promo / "cross.json"))
+            return false;
         fs::copy(promo / "img", fs::path(m_served) / "img");
         fs::create_directories(fs::path(m_served) / "QuelExtNotify");
         for (const char* name : {"cross.json", "more.json", "QuelExtNotify/ExtNotify.aspx"}) {
@@ -36,7 +37,8 @@ protected:
 };
 
 TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {
-    if (!requireAssets()) return;
+    if (!requireAssets())
+        return;
     ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
     host().setStringResult("cross_getCountry", "us");
 
@@ -62,7 +64,8 @@ TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {
 }
 
 TEST_F(DesktopPromotionTest, NotificationHostAsksForTheNotificationList) {
-    if (!requireAssets()) return;
+    if (!requireAssets())
+        return;
     ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
     host().setStringResult("cross_getCountry", "us");
 
@@ -76,7 +79,8 @@ TEST_F(DesktopPromotionTest, NotificationHostAsksForTheNotificationList) {
               "POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col");
     EXPECT_FALSE(cross->m_bCrossPush);
     ASSERT_EQ(cross->getCrossCnt(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(cross->getCrossPicturePath(i))) << cross->getCrossUrl(i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(fs::exists(cross->getCrossPicturePath(i))) << cross->getCrossUrl(i);
 }
 
 } // namespace

@@ -88,7 +88,9 @@ TEST_F(DrawnHostViewTest, OpenListTakesTouchesAndTheBackKeyUntilClosed) {
 
 TEST_F(DrawnHostViewTest, ChoiceListPicksTheTappedRowOnly) {
     std::vector<int> picks;
-    auto open = [&] { view->showChoices("Invite friends", {"Bob (kr)", "Carol (fr)"}, [&](int row) { picks.push_back(row); }); };
+    auto open = [&] {
+        view->showChoices("Invite friends", {"Bob (kr)", "Carol (fr)"}, [&](int row) { picks.push_back(row); });
+    };
     open();
     ASSERT_TRUE(view->hasChoices());
     engine::Vec2 second = view->choiceCentre(1);

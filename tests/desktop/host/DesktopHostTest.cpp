@@ -123,7 +123,7 @@ TEST_F(DesktopHostTest, CloudCopyTravelsBothWays) {
 
     // Another installation: its local record is replaced by the cloud copy.
     control->savedGame_Save(false);
-    control->savedGameData_Save(eSaveKind_Time_RightNum, 5); // uploads 5 ...
+    control->savedGameData_Save(eSaveKind_Time_RightNum, 5);                         // uploads 5 ...
     writeFile("host/cloud/SavedGame_GameInfo", {{"eSaveKind_Time_RightNum", "90"}}); // ... another device wrote 90
     std::int8_t signIn[2] = {'g', 1};
     doneGooPlayMessage(signIn, 2);
@@ -148,7 +148,8 @@ TEST_F(DesktopHostTest, CloudLoadAnswersLoadedNoCopyOrUnreadable) {
         SCOPED_TRACE(static_cast<int>(c.cloud));
         std::filesystem::remove_all(path("host/cloud"));
         makeHost(); // makes the cloud folder again
-        if (c.cloud == Cloud::Copy) writeFile("host/cloud/SavedGame_GameInfo", {{"eSaveKind_Time_RightNum", "90"}});
+        if (c.cloud == Cloud::Copy)
+            writeFile("host/cloud/SavedGame_GameInfo", {{"eSaveKind_Time_RightNum", "90"}});
         if (c.cloud == Cloud::Unreadable) {
             // A file where the folder should be: listing it fails, even for root.
             std::filesystem::remove_all(path("host/cloud"));
@@ -201,9 +202,8 @@ TEST_F(DesktopHostTest, AnalyticsAndPushTopicsArePersisted) {
 }
 
 TEST_F(DesktopHostTest, DeviceLanguageMapsToTheGameTables) {
-    for (auto [code, index] : {std::pair{"en", 0}, std::pair{"ko", 1}, std::pair{"ja_JP", 2},
-                               std::pair{"zh-TW", 3}, std::pair{"zh", 9}, std::pair{"tr", 15},
-                               std::pair{"xx", 0}}) {
+    for (auto [code, index] : {std::pair{"en", 0}, std::pair{"ko", 1}, std::pair{"ja_JP", 2}, std::pair{"zh-TW", 3},
+                               std::pair{"zh", 9}, std::pair{"tr", 15}, std::pair{"xx", 0}}) {
         EXPECT_EQ(DesktopHost::languageIndex(code), index) << code;
     }
     host->reportDevice();

@@ -8,10 +8,13 @@ using engine::Vec2;
 
 TEST(Geometry, RectContainsPointWithInclusiveEdges) {
     Rect r(10, 20, 30, 40);
-    struct Case { Vec2 p; bool inside; };
+    struct Case {
+        Vec2 p;
+        bool inside;
+    };
     const Case cases[] = {
-        {{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true},
-        {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}, {{20, 19.9f}, false},
+        {{10, 20}, true},      {{40, 60}, true},      {{25, 40}, true},     {{9.99f, 30}, false},
+        {{40.01f, 30}, false}, {{20, 60.01f}, false}, {{20, 19.9f}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;

@@ -8,9 +8,11 @@ TEST(Random, SameSeedGivesSameStream) {
     engine::Random& r = engine::Random::shared();
     r.seed(42);
     std::vector<int> first;
-    for (int i = 0; i < 20; ++i) first.push_back(r.nextInt(0, 1000));
+    for (int i = 0; i < 20; ++i)
+        first.push_back(r.nextInt(0, 1000));
     r.seed(42);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.nextInt(0, 1000), first[i]);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(r.nextInt(0, 1000), first[i]);
 }
 
 TEST(Random, IntegersCoverBothEndsAndStayInRange) {

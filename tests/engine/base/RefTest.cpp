@@ -1,5 +1,5 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 
@@ -84,7 +84,8 @@ TEST(Ref, DrainReleasesObjectsAutoreleasedByDestructors) {
         Chain(int* d, int depth) : m_d(d), m_depth(depth) {}
         ~Chain() override {
             ++*m_d;
-            if (m_depth > 0) (new Chain(m_d, m_depth - 1))->autorelease();
+            if (m_depth > 0)
+                (new Chain(m_d, m_depth - 1))->autorelease();
         }
         int* m_d;
         int m_depth;

@@ -1,7 +1,7 @@
 // The audio engine's backends: SDL_mixer on SDL's dummy device, and the
 // recording stand-in.
-#include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RecordingAudio.h"
 #include "engine/platform/SdlMixerAudio.h"
@@ -99,7 +99,8 @@ TEST_F(SdlMixerAudioTest, MissingFilesAreLoggedAndPlayNothing) {
     EXPECT_EQ(audio.playEffect("sound/none.ogg", false, 1, 0, 1), -1);
     audio.playMusic("sound/none.ogg", true);
     bool logged = false;
-    for (const std::string& line : m_log) logged = logged || line == "AUDIO: cannot find sound/none.ogg";
+    for (const std::string& line : m_log)
+        logged = logged || line == "AUDIO: cannot find sound/none.ogg";
     EXPECT_TRUE(logged);
     audio.stopMusic(false);
 }

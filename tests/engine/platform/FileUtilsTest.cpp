@@ -24,7 +24,8 @@ void writeRaw(const std::string& path, const std::string& text) {
 // Names in folder other than the expected ones (temporary files left behind).
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -133,7 +134,8 @@ TEST_F(FileUtilsTest, WritablePathEndsInSlashAndIsCreatedOnFirstUse) {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
+        if (const char* old = std::getenv(name))
+            m_old = old;
         if (value) {
             ::setenv(name, value, 1);
         } else {
@@ -196,10 +198,10 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndLog) {
     writeRaw(base + "plain", "I am a file");
     files->createDirectory(base + "folder");
     const std::string targets[] = {
-        base + "folder",          // the target is a folder
-        base + "missing/x.txt",   // the parent does not exist
-        base + "plain/x.txt",     // the parent is a file
-        base + "trailing/",       // not a file name
+        base + "folder",        // the target is a folder
+        base + "missing/x.txt", // the parent does not exist
+        base + "plain/x.txt",   // the parent is a file
+        base + "trailing/",     // not a file name
     };
     for (const std::string& target : targets) {
         platformtest::LogCapture log;

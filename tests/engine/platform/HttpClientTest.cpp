@@ -18,7 +18,9 @@ using testsupport::LoopbackHttpServer;
 
 namespace {
 
-std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Stands in for the director: tasks posted from the worker wait here until
 // the test thread, playing the main thread, runs them.
@@ -34,8 +36,7 @@ public:
     // Waits for at least count posted tasks; a guard against hanging, not a speed check.
     bool waitFor(std::size_t count, double seconds = 20) {
         std::unique_lock lock(m_mutex);
-        return m_posted.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [&] { return m_tasks.size() >= count; });
+        return m_posted.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_tasks.size() >= count; });
     }
     std::size_t size() {
         std::lock_guard lock(m_mutex);
@@ -47,7 +48,8 @@ public:
             std::lock_guard lock(m_mutex);
             tasks.swap(m_tasks);
         }
-        for (auto& task : tasks) task();
+        for (auto& task : tasks)
+            task();
     }
 
 private:
@@ -214,7 +216,8 @@ TEST(HttpClientLifetime, DestroyingTheClientMidRequestIsClean) {
     {
         HttpClient client;
         client.setPoster(mainThread.poster());
-        for (int i = 0; i < 4; ++i) client.get(server.url("/hang"), [&](const HttpResponse&) { called = true; });
+        for (int i = 0; i < 4; ++i)
+            client.get(server.url("/hang"), [&](const HttpResponse&) { called = true; });
         ASSERT_TRUE(server.waitForRequests(4, 20));
     }
     mainThread.drain();

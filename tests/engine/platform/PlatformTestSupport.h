@@ -16,7 +16,8 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "diffaro-platform-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern + "/";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern + "/";
     }
     ~TempDir() {
         std::error_code ignored;
@@ -47,7 +48,8 @@ public:
     bool contains(const std::string& fragment) {
         std::lock_guard lock(m_mutex);
         for (const std::string& line : m_lines) {
-            if (line.find(fragment) != std::string::npos) return true;
+            if (line.find(fragment) != std::string::npos)
+                return true;
         }
         return false;
     }

@@ -20,10 +20,12 @@ namespace {
 std::optional<std::string> runPython(const std::string& scriptPath) {
     std::string command = "python3 '" + scriptPath + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
+    if (!pipe)
+        return std::nullopt;
     std::string output;
     char buffer[4096];
-    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
+    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, count);
     int status = ::pclose(pipe);
     if (status != 0) {
         ADD_FAILURE() << "python3 failed:\n" << output;
@@ -32,7 +34,9 @@ std::optional<std::string> runPython(const std::string& scriptPath) {
     return output;
 }
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class PlistInteropTest : public ::testing::Test {
 protected:
@@ -97,7 +101,8 @@ TEST_F(PlistInteropTest, EngineReadsWhatPlistlibWrites) {
     ASSERT_TRUE(runPython(script).has_value());
 
     Value::Bytes bytes;
-    for (int i = 0; i < 200; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 200; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i));
     ValueMap expected{
         {"korean", Value("다른 그림 찾기")},
         {"japanese", Value("間違い探し")},

@@ -97,8 +97,8 @@ TEST(Plist, RealsAreWrittenShortestWithoutExponent) {
         double value;
         const char* text;
     };
-    for (const Case& c : {Case{0.5, "0.5"}, Case{-1.0, "-1"}, Case{1e-7, "0.0000001"}, Case{1e21, "1000000000000000000000"},
-                          Case{0.1 + 0.2, "0.30000000000000004"}}) {
+    for (const Case& c : {Case{0.5, "0.5"}, Case{-1.0, "-1"}, Case{1e-7, "0.0000001"},
+                          Case{1e21, "1000000000000000000000"}, Case{0.1 + 0.2, "0.30000000000000004"}}) {
         std::string text = serializePlist(Value(c.value));
         EXPECT_NE(text.find(std::string("<real>") + c.text + "</real>"), std::string::npos) << text;
     }
@@ -113,10 +113,10 @@ TEST(Plist, WriterRefusesControlCharactersXmlCannotCarry) {
 }
 
 TEST(Plist, ReaderDecodesEntitiesReferencesAndCdata) {
-    std::optional<Value> read = parsePlist(document(
-        "<dict><key>a</key><string>&lt;&gt;&amp;&quot;&apos; &#65;&#x48;&#xAC00;</string>"
-        "<key>b</key><string><![CDATA[<raw> & text]]></string>"
-        "<key>c</key><string>x\r\ny\rz</string></dict>"));
+    std::optional<Value> read =
+        parsePlist(document("<dict><key>a</key><string>&lt;&gt;&amp;&quot;&apos; &#65;&#x48;&#xAC00;</string>"
+                            "<key>b</key><string><![CDATA[<raw> & text]]></string>"
+                            "<key>c</key><string>x\r\ny\rz</string></dict>"));
     ASSERT_TRUE(read.has_value());
     const ValueMap& map = read->asValueMap();
     EXPECT_EQ(map.at("a").asString(), "<>&\"' AH\xEA\xB0\x80");
@@ -172,24 +172,24 @@ TEST(Plist, MalformedOrTruncatedDocumentsGiveNothing) {
         "",
         "   \n",
         "not xml at all",
-        "<plist><dict><key>a</key><string>1</string></dict>",     // unclosed plist
+        "<plist><dict><key>a</key><string>1</string></dict>",        // unclosed plist
         "<plist><dict><key>a</key><string>1</strin></dict></plist>", // mismatched tag
-        "<plist></plist>",                                        // no root value
-        "<plist><string>a</string><string>b</string></plist>",   // two root values
-        "<plist><dict><key>a</key></dict></plist>",               // key without value
-        "<plist><dict><string>a</string></dict></plist>",         // value without key
+        "<plist></plist>",                                           // no root value
+        "<plist><string>a</string><string>b</string></plist>",       // two root values
+        "<plist><dict><key>a</key></dict></plist>",                  // key without value
+        "<plist><dict><string>a</string></dict></plist>",            // value without key
         "<plist><dict><key>a</key><key>b</key><true/></dict></plist>",
-        "<plist><dict>stray<key>a</key><true/></dict></plist>",   // text between elements
+        "<plist><dict>stray<key>a</key><true/></dict></plist>", // text between elements
         "<plist><array><key>a</key></array></plist>",
-        "<plist><string>a<b/></string></plist>",                  // element inside a leaf
+        "<plist><string>a<b/></string></plist>", // element inside a leaf
         "<plist><integer>12abc</integer></plist>",
-        "<plist><integer>9223372036854775808</integer></plist>",  // out of range
+        "<plist><integer>9223372036854775808</integer></plist>", // out of range
         "<plist><real>1.2.3</real></plist>",
         "<plist><real>1e999</real></plist>",
         "<plist><data>A</data></plist>",
         "<plist><data>AA=A</data></plist>",
         "<plist><data>AB$C</data></plist>",
-        "<dict><key>a</key><true/></dict>",                       // no plist element
+        "<dict><key>a</key><true/></dict>", // no plist element
         "<plist><true/></plist><plist><true/></plist>",
         "<plist><true/></plist>trailing",
         "bplist00\x01\x02",
@@ -198,7 +198,8 @@ TEST(Plist, MalformedOrTruncatedDocumentsGiveNothing) {
         "<!DOCTYPE plist [<!ENTITY boom \"boom\">]><plist><string>&boom;</string></plist>",
     };
     platformtest::LogCapture log;
-    for (const char* text : cases) EXPECT_FALSE(parsePlist(std::string(text)).has_value()) << text;
+    for (const char* text : cases)
+        EXPECT_FALSE(parsePlist(std::string(text)).has_value()) << text;
     // Every cut of a valid file is refused; none yields part of the dictionary.
     for (std::size_t cut = 0; cut + 1 < full.size(); ++cut) {
         std::optional<Value> read = parsePlist(full.substr(0, cut));
@@ -237,8 +238,10 @@ TEST(Plist, WhitespaceIsKeptInStringsAndIgnoredBetweenElements) {
 
 TEST(Plist, HostileNestingIsRefused) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "<array>";
-    for (int i = 0; i < 100000; ++i) deep += "</array>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</array>";
     EXPECT_FALSE(parsePlist(document(deep)).has_value());
 }
 

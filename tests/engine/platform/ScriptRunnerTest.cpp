@@ -1,8 +1,8 @@
+#include "engine/platform/ScriptRunner.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/ScriptRunner.h"
 #include "engine/platform/TouchInput.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ protected:
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
         auto* keys = engine::EventListenerKeyboard::create();
         keys->onKeyReleased = [this](engine::KeyCode key) {
-            if (key == engine::KeyCode::Back) m_events.push_back("back");
+            if (key == engine::KeyCode::Back)
+                m_events.push_back("back");
         };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
         Director::getInstance()->runWithScene(scene);
@@ -59,8 +60,8 @@ TEST_F(ScriptRunnerTest, TapDeliversBeganAndEndedAtThePoint) {
     ASSERT_TRUE(runner.runLine("touch-down 10 20", error)) << error;
     ASSERT_TRUE(runner.runLine("touch-up 30 40", error)) << error;
     ASSERT_TRUE(runner.runLine("key back", error)) << error;
-    EXPECT_EQ(m_events, (std::vector<std::string>{"began 640,360", "ended 640,360", "began 10,20", "ended 30,40",
-                                                  "back"}));
+    EXPECT_EQ(m_events,
+              (std::vector<std::string>{"began 640,360", "ended 640,360", "began 10,20", "ended 30,40", "back"}));
 }
 
 // The one way touches are injected: each phase reaches its own callback, with the finger and

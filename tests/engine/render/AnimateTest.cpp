@@ -15,13 +15,15 @@ protected:
         writeSolidImage("strip.png", 30, 10, kWhite);
         Texture* strip = TextureCache::getInstance()->addImage("strip.png");
         ASSERT_NE(strip, nullptr);
-        for (int i = 0; i < 3; ++i) m_frames.push_back(SpriteFrame::create(strip, Rect(10.0f * i, 0, 10, 10)));
+        for (int i = 0; i < 3; ++i)
+            m_frames.push_back(SpriteFrame::create(strip, Rect(10.0f * i, 0, 10, 10)));
         m_sprite = Sprite::createWithSpriteFrame(m_frames[0]);
         m_scene->addChild(m_sprite);
     }
     int shownFrame() const {
         for (std::size_t i = 0; i < m_frames.size(); ++i)
-            if (m_sprite->isFrameDisplayed(m_frames[i])) return static_cast<int>(i);
+            if (m_sprite->isFrameDisplayed(m_frames[i]))
+                return static_cast<int>(i);
         return -1;
     }
     std::vector<SpriteFrame*> m_frames;

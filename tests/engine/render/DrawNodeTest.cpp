@@ -36,7 +36,8 @@ TEST_F(DrawNodeTest, ConcavePolygonLeavesItsNotchEmpty) {
         SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
         m_scene->removeAllChildren();
         std::vector<Vec2> points(std::begin(counterClockwise), std::end(counterClockwise));
-        if (reversed) std::reverse(points.begin(), points.end());
+        if (reversed)
+            std::reverse(points.begin(), points.end());
         DrawNode* node = addNode();
         node->drawPolygon(points.data(), static_cast<int>(points.size()), kRedF, 2, kGreenF);
         render();

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"Empty", "", {}}, RunCase{"OneFace", "Rival 42", {{0, "Rival 42"}}},
         RunCase{"SpacesStayWithTheRunBefore", "김 สม 🎮", {{1, "김 "}, {2, "สม "}, {3, "🎮"}}},
-        RunCase{"LeadingSpacesJoinTheFirstRun", "  김", {{1, "  김"}}},
-        RunCase{"OnlySpaces", " \t", {{0, " \t"}}},
+        RunCase{"LeadingSpacesJoinTheFirstRun", "  김", {{1, "  김"}}}, RunCase{"OnlySpaces", " \t", {{0, " \t"}}},
         // Thai marks are in the Thai range but never start a run of their own, whatever their face.
         RunCase{"MarksStayWithTheirConsonant", "Aกี้", {{0, "A"}, {2, "กี้"}}},
         // The variation selector and the joiner of an emoji sequence stay in the emoji run.

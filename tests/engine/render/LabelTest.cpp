@@ -147,18 +147,23 @@ TEST_P(LabelFallback, EveryCharacterComesFromAFaceWithItsGlyph) {
     EXPECT_GT(ink.maxX - 100, size.width * 0.8f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LabelFallback,
-    ::testing::Values(FallbackCase{"Latin", "Rival 42", 1}, FallbackCase{"Korean", "김민준", 1},
-                      FallbackCase{"Thai", "สมชาย", 1}, FallbackCase{"Japanese", "山田たろう", 1},
-                      FallbackCase{"Emoji", "🎮😀", 1}, FallbackCase{"LatinAndEmoji", "Kim 🎮", 2},
-                      FallbackCase{"KoreanAndEmoji", "김민준 🎮", 2},
-                      FallbackCase{"KoreanThaiEmoji", "김민준 สมชาย 🎮", 3},
-                      FallbackCase{"ThaiAndJapanese", "สมชาย 山田", 2},
-                      FallbackCase{"InvalidByte", "ab\xFF" "cd", 1},
-                      FallbackCase{"UnpairedSurrogate", "x\xED\xA0\x80y", 1},
-                      FallbackCase{"InvalidByteInThai", "สม\xC3" "ชาย 🎮", 3}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, LabelFallback,
+                         ::testing::Values(FallbackCase{"Latin", "Rival 42", 1}, FallbackCase{"Korean", "김민준", 1},
+                                           FallbackCase{"Thai", "สมชาย", 1}, FallbackCase{"Japanese", "山田たろう", 1},
+                                           FallbackCase{"Emoji", "🎮😀", 1}, FallbackCase{"LatinAndEmoji", "Kim 🎮", 2},
+                                           FallbackCase{"KoreanAndEmoji", "김민준 🎮", 2},
+                                           FallbackCase{"KoreanThaiEmoji", "김민준 สมชาย 🎮", 3},
+                                           FallbackCase{"ThaiAndJapanese", "สมชาย 山田", 2},
+                                           FallbackCase{"InvalidByte",
+                                                        "ab\xFF"
+                                                        "cd",
+                                                        1},
+                                           FallbackCase{"UnpairedSurrogate", "x\xED\xA0\x80y", 1},
+                                           FallbackCase{"InvalidByteInThai",
+                                                        "สม\xC3"
+                                                        "ชาย 🎮",
+                                                        3}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(LabelTest, LettersKeepTheirFaceBesideEmoji) {
     for (const char* letters : {"Ana", "김민준", "สมชาย"}) {
@@ -194,8 +199,8 @@ TEST_F(LabelTest, FallbackChoiceIsTheSameEveryTime) {
 
 TEST_F(LabelTest, FallbackRunsWrapTabAndAlign) {
     // A wrapped mixed text: every line's runs still have their glyphs, and the lines fit the width.
-    Label* wrapped = place(Label::createWithSystemFont("Kim 🎮 สมชาย 김민준 🎮🎮 สวัสดีครับ", "Helvetica", 28,
-                                                       Size(180, 0), TextHAlignment::Right),
+    Label* wrapped = place(Label::createWithSystemFont("Kim 🎮 สมชาย 김민준 🎮🎮 สวัสดีครับ", "Helvetica", 28, Size(180, 0),
+                                                       TextHAlignment::Right),
                            Vec2(100, 200));
     EXPECT_GE(wrapped->getStringNumLines(), 2);
     for (const std::string& problem : testsupport::charactersWithoutGlyph(*wrapped))

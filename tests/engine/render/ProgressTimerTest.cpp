@@ -23,7 +23,8 @@ protected:
     static std::vector<Vec2> quadrant(int dx, int dy) {
         std::vector<Vec2> points;
         for (float a : {15.0f, 50.0f, 85.0f})
-            for (float b : {15.0f, 50.0f, 85.0f}) points.push_back(Vec2(640 + dx * a, 360 + dy * b));
+            for (float b : {15.0f, 50.0f, 85.0f})
+                points.push_back(Vec2(640 + dx * a, 360 + dy * b));
         return points;
     }
 };
@@ -55,11 +56,8 @@ TEST_F(ProgressTimerTest, RadialSweepGrowsWithThePercentage) {
         bool topRight, bottomRight, bottomLeft, topLeft;
     };
     const Case cases[] = {
-        {0, false, false, false, false},
-        {50, true, true, false, false},
-        {75, true, true, true, false},
-        {100, true, true, true, true},
-        {150, true, true, true, true}, // clamped
+        {0, false, false, false, false}, {50, true, true, false, false}, {75, true, true, true, false},
+        {100, true, true, true, true},   {150, true, true, true, true}, // clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("percentage " + std::to_string(c.percentage));
@@ -154,7 +152,9 @@ TEST_F(ProgressTimerTest, ProgressActionOnAnotherNodeDoesNothing) {
     EXPECT_TRUE(logged("not a progress timer"));
 }
 
-TEST_F(ProgressTimerTest, NeedsASprite) { EXPECT_EQ(ProgressTimer::create(nullptr), nullptr); }
+TEST_F(ProgressTimerTest, NeedsASprite) {
+    EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+}
 
 } // namespace
 } // namespace engine::testing

@@ -15,11 +15,11 @@ namespace engine {
 namespace {
 
 enum class Shape {
-    SoftDisc,   // opaque middle, soft round edge
-    HoledDisc,  // the same with one barely clear texel beside the middle
-    Ring,       // clear middle: nothing to skip
-    Frame,      // opaque rectangle, one partial column through it, clear border
-    Band,       // a soft slanted band between clear sides, as a shine over a title
+    SoftDisc,  // opaque middle, soft round edge
+    HoledDisc, // the same with one barely clear texel beside the middle
+    Ring,      // clear middle: nothing to skip
+    Frame,     // opaque rectangle, one partial column through it, clear border
+    Band,      // a soft slanted band between clear sides, as a shine over a title
 };
 
 // width x height RGBA32 texels of shape.
@@ -74,12 +74,16 @@ const Case kCases[] = {
     {"scaled up smoothly", 67, 65, Shape::SoftDisc, true, {0, 0, 67, 65}, {5.5f, 3.25f, 131, 97}, kWhite},
     {"scaled down hard", 121, 119, Shape::SoftDisc, false, {0, 0, 121, 119}, {12, 6, 73, 67}, kWhite},
     {"part of the picture", 101, 99, Shape::SoftDisc, true, {13.5f, 9, 70, 71}, {20, 10, 96, 90}, kWhite},
-    {"off the target's edges", 81, 77, Shape::SoftDisc, true, {0, 0, 81, 77}, {-30.5f, 60, 120, 111},
-     kWhite},
-    {"coloured opaque tint", 81, 77, Shape::SoftDisc, false, {0, 0, 81, 77}, {30, 20, 81, 77},
+    {"off the target's edges", 81, 77, Shape::SoftDisc, true, {0, 0, 81, 77}, {-30.5f, 60, 120, 111}, kWhite},
+    {"coloured opaque tint",
+     81,
+     77,
+     Shape::SoftDisc,
+     false,
+     {0, 0, 81, 77},
+     {30, 20, 81, 77},
      Color4B{200, 120, 40, 255}},
-    {"faded tint", 81, 77, Shape::SoftDisc, false, {0, 0, 81, 77}, {30, 20, 81, 77},
-     Color4B{255, 255, 255, 200}},
+    {"faded tint", 81, 77, Shape::SoftDisc, false, {0, 0, 81, 77}, {30, 20, 81, 77}, Color4B{255, 255, 255, 200}},
     {"hole beside the middle", 81, 77, Shape::HoledDisc, true, {0, 0, 81, 77}, {30, 20, 90, 80}, kWhite},
     {"clear middle", 81, 77, Shape::Ring, false, {0, 0, 81, 77}, {30, 20, 81, 77}, kWhite},
     {"partial column", 71, 69, Shape::Frame, true, {0, 0, 71, 69}, {40.5f, 15, 100, 88}, kWhite},
@@ -151,15 +155,14 @@ TEST(RasterInteriorTest, ClearMarginsOfAMovingCopyNeverHideItsChange) {
     for (const Move& move : kMoves) {
         SCOPED_TRACE(move.name);
         std::vector<std::uint8_t> first = picture(81, 77, move.shape);
-        std::vector<std::uint8_t> second = picture(81, 77, move.from.x == move.to.x && move.from.y == move.to.y
-                                                               ? Shape::SoftDisc
-                                                               : move.shape);
+        std::vector<std::uint8_t> second =
+            picture(81, 77, move.from.x == move.to.x && move.from.y == move.to.y ? Shape::SoftDisc : move.shape);
         RasterImage firstImage{first.data(), 81, 77, 81 * 4, move.smooth, false};
         RasterImage secondImage{second.data(), 81, 77, 81 * 4, move.smooth, false};
         auto frame = [&](SoftwareRasterizer& raster, const RasterImage& image, const RasterRect& at) {
             raster.beginFrame();
-            raster.copyRect(backdrop, RasterRect{0, 0, 16, 16}, RasterRect{0, 0, kWidth, kHeight}, false, false,
-                            kWhite, RasterBlend::Normal);
+            raster.copyRect(backdrop, RasterRect{0, 0, 16, 16}, RasterRect{0, 0, kWidth, kHeight}, false, false, kWhite,
+                            RasterBlend::Normal);
             raster.copyRect(image, RasterRect{0, 0, 81, 77}, at, false, false, Color4B{255, 230, 200, 210},
                             RasterBlend::Additive);
             raster.copyRect(image, RasterRect{0, 0, 81, 77}, at, false, false, kWhite, RasterBlend::Normal);

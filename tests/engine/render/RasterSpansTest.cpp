@@ -64,7 +64,7 @@ struct Tint {
 };
 
 const Tint kTints[] = {
-    {"white", 0xffffffffu}, {"coloured", 0xff80c040u}, {"half clear", 0x80ffffffu},
+    {"white", 0xffffffffu},          {"coloured", 0xff80c040u}, {"half clear", 0x80ffffffu},
     {"faint coloured", 0x11ff2080u}, {"clear", 0x00ffffffu},
 };
 
@@ -107,8 +107,12 @@ std::vector<std::uint32_t> paint(SpanFunction span, int length, const Sampler& s
 // ones, against the per-pixel loop.
 TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     std::vector<std::uint32_t> texels = picture();
-    Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()), kPictureWidth * 4, 0, 0,
-                    kPictureWidth - 1, kPictureHeight - 1};
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()),
+                    kPictureWidth * 4,
+                    0,
+                    0,
+                    kPictureWidth - 1,
+                    kPictureHeight - 1};
     // The same rows with the sampler held to an inner part of the picture (a frame in an atlas).
     Sampler framed = sampler;
     framed.minX = 1;
@@ -129,8 +133,12 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     std::vector<std::uint32_t> wideTexels(static_cast<std::size_t>(kWideWidth) * kPictureHeight);
     for (std::size_t i = 0; i < wideTexels.size(); ++i)
         wideTexels[i] = texels[i / kWideWidth * kPictureWidth + i % kWideWidth % kPictureWidth];
-    Sampler widePicture{reinterpret_cast<const std::uint8_t*>(wideTexels.data()), kWideWidth * 4, 0, 0,
-                        kWideWidth - 1, kPictureHeight - 1};
+    Sampler widePicture{reinterpret_cast<const std::uint8_t*>(wideTexels.data()),
+                        kWideWidth * 4,
+                        0,
+                        0,
+                        kWideWidth - 1,
+                        kPictureHeight - 1};
     const bool wideAtStart = wideSpans();
     for (bool wide : {true, false})
         for (const Sampler* bounds : {&sampler, &framed, &longRowed, &widePicture})
@@ -168,8 +176,9 @@ TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
                 state.color = colour.argb;
                 SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
                              " pixels");
-                EXPECT_EQ(paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
-                          paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
+                EXPECT_EQ(
+                    paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
+                    paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
             }
 }
 

@@ -50,7 +50,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
-            if (c == '/') c = '_';
+            if (c == '/')
+                c = '_';
         m_dir = std::filesystem::temp_directory_path() / ("diffaro_render_" + std::to_string(getpid())) / name;
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
@@ -126,7 +127,8 @@ protected:
 
     bool logged(const std::string& fragment) const {
         for (const std::string& line : m_logLines)
-            if (line.find(fragment) != std::string::npos) return true;
+            if (line.find(fragment) != std::string::npos)
+                return true;
         return false;
     }
 

@@ -9,7 +9,9 @@ namespace {
 
 using RendererTest = RenderTest;
 
-Vertex corner(float x, float y, Color4B color) { return Vertex{Vec2(x, y), color, Vec2()}; }
+Vertex corner(float x, float y, Color4B color) {
+    return Vertex{Vec2(x, y), color, Vec2()};
+}
 
 void solidQuad(Renderer& renderer, const Rect& r, Color4B color, BlendMode blend = BlendMode::Normal) {
     Vertex corners[4] = {corner(r.getMinX(), r.getMinY(), color), corner(r.getMaxX(), r.getMinY(), color),
@@ -63,8 +65,8 @@ TEST_F(RendererTest, BlendModesMixStraightAlpha) {
         solidQuad(*m_renderer, Rect(100, 100, 50, 50), c.source, c.blend);
         m_renderer->endFrame();
         Color4B got = pixel(125, 125);
-        EXPECT_TRUE(sameColor(got, c.expected)) << "blend " << static_cast<int>(c.blend) << " source "
-                                                << describe(c.source) << ": got " << describe(got);
+        EXPECT_TRUE(sameColor(got, c.expected))
+            << "blend " << static_cast<int>(c.blend) << " source " << describe(c.source) << ": got " << describe(got);
     }
 }
 

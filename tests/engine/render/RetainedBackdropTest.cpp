@@ -40,7 +40,8 @@ struct Picture {
                 auto alpha = soft ? static_cast<std::uint32_t>(std::clamp(1.3f - across, 0.0f, 1.0f) * 255) : 255u;
                 auto r = static_cast<std::uint32_t>((x * 7 + y * 3 + seed * 40) & 255);
                 auto g = static_cast<std::uint32_t>((x * 3 ^ y * 5) & 255);
-                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = (alpha << 24) | (r << 16) | (g << 8) | 160u;
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                    (alpha << 24) | (r << 16) | (g << 8) | 160u;
             }
         image =
             RasterImage{reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, true, !soft};

@@ -18,14 +18,18 @@ protected:
     // centre magenta.
     void writePatch() {
         writeImage("panel.png", 52, 52, [](int x, int y) {
-            if (x < 2 || y < 2 || x >= 50 || y >= 50) return kOrange;
+            if (x < 2 || y < 2 || x >= 50 || y >= 50)
+                return kOrange;
             int u = x - 2;
             int v = y - 2;
             int column = u < 18 ? 0 : u < 30 ? 1 : 2;
             int row = v < 18 ? 0 : v < 30 ? 1 : 2;
-            if (row == 1 && column == 1) return kMagenta;
-            if (row == 1 || column == 1) return kCyan;
-            if (row == 0) return column == 0 ? kRed : kGreen;
+            if (row == 1 && column == 1)
+                return kMagenta;
+            if (row == 1 || column == 1)
+                return kCyan;
+            if (row == 0)
+                return column == 0 ? kRed : kGreen;
             return column == 0 ? kBlue : kYellow;
         });
     }

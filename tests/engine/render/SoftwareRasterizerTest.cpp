@@ -50,8 +50,8 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 Color4B c = colorAt(x, y);
-                std::uint32_t argb = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) |
-                                     (std::uint32_t{c.g} << 8) | c.b;
+                std::uint32_t argb =
+                    (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
                 std::memcpy(&m_pixels[static_cast<std::size_t>(y * width + x) * 4], &argb, 4);
                 opaque = opaque && c.a == 255;
             }

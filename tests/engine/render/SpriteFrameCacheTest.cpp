@@ -30,8 +30,7 @@ protected:
                "<key>sourceSize</key><string>{600,600}</string></dict>";
     }
     static std::string frameV3(const std::string& name, const std::string& aliases = "") {
-        return "<key>" + name +
-               "</key><dict><key>aliases</key><array>" + aliases +
+        return "<key>" + name + "</key><dict><key>aliases</key><array>" + aliases +
                "</array><key>spriteOffset</key><string>{-160,70}</string>"
                "<key>spriteSize</key><string>{80,60}</string><key>spriteSourceSize</key><string>{600,600}</string>"
                "<key>textureRect</key><string>{{2,2},{80,60}}</string><key>textureRotated</key><false/></dict>";
@@ -72,7 +71,8 @@ TEST_F(SpriteFrameCacheTest, GuessesTheFormatWhenMetadataLacksIt) {
                                 "<key>originalWidth</key><integer>600</integer>"
                                 "<key>originalHeight</key><integer>600</integer></dict>",
                                 noFormat));
-    for (const char* file : {"v2.plist", "v3.plist", "v0.plist"}) EXPECT_TRUE(cache()->addSpriteFramesWithFile(file));
+    for (const char* file : {"v2.plist", "v3.plist", "v0.plist"})
+        EXPECT_TRUE(cache()->addSpriteFramesWithFile(file));
     for (const char* name : {"a.png", "b.png", "c.png"}) {
         SCOPED_TRACE(name);
         expectWorkedExample(cache()->getSpriteFrameByName(name));
@@ -130,8 +130,8 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasAddsNothing) {
         {"no frames",
          "<plist version=\"1.0\"><dict><key>metadata</key><dict>" + metadata(2, "diffs.png") + "</dict></dict></plist>",
          "has no frames dictionary"},
-        {"frames not a dict",
-         "<plist version=\"1.0\"><dict><key>frames</key><array/></dict></plist>", "has no frames dictionary"},
+        {"frames not a dict", "<plist version=\"1.0\"><dict><key>frames</key><array/></dict></plist>",
+         "has no frames dictionary"},
         {"bad rect", plist(good + frameV2("bad.png", "{{2,2},{80}}"), metadata(2, "diffs.png")), "malformed keys"},
         {"rect with junk", plist(good + frameV2("bad.png", "{{2,2},{80,60}}x"), metadata(2, "diffs.png")),
          "malformed keys"},
@@ -139,7 +139,8 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasAddsNothing) {
          "malformed keys"},
         {"negative size", plist(good + frameV2("bad.png", "{{2,2},{-80,60}}"), metadata(2, "diffs.png")),
          "malformed keys"},
-        {"frame not a dict", plist(good + "<key>bad.png</key><string>{{2,2},{80,60}}</string>", metadata(2, "diffs.png")),
+        {"frame not a dict",
+         plist(good + "<key>bad.png</key><string>{{2,2},{80,60}}</string>", metadata(2, "diffs.png")),
          "is not a dictionary"},
         {"unknown format", plist(good, metadata(7, "diffs.png")), "unsupported format"},
         {"no texture", plist(good, metadata(2, "nowhere.png")), "its texture cannot be loaded"},
@@ -160,8 +161,8 @@ TEST_F(SpriteFrameCacheTest, MalformedAtlasAddsNothing) {
 TEST_F(SpriteFrameCacheTest, DuplicateNamesKeepTheFirstFrame) {
     writeAtlasImage("diffs.png");
     writeText("first.plist", plist(frameV2("same.png"), metadata(2, "diffs.png")));
-    writeText("second.plist", plist(frameV2("same.png", "{{100,100},{80,60}}") + frameV2("other.png"),
-                                    metadata(2, "diffs.png")));
+    writeText("second.plist",
+              plist(frameV2("same.png", "{{100,100},{80,60}}") + frameV2("other.png"), metadata(2, "diffs.png")));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("first.plist"));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("second.plist"));
     EXPECT_EQ(cache()->getSpriteFrameByName("same.png")->getRect(), Rect(2, 2, 80, 60));
@@ -228,8 +229,7 @@ TEST_F(SpriteFrameCacheTest, WarnsAboutFramesThatBreakTheAtlasRules) {
 
 TEST_F(SpriteFrameCacheTest, HugeNumbersAreClampedAndLogged) {
     writeAtlasImage("diffs.png");
-    writeText("huge.plist", plist(frameV2("wide.png", "{{1e30,2},{3e38,60}}", "{-1e20,70}"),
-                                  metadata(2, "diffs.png")));
+    writeText("huge.plist", plist(frameV2("wide.png", "{{1e30,2},{3e38,60}}", "{-1e20,70}"), metadata(2, "diffs.png")));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("huge.plist"));
     SpriteFrame* frame = cache()->getSpriteFrameByName("wide.png");
     ASSERT_NE(frame, nullptr);

@@ -35,11 +35,8 @@ TEST_F(SpriteTest, LandsWhereItsAnchorSays) {
         Vec2 bottomLeft;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, {350, 270}},
-        {{0, 0}, {400, 300}},
-        {{1, 1}, {300, 240}},
-        {{0, 1}, {400, 240}},
-        {{0.25f, 0.75f}, {375, 255}},
+        {{0.5f, 0.5f}, {350, 270}}, {{0, 0}, {400, 300}},         {{1, 1}, {300, 240}},
+        {{0, 1}, {400, 240}},       {{0.25f, 0.75f}, {375, 255}},
     };
     for (const Case& c : cases) {
         m_scene->removeAllChildren();
@@ -101,7 +98,8 @@ TEST_F(SpriteTest, RotatedFrameIsSampledUpright) {
     writeImage("atlas.png", 64, 64, [](int x, int y) {
         int u = y - 6;
         int v = 20 - 1 - (x - 4);
-        if (u < 0 || u >= 40 || v < 0 || v >= 20) return Color4B{255, 0, 255, 255};
+        if (u < 0 || u >= 40 || v < 0 || v >= 20)
+            return Color4B{255, 0, 255, 255};
         return quadrantColor(u, v);
     });
     Texture* atlas = TextureCache::getInstance()->addImage("atlas.png");
@@ -135,9 +133,9 @@ TEST_F(SpriteTest, TrimmedFrameLandsAtItsOffsetInsideItsUntrimmedBox) {
     render();
     Vec2 patch(340 + 100, 60 + 340);
     expectPixels({patch + Vec2(1, 1), patch + Vec2(78, 58), patch + Vec2(40, 30)}, kGreen, "patch");
-    expectPixels({patch + Vec2(-2, 30), patch + Vec2(82, 30), patch + Vec2(40, -2), patch + Vec2(40, 62),
-                  Vec2(640, 360)},
-                 kBlack, "outside the patch");
+    expectPixels(
+        {patch + Vec2(-2, 30), patch + Vec2(82, 30), patch + Vec2(40, -2), patch + Vec2(40, 62), Vec2(640, 360)},
+        kBlack, "outside the patch");
 }
 
 TEST_F(SpriteTest, ColourAndOpacityTintTheTexture) {

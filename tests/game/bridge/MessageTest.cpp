@@ -87,7 +87,8 @@ TEST_F(MessageTest, OpponentLeavingDependsOnKindAndOrder) {
         EXPECT_EQ(host().requests(), c.requests);
         std::vector<std::string> toasts;
         for (const std::string& line : host().lines())
-            if (line.find("doMsgToast") != std::string::npos) toasts.push_back(line);
+            if (line.find("doMsgToast") != std::string::npos)
+                toasts.push_back(line);
         if (c.toast)
             EXPECT_EQ(toasts, std::vector<std::string>{toastLine(eNationWord_EnemyExitToast)});
         else
@@ -105,8 +106,8 @@ TEST_F(MessageTest, RematchToastOnlyOnTheResult) {
     control->m_tGameOrder = eGameOrder_Result;
     send('r');
     EXPECT_EQ(host().lines(), std::vector<std::string>{
-                                   "NetworkJNI.doMsgToast(Ljava/lang/String;)V \"Herausforderer fordert ein anderes "
-                                   "Spiel.\""});
+                                  "NetworkJNI.doMsgToast(Ljava/lang/String;)V \"Herausforderer fordert ein anderes "
+                                  "Spiel.\""});
 }
 
 TEST_F(MessageTest, SignInAsksForTheCloudCopyOnceAndResendsAllClears) {
@@ -114,13 +115,13 @@ TEST_F(MessageTest, SignInAsksForTheCloudCopyOnceAndResendsAllClears) {
     control->m_aThemeClear[2] = 80;
     send('g', 1);
     EXPECT_TRUE(network->m_bGoogleLogin);
-    EXPECT_EQ(host().lines(),
-              (std::vector<std::string>{
-                  "NetworkJNI.doJniMessage(III)V 65 1 0",
-                  "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 1.00 1.00",
-                  "NetworkJNI.doSaveGame_LoadInfo(ILjava/lang/String;Ljava/lang/String;)V 0 \"SavedGame_GameInfo\" \"" +
-                      path("SavedGameData.txt") + "\"",
-                  "NetworkJNI.doJniMessage(III)V 76 2 0"}));
+    EXPECT_EQ(
+        host().lines(),
+        (std::vector<std::string>{
+            "NetworkJNI.doJniMessage(III)V 65 1 0", "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 1.00 1.00",
+            "NetworkJNI.doSaveGame_LoadInfo(ILjava/lang/String;Ljava/lang/String;)V 0 \"SavedGame_GameInfo\" \"" +
+                path("SavedGameData.txt") + "\"",
+            "NetworkJNI.doJniMessage(III)V 76 2 0"}));
 
     host().clear();
     send('g', 0);
@@ -129,7 +130,8 @@ TEST_F(MessageTest, SignInAsksForTheCloudCopyOnceAndResendsAllClears) {
 
     control->m_bSavedGame = true;
     send('g', 1);
-    for (const std::string& line : host().lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
+    for (const std::string& line : host().lines())
+        EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
 }
 
 TEST_F(MessageTest, CloudCopyIsTakenOverOnce) {
@@ -147,7 +149,8 @@ TEST_F(MessageTest, CloudCopyIsTakenOverOnce) {
     // A later sign-in no longer downloads.
     host().clear();
     send('g', 1);
-    for (const std::string& line : host().lines()) EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
+    for (const std::string& line : host().lines())
+        EXPECT_EQ(line.find("doSaveGame_LoadInfo"), std::string::npos);
 }
 
 // 0 reloads and takes the copy over, 1 (no cloud copy) takes it over, any
@@ -177,7 +180,8 @@ TEST_F(MessageTest, CloudLoadAnswerDecidesTakeOverReloadAndTheNextAsk) {
         send('g', 1);
         bool askedAgain = false;
         for (const std::string& line : host().lines())
-            if (line.find("doSaveGame_LoadInfo") != std::string::npos) askedAgain = true;
+            if (line.find("doSaveGame_LoadInfo") != std::string::npos)
+                askedAgain = true;
         EXPECT_EQ(askedAgain, !c.takenOver);
     }
 }
@@ -192,7 +196,8 @@ TEST_F(MessageTest, AgreementRoomAndUnknownMessages) {
     fillQueue();
     auto before = queue();
     host().clear();
-    for (char kind : {'b', '1', 'A', 'c', 'q', '\x7f'}) send(kind, 5);
+    for (char kind : {'b', '1', 'A', 'c', 'q', '\x7f'})
+        send(kind, 5);
     std::int8_t shortMessage[1] = {'s'};
     doneGooPlayMessage(shortMessage, 1);
     EXPECT_EQ(queue(), before);

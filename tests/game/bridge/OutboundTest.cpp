@@ -86,15 +86,15 @@ TEST_F(OutboundTest, SignInShowsAndPlacesThePlusButtonOnTheMainMenuOnly) {
     host().clear();
     network()->checkGoogleLogin();
     EXPECT_EQ(host().lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 65 1 0",
-                                                         "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 "
-                                                         "1.00 1.00"}));
+                                                        "JniMethods.plusBtn_pos(FFFFFF)V 395.00 0.00 0.00 52.00 "
+                                                        "1.00 1.00"}));
 
     hNetworkMessage::setViewMetricsHook([] { return hNetworkMessage::ViewMetrics{1.5f, 2.0f, 10.0f}; });
     control()->m_tNowPlayGameKind = eGameKind_Classic;
     host().clear();
     network()->checkGoogleLogin();
-    EXPECT_EQ(host().lines(), std::vector<std::string>{
-                                   "JniMethods.plusBtn_pos(FFFFFF)V 592.50 0.00 0.00 114.00 1.50 2.00"});
+    EXPECT_EQ(host().lines(),
+              std::vector<std::string>{"JniMethods.plusBtn_pos(FFFFFF)V 592.50 0.00 0.00 114.00 1.50 2.00"});
     EXPECT_EQ(host().calls()[0].className, "com/quelvar/diffaro/JniMethods");
 }
 
@@ -141,12 +141,11 @@ TEST_F(OutboundTest, AchievementRulesSendTheirCodes) {
 TEST_F(OutboundTest, FirstAchievementsResendOnlyAllClearThemes) {
     std::array<int, 8> some{80, 40, 79, 80, 0, 0, 0, 0};
     control()->m_aThemeClear = some;
-    EXPECT_EQ(requestsOf([&] { network()->checkFirstAchievement(); }),
-              (std::vector<std::string>{"76 0 0", "76 3 0"}));
+    EXPECT_EQ(requestsOf([&] { network()->checkFirstAchievement(); }), (std::vector<std::string>{"76 0 0", "76 3 0"}));
     control()->m_aThemeClear.fill(80);
     EXPECT_EQ(requestsOf([&] { network()->checkFirstAchievement(); }),
-              (std::vector<std::string>{"76 0 0", "76 1 0", "76 2 0", "76 3 0", "76 4 0", "76 5 0", "76 6 0",
-                                        "76 7 0", "76 8 0"}));
+              (std::vector<std::string>{"76 0 0", "76 1 0", "76 2 0", "76 3 0", "76 4 0", "76 5 0", "76 6 0", "76 7 0",
+                                        "76 8 0"}));
     control()->m_aThemeClear.fill(0);
     EXPECT_TRUE(requestsOf([&] { network()->checkFirstAchievement(); }).empty());
 }

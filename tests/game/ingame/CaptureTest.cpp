@@ -16,7 +16,8 @@ namespace {
 // The texture's pixel at (x, y) counted from its top-left corner.
 Color4B texel(Texture* texture, int x, int y) {
     SDL_Surface* surface = texture ? texture->getSurface() : nullptr;
-    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {};
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return {};
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
     std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
     Color4B c;
@@ -73,13 +74,15 @@ TEST_F(CaptureTest, TimeOverBannerStripAndTextAtTheCentre) {
     startPlaying(eGameKind_Classic);
     game->m_nRemainTime = 0;
     game->timeGaugeSchedule(0);
-    while (countChildren(kGameTag_TimeOver) == 0 && engine::Director::getInstance()->getTotalTime() < 20) frames(1);
+    while (countChildren(kGameTag_TimeOver) == 0 && engine::Director::getInstance()->getTotalTime() < 20)
+        frames(1);
     ASSERT_EQ(countChildren(kGameTag_TimeOver), 2);
     advance(0.3f); // the text has arrived
     Sprite* strip = nullptr;
     Sprite* text = nullptr;
     for (Node* child : game->getChildren()) {
-        if (child->getTag() != kGameTag_TimeOver) continue;
+        if (child->getTag() != kGameTag_TimeOver)
+            continue;
         auto* sprite = dynamic_cast<Sprite*>(child);
         ASSERT_NE(sprite, nullptr);
         (sprite->getTexture()->getPath().find("clearbar") != std::string::npos ? strip : text) = sprite;
@@ -116,7 +119,8 @@ TEST_F(CaptureTest, TimeOverBannerStripAndTextAtTheCentre) {
     Size textSize = text->getContentSize();
     int cy = static_cast<int>(textSize.height / 2);
     int cx = static_cast<int>(textSize.width / 2);
-    while (cx < textSize.width - 2 && texel(text->getTexture(), cx, cy).a != 255) ++cx;
+    while (cx < textSize.width - 2 && texel(text->getTexture(), cx, cy).a != 255)
+        ++cx;
     ASSERT_LT(cx, textSize.width - 2) << "the text has no opaque texel on its middle row";
     Vec2 textAt = screenOf(text, cx, cy);
     EXPECT_TRUE(near(pixel(static_cast<int>(textAt.x), static_cast<int>(textAt.y)), texel(text->getTexture(), cx, cy)));

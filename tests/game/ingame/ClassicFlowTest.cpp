@@ -18,8 +18,8 @@ class ClassicFlowTest : public IngameFixture {};
 TEST_F(ClassicFlowTest, ProgressChoosesStageLevelAndLimit) {
     struct Case {
         int progress;
-        int stage;     // m_nNowStage
-        int index;     // position in the theme's picture order
+        int stage; // m_nNowStage
+        int index; // position in the theme's picture order
         _gameLv level;
         int limit;
     };
@@ -55,7 +55,8 @@ TEST_F(ClassicFlowTest, ReadyPanelEndsAfterOnePointSixAndPlayBeginsWhenTheGaugeI
     bool roundSix = false;
     for (Node* child : game->getChildren())
         if (auto* digits = dynamic_cast<LabelAtlas*>(child))
-            if (child->getTag() == kGameTag_Panel && digits->getString() == "6") roundSix = true;
+            if (child->getTag() == kGameTag_Panel && digits->getString() == "6")
+                roundSix = true;
     EXPECT_TRUE(roundSix);
 
     advance(1.5f);

@@ -44,13 +44,15 @@ protected:
     // Starts a game and waits until its first picture is in play.
     DifferenceGame* startPlaying(_gameKind kind, _themeKind theme = eThemeKind_Animal) {
         startGame(kind, theme);
-        if (kind == eGameKind_MultiPlay) receive('s');
+        if (kind == eGameKind_MultiPlay)
+            receive('s');
         EXPECT_TRUE(waitForOrder(eGameOrder_Play, 5.0f));
         return game;
     }
 
     void leaveGame() {
-        if (!DifferenceGame::existingInstance()) return;
+        if (!DifferenceGame::existingInstance())
+            return;
         hGameControl::sharedInstance()->setGameExitInfo();
         runScene(engine::Scene::create());
         frames(2);
@@ -84,8 +86,10 @@ protected:
             for (float x = box.getMinX() + 5; x < box.getMaxX(); x += 17) {
                 bool inside = false;
                 for (int slot = 0; slot < ImgLayer::kSlotCount; ++slot)
-                    if (current->convertToWorldRect(slot, pos).containsPoint(engine::Vec2(x, y))) inside = true;
-                if (!inside) return engine::Vec2(x, y);
+                    if (current->convertToWorldRect(slot, pos).containsPoint(engine::Vec2(x, y)))
+                        inside = true;
+                if (!inside)
+                    return engine::Vec2(x, y);
             }
         }
         ADD_FAILURE() << "no wrong point on the copy";
@@ -93,17 +97,17 @@ protected:
     }
 
     void findAll(_imgPos pos = eImgPos_Left) {
-        for (int i = 0; i < ImgLayer::kSlotCount; ++i) findOne(pos);
+        for (int i = 0; i < ImgLayer::kSlotCount; ++i)
+            findOne(pos);
     }
 
-    ResultLayer* result() {
-        return game ? dynamic_cast<ResultLayer*>(game->getChildByTag(kGameTag_Result)) : nullptr;
-    }
+    ResultLayer* result() { return game ? dynamic_cast<ResultLayer*>(game->getChildByTag(kGameTag_Result)) : nullptr; }
 
     int countChildren(int tag) {
         int n = 0;
         for (engine::Node* child : game->getChildren())
-            if (child->getTag() == tag) ++n;
+            if (child->getTag() == tag)
+                ++n;
         return n;
     }
 
@@ -117,7 +121,6 @@ protected:
         std::vector<std::string> all = host().requests();
         return std::find(all.begin(), all.end(), request) != all.end();
     }
-
 
     hGameControl* control = nullptr;
     DifferenceGame* game = nullptr;

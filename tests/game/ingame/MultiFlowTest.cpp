@@ -71,7 +71,8 @@ TEST_F(MultiFlowTest, OwnFindsAreSentAndTheFourthPictureWins) {
             ASSERT_EQ(control->m_tGameOrder, eGameOrder_Play);
         }
     }
-    for (int total = 1; total <= 20; ++total) EXPECT_EQ(requestCount("54 " + std::to_string(total) + " 0"), 1);
+    for (int total = 1; total <= 20; ++total)
+        EXPECT_EQ(requestCount("54 " + std::to_string(total) + " 0"), 1);
     EXPECT_EQ(score()->m_pMeInfoLayer->m_pScoreLabel->getString(), "20");
     advance(0.65f);
     ASSERT_NE(result(), nullptr);
@@ -82,7 +83,8 @@ TEST_F(MultiFlowTest, OwnFindsAreSentAndTheFourthPictureWins) {
 TEST_F(MultiFlowTest, OpponentScoresOneEntryPerFrameAndTwentyIsALoss) {
     startPlaying(eGameKind_MultiPlay);
     findOne();
-    for (int v = 1; v <= 20; ++v) receive('p', v);
+    for (int v = 1; v <= 20; ++v)
+        receive('p', v);
     EXPECT_EQ(queued(), 20u);
     frames(1);
     EXPECT_EQ(game->m_nEnemyScore, 1);
@@ -154,7 +156,8 @@ TEST_F(MultiFlowTest, DepartureOnTheResultShowsTheNotice) {
     for (char message : {'z', 'e'}) {
         SCOPED_TRACE(message);
         startPlaying(eGameKind_MultiPlay);
-        for (int v = 1; v <= 20; ++v) receive('p', v);
+        for (int v = 1; v <= 20; ++v)
+            receive('p', v);
         frames(20);
         ASSERT_EQ(control->m_tGameOrder, eGameOrder_Result);
         receive(message);
@@ -177,7 +180,8 @@ TEST_F(MultiFlowTest, TimeOverComparesTotals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.own * 10 + c.opponent);
         startPlaying(eGameKind_MultiPlay);
-        for (int i = 0; i < c.own; ++i) findOne();
+        for (int i = 0; i < c.own; ++i)
+            findOne();
         receive('p', c.opponent);
         frames(1);
         game->m_nRemainTime = 0;
@@ -277,7 +281,8 @@ TEST_F(MultiFlowTest, BackKeyAsksTheForfeitQuestionAndASecondPressRemovesIt) {
 
 TEST_F(MultiFlowTest, RematchWaitsForTheOpponentAgain) {
     startPlaying(eGameKind_MultiPlay);
-    for (int v = 1; v <= 20; ++v) receive('p', v);
+    for (int v = 1; v <= 20; ++v)
+        receive('p', v);
     frames(20);
     ASSERT_NE(result(), nullptr);
     // A start that comes while the result still shows waits in the queue.

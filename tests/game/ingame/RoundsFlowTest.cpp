@@ -58,10 +58,10 @@ TEST_F(RoundsFlowTest, TwoPlayerGameOfFivePictures) {
         }
         EXPECT_EQ(game->m_n1pScore, expected1p);
         EXPECT_EQ(game->m_n2pScore, expected2p);
-        EXPECT_EQ(dynamic_cast<Label*>(game->getChildByTag(kGameTag_Score1p))->getString(),
-                  std::to_string(expected1p));
+        EXPECT_EQ(dynamic_cast<Label*>(game->getChildByTag(kGameTag_Score1p))->getString(), std::to_string(expected1p));
         EXPECT_EQ(control->m_tGameOrder, eGameOrder_Between);
-        if (picture == 5) break;
+        if (picture == 5)
+            break;
 
         // 0.6 s after the last find the between panel starts; 1.6 s later the next picture.
         EXPECT_NEAR(secondsUntil([&] { return countChildren(kGameTag_Panel) > 0; }, 2), 0.6f - kFrame, 0.02f);
@@ -162,7 +162,8 @@ TEST_F(RoundsFlowTest, TimeListIsRefilledAfterEveryPictureWasPlayed) {
 TEST_F(RoundsFlowTest, TimeFoundCountReportsTheAchievementAtFiftyAndHundredOnly) {
     startPlaying(eGameKind_Time);
     host().clear();
-    for (int n : {49, 50, 51, 99, 100, 101}) game->setTimeModeRightNum(n);
+    for (int n : {49, 50, 51, 99, 100, 101})
+        game->setTimeModeRightNum(n);
     EXPECT_EQ(host().requests(), (std::vector<std::string>{"76 10 0", "76 11 0"}));
     EXPECT_EQ(dynamic_cast<Label*>(game->getChildByTag(kGameTag_TimeFound))->getString(), "101");
 }

@@ -14,7 +14,7 @@ TEST(TimeGaugeTiers, BonusAndPenaltyByFoundCount) {
         int found;
         double bonus, penalty;
     };
-    const Case cases[] = {{0, 32.5, 13.0},   {70, 32.5, 13.0},  {71, 26.0, 19.5},  {100, 26.0, 19.5},
+    const Case cases[] = {{0, 32.5, 13.0},   {70, 32.5, 13.0},  {71, 26.0, 19.5}, {100, 26.0, 19.5},
                           {101, 13.0, 39.0}, {500, 13.0, 39.0}, {501, 6.5, 58.5}};
     for (const Case& c : cases) {
         EXPECT_EQ(GameUI::timeModeBonus(c.found), c.bonus) << c.found;
@@ -69,7 +69,8 @@ TEST_F(TimeGaugeTest, PenaltiesByKindAndLevel) {
         bool flash = false;
         for (Node* child : game->getChildren())
             if (auto* sprite = dynamic_cast<Sprite*>(child))
-                if (sprite->getTexture() && sprite->getTexture()->getPath().find("game_effect_waring") != std::string::npos)
+                if (sprite->getTexture() &&
+                    sprite->getTexture()->getPath().find("game_effect_waring") != std::string::npos)
                     flash = true;
         EXPECT_TRUE(flash);
         leaveGame();

@@ -52,12 +52,14 @@ protected:
     }
     static std::string list(const std::vector<std::string>& entries, const std::string& head = "") {
         std::string text = "{" + head + (head.empty() ? "" : ",") + "\"PACKAGE\":[";
-        for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            text += (i ? "," : "") + entries[i];
         return text + "]}";
     }
     std::vector<std::string> storedPackages(CrossManager* cross) {
         std::vector<std::string> out;
-        for (int i = 0; i < cross->getCrossCnt(); ++i) out.push_back(cross->getCrossPackage(i));
+        for (int i = 0; i < cross->getCrossCnt(); ++i)
+            out.push_back(cross->getCrossPackage(i));
         return out;
     }
     bool settled() { return CrossManager::getInstance()->pendingRequests() == 0; }
@@ -127,8 +129,9 @@ TEST_F(CrossManagerTest, EachStartCountsAndAsksTheHostForCountryAndLanguage) {
     EXPECT_EQ(cross->getLanguage(), "ko_KR");
     EXPECT_TRUE(cross->getCrossCDNEnable());
     EXPECT_FALSE(cross->m_bCrossPush);
-    EXPECT_EQ(callsTo("CrossManager"), (std::vector<std::string>{"CrossManager.cross_getCountry()Ljava/lang/String;",
-                                                                 "CrossManager.cross_getLanguage()Ljava/lang/String;"}));
+    EXPECT_EQ(callsTo("CrossManager"),
+              (std::vector<std::string>{"CrossManager.cross_getCountry()Ljava/lang/String;",
+                                        "CrossManager.cross_getLanguage()Ljava/lang/String;"}));
     // A host without the methods leaves the stored values.
     host().setMissing("cross_getCountry");
     host().setMissing("cross_getLanguage");
@@ -144,8 +147,8 @@ TEST_F(CrossManagerTest, ParseAndIequals) {
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"", {}}, {"a", {"a"}}, {"a|b", {"a", "b"}}, {"a|", {"a"}}, {"a||b", {"a", "", "b"}}, {"|a", {"", "a"}},
-        {"|", {""}},
+        {"", {}},          {"a", {"a"}}, {"a|b", {"a", "b"}}, {"a|", {"a"}}, {"a||b", {"a", "", "b"}},
+        {"|a", {"", "a"}}, {"|", {""}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out{"kept"};
@@ -164,7 +167,8 @@ TEST_F(CrossManagerTest, ParseAndIequals) {
 }
 
 TEST_F(CrossManagerTest, CrossListEntriesAreFilteredByCountryAndOwnId) {
-    for (const char* picture : {"kr.png", "us.png", "all.png", "self.png", "open.png"}) servePicture(picture);
+    for (const char* picture : {"kr.png", "us.png", "all.png", "self.png", "open.png"})
+        servePicture(picture);
     struct Case {
         std::string country;
         std::vector<std::string> stored;
@@ -175,12 +179,11 @@ TEST_F(CrossManagerTest, CrossListEntriesAreFilteredByCountryAndOwnId) {
         {"null", {"com.all", "com.open"}},
         {"", {"com.all", "com.open"}},
     };
-    const std::string text =
-        list({entry("com.allow.krjp", "kr.png", "KR|JP"), entry("com.deny.us", "us.png", "empty", "us"),
-              entry("com.all", "all.png", "all", ""), entry("COM.QUELVAR.ME", "self.png"),
-              entry("com.open", "open.png"), entry("empty", "open.png"),
-              R"({"IMG_URL_L":"empty","AOS_PACKAGE":"com.nopicture"})"},
-             R"("DENY_APPID":"com.a|com.b")");
+    const std::string text = list(
+        {entry("com.allow.krjp", "kr.png", "KR|JP"), entry("com.deny.us", "us.png", "empty", "us"),
+         entry("com.all", "all.png", "all", ""), entry("COM.QUELVAR.ME", "self.png"), entry("com.open", "open.png"),
+         entry("empty", "open.png"), R"({"IMG_URL_L":"empty","AOS_PACKAGE":"com.nopicture"})"},
+        R"("DENY_APPID":"com.a|com.b")");
     serve("cross.json", text);
     for (const Case& c : cases) {
         CrossManager* cross = start(c.country);
@@ -221,7 +224,8 @@ TEST_F(CrossManagerTest, StartGateOfThreeAndTwoAcceptsOnStartsThreeAndFive) {
     const Expected starts[] = {{0, 0, false}, {0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 0, true}};
     CrossManager* cross = start();
     for (int run = 1; run <= 5; ++run) {
-        if (run > 1) cross = restart();
+        if (run > 1)
+            cross = restart();
         ASSERT_EQ(cross->getPlayCnt(), run);
         ASSERT_FALSE(cross->m_bCrossPush);
         cross->setCrossCnt(0);
@@ -241,9 +245,10 @@ TEST_F(CrossManagerTest, StartGateOfThreeAndTwoAcceptsOnStartsThreeAndFive) {
 TEST_F(CrossManagerTest, NotificationListIsPostedToTheConfiguredServer) {
     servePicture("n1.png");
     servePicture("n2.png");
-    serve("QuelExtNotify/ExtNotify.aspx",
-          R"({"notilist":[{"url":")" + m_server->url("/files/n1") + R"(","id":"com.n1"},{"url":"empty","id":"com.x"},)" +
-              R"({"id":"com.nourl"},{"url":")" + m_server->url("/files/n2") + R"(","id":"com.n2"}]})");
+    serve("QuelExtNotify/ExtNotify.aspx", R"({"notilist":[{"url":")" + m_server->url("/files/n1") +
+                                              R"(","id":"com.n1"},{"url":"empty","id":"com.x"},)" +
+                                              R"({"id":"com.nourl"},{"url":")" + m_server->url("/files/n2") +
+                                              R"(","id":"com.n2"}]})");
     struct Case {
         std::string country;
         std::string appId;
@@ -319,7 +324,12 @@ TEST_F(CrossManagerTest, InvalidOrHostileListsLeaveTheStoredState) {
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
     // Refused by both list handlers, then by the cross list's shape only.
     const std::string broken[] = {
-        "", "not json", "[1,2,3]", "\"text\"", deep, "{\"PACKAGE\":" + deep + "}",
+        "",
+        "not json",
+        "[1,2,3]",
+        "\"text\"",
+        deep,
+        "{\"PACKAGE\":" + deep + "}",
         "{\"PACKAGE\":[" + good + "]} trailing",
         std::string("{\"PACKAGE\":[") + good + "]}" + std::string(2 * 1024 * 1024, ' '),
     };
@@ -362,25 +372,50 @@ TEST_F(CrossManagerTest, WronglyTypedMembersReadAsMissingAndTheRestIsKept) {
         std::string logLine;
     };
     const Case cases[] = {
-        {false, R"({"START_PLAY_COUNT":"3","PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+        {false,
+         R"({"START_PLAY_COUNT":"3","PACKAGE":[)" + good + "]}",
+         {"com.other"},
+         0,
          R"(CROSS: member "START_PLAY_COUNT" is not a number, read as missing)"},
         // Truncated, not rounded: 1.9 lets the first start through.
         {false, R"({"START_PLAY_COUNT":1.9,"EXEC_PLAY_COUNT":0.5,"PACKAGE":[)" + good + "]}", {"com.other"}, 1, ""},
         {false, R"({"START_PLAY_COUNT":2.5,"PACKAGE":[)" + good + "]}", {"kept", "empty"}, 2, ""},
-        {false, R"({"START_PLAY_COUNT":1e300,"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+        {false,
+         R"({"START_PLAY_COUNT":1e300,"PACKAGE":[)" + good + "]}",
+         {"com.other"},
+         0,
          R"(member "START_PLAY_COUNT" is not a count in range)"},
-        {false, R"({"START_PLAY_COUNT":true,"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+        {false,
+         R"({"START_PLAY_COUNT":true,"PACKAGE":[)" + good + "]}",
+         {"com.other"},
+         0,
          R"(member "START_PLAY_COUNT" is not a number)"},
-        {false, R"({"DENY_APPID":{"x":1},"PACKAGE":[)" + good + "]}", {"com.other"}, 0,
+        {false,
+         R"({"DENY_APPID":{"x":1},"PACKAGE":[)" + good + "]}",
+         {"com.other"},
+         0,
          R"(CROSS: member "DENY_APPID" is not a text, read as missing)"},
         {false, R"({"PACKAGE":"everything"})", {}, 0, R"(CROSS: member "PACKAGE" is not an array)"},
-        {false, R"({"PACKAGE":[1,)" + good + ",[]]}", {"com.other"}, 0, "CROSS: entry 0 of the cross list is not an object"},
-        {false, R"({"PACKAGE":[{"IMG_URL_L":["a"],"AOS_PACKAGE":"com.x"},)" + good + "]}", {"com.other"}, 0,
+        {false,
+         R"({"PACKAGE":[1,)" + good + ",[]]}",
+         {"com.other"},
+         0,
+         "CROSS: entry 0 of the cross list is not an object"},
+        {false,
+         R"({"PACKAGE":[{"IMG_URL_L":["a"],"AOS_PACKAGE":"com.x"},)" + good + "]}",
+         {"com.other"},
+         0,
          R"(member "IMG_URL_L" is not a text)"},
         {true, R"({"notilist":{"url":"x"}})", {}, 0, R"(member "notilist" is not an array)"},
-        {true, R"({"notilist":[{"url":{"a":1},"id":"x"},)" + goodNotification + "]}", {"com.n"}, 0,
+        {true,
+         R"({"notilist":[{"url":{"a":1},"id":"x"},)" + goodNotification + "]}",
+         {"com.n"},
+         0,
          R"(member "url" is not a text)"},
-        {true, R"({"notilist":["x",)" + goodNotification + "]}", {"com.n"}, 0,
+        {true,
+         R"({"notilist":["x",)" + goodNotification + "]}",
+         {"com.n"},
+         0,
          "entry 0 of the notification list is not an object"},
     };
     for (const Case& c : cases) {
@@ -436,7 +471,8 @@ TEST_F(CrossManagerTest, PicturesThatDoNotDecodeAreNeverKeptNorShown) {
     EXPECT_TRUE(logged("CROSS: cached picture " + local("stale.png") + " does not decode, deleted"));
     // Only entries whose picture decodes have one to show.
     std::vector<bool> shown;
-    for (int i = 0; i < 5; ++i) shown.push_back(std::filesystem::exists(cross->getCrossPicturePath(i)));
+    for (int i = 0; i < 5; ++i)
+        shown.push_back(std::filesystem::exists(cross->getCrossPicturePath(i)));
     EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, false}));
 
     // A picture spoiled after it was cached is deleted when it is about to be shown.
@@ -464,7 +500,8 @@ TEST_F(CrossManagerTest, LongListIsStoredInOneSettingsWriteAndFetchesFourPicture
     for (ssize_t length; (length = read(watch, buffer, sizeof buffer)) > 0;) {
         for (char* at = buffer; at < buffer + length;) {
             auto* event = reinterpret_cast<inotify_event*>(at);
-            if (event->len > 0 && std::string(event->name) == "UserDefault.xml") ++storeWrites;
+            if (event->len > 0 && std::string(event->name) == "UserDefault.xml")
+                ++storeWrites;
             at += sizeof(inotify_event) + event->len;
         }
     }
@@ -488,7 +525,8 @@ TEST_F(CrossManagerTest, LongPictureNamesAreCachedAndLeftoversOfACrashRemoved) {
     servePicture(longest + ".png");
     const std::string leftovers[] = {".promo-download", ".promo-download.tmp-Ab12Cd", "x.webp.tmp-Zz09Yy",
                                      "y.png.tmp-000000"};
-    for (const std::string& name : leftovers) writeBytes(local(name), "half a picture");
+    for (const std::string& name : leftovers)
+        writeBytes(local(name), "half a picture");
     writeBytes(local("SavedGameData.txt"), "records");
     CrossManager* cross = start();
     EXPECT_EQ(localFiles(), std::set<std::string>{"SavedGameData.txt"});
@@ -504,10 +542,18 @@ TEST_F(CrossManagerTest, LongPictureNamesAreCachedAndLeftoversOfACrashRemoved) {
 
 TEST_F(CrossManagerTest, PictureFileNameIsThePlainLastSegmentOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"http://h/files/a.png", "a.png"}, {"http://h/a.png?v=2", "a.png?v=2"}, {"a.png", "a.png"},
-        {"http://h/files/", ""},           {"http://h/..", ""},                 {"http://h/.", ""},
-        {"http://h/a\\..\\b.png", ""},     {"http://h/a\tb.png", ""},           {"http://h/a\nb.png", ""},
-        {std::string("http://h/a\0b", 12), ""}, {"http://h/a\x7f.png", ""},     {"", ""},
+        {"http://h/files/a.png", "a.png"},
+        {"http://h/a.png?v=2", "a.png?v=2"},
+        {"a.png", "a.png"},
+        {"http://h/files/", ""},
+        {"http://h/..", ""},
+        {"http://h/.", ""},
+        {"http://h/a\\..\\b.png", ""},
+        {"http://h/a\tb.png", ""},
+        {"http://h/a\nb.png", ""},
+        {std::string("http://h/a\0b", 12), ""},
+        {"http://h/a\x7f.png", ""},
+        {"", ""},
     };
     for (const auto& [url, name] : cases) {
         EXPECT_EQ(promo::pictureFileName(url), name) << url;
@@ -575,14 +621,17 @@ TEST_F(CrossManagerTest, DisabledManagerClearsTheQueueAndAcceptsNothing) {
 
 TEST_F(CrossManagerTest, PushTopicFollowsTheLanguagePrefix) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ko_KR", "notion_ko"}, {"ja", "notion_ja"},       {"zh_TW", "notion_zh_tw"}, {"zh_HK", "notion_zh_tw"},
-        {"zh-hk", "notion_zh_tw"}, {"zh-Hant-TW", "notion_zh_tw"}, {"zh_SG", "notion_zh_cn"}, {"zh_CN", "notion_zh_cn"},
-        {"zh-hans", "notion_zh_cn"}, {"es_MX", "notion_es"}, {"ru", "notion_ru"},     {"pt_BR", "notion_pt"},
-        {"de", "notion_de"},       {"fr_CA", "notion_fr"},  {"it", "notion_it"},       {"th", "notion_th"},
-        {"in_ID", "notion_in"},    {"id", "notion_in"},     {"vi", "notion_vi"},       {"hi_IN", "notion_hi"},
-        {"tr", "notion_tr"},       {"nl", "notion_en"},     {"en_GB", "notion_en"},    {"", "notion_en"},
+        {"ko_KR", "notion_ko"},    {"ja", "notion_ja"},       {"zh_TW", "notion_zh_tw"},
+        {"zh_HK", "notion_zh_tw"}, {"zh-hk", "notion_zh_tw"}, {"zh-Hant-TW", "notion_zh_tw"},
+        {"zh_SG", "notion_zh_cn"}, {"zh_CN", "notion_zh_cn"}, {"zh-hans", "notion_zh_cn"},
+        {"es_MX", "notion_es"},    {"ru", "notion_ru"},       {"pt_BR", "notion_pt"},
+        {"de", "notion_de"},       {"fr_CA", "notion_fr"},    {"it", "notion_it"},
+        {"th", "notion_th"},       {"in_ID", "notion_in"},    {"id", "notion_in"},
+        {"vi", "notion_vi"},       {"hi_IN", "notion_hi"},    {"tr", "notion_tr"},
+        {"nl", "notion_en"},       {"en_GB", "notion_en"},    {"", "notion_en"},
     };
-    for (const auto& [language, topic] : cases) EXPECT_EQ(CrossManager::pushTopicFor(language), topic) << language;
+    for (const auto& [language, topic] : cases)
+        EXPECT_EQ(CrossManager::pushTopicFor(language), topic) << language;
 }
 
 TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTheTopic) {
@@ -598,10 +647,11 @@ TEST_F(CrossManagerTest, FirstRegistrationSubscribesOnceAndLanguageChangesMoveTh
     host().clear();
     const Case steps[] = {
         {"ko_KR",
-         {sub + "\"notion_ko\"",
-          "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신동의가 처리되었습니다. (2025-03-07)\""}},
+         {sub + "\"notion_ko\"", "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신동의가 "
+                                 "처리되었습니다. (2025-03-07)\""}},
         {"ko_KR", {}},
-        {"en_US", {unsub + "\"notion_ko\"", unsub + "\"notion_other\"", sub + "\"notion_en\"", sub + "\"notion_other\""}},
+        {"en_US",
+         {unsub + "\"notion_ko\"", unsub + "\"notion_other\"", sub + "\"notion_en\"", sub + "\"notion_other\""}},
         {"EN_us", {}},
     };
     for (const Case& step : steps) {
@@ -642,11 +692,12 @@ TEST_F(CrossManagerTest, PushSwitchInKoreanShowsBothNoticesAndLeavesTheOtherTopi
     cross->setPushTopic(true);
     EXPECT_TRUE(cross->getNotiOn());
     EXPECT_EQ(callsTo("CrossManager"),
-              (std::vector<std::string>{
-                  "CrossManager.cross_setUnsubscribeTopic(Ljava/lang/String;)V \"notion_ko\"",
-                  "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신거부가 처리되었습니다. (2024-12-31)\"",
-                  "CrossManager.cross_setSubscribeTopic(Ljava/lang/String;)V \"notion_ko\"",
-                  "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신동의가 처리되었습니다. (2024-12-31)\""}));
+              (std::vector<std::string>{"CrossManager.cross_setUnsubscribeTopic(Ljava/lang/String;)V \"notion_ko\"",
+                                        "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신거부가 "
+                                        "처리되었습니다. (2024-12-31)\"",
+                                        "CrossManager.cross_setSubscribeTopic(Ljava/lang/String;)V \"notion_ko\"",
+                                        "CrossManager.cross_makeToast(Ljava/lang/String;)V \"[Diffaro] 푸시 수신동의가 "
+                                        "처리되었습니다. (2024-12-31)\""}));
 
     cross->setLanguage("de_DE");
     host().clear();
@@ -668,7 +719,8 @@ TEST_F(CrossManagerTest, PurgedManagerIgnoresLateReplies) {
     CrossManager::purgeCrossManager();
     cross = CrossManager::getInstance();
     ASSERT_TRUE(pumpUntil([&] { return !m_server->requests().empty(); }));
-    for (int frame = 0; frame < 50; ++frame) engine::Director::getInstance()->runFrame();
+    for (int frame = 0; frame < 50; ++frame)
+        engine::Director::getInstance()->runFrame();
     EXPECT_EQ(cross->getCrossCnt(), 0);
     EXPECT_EQ(cross->pendingRequests(), 0);
     EXPECT_TRUE(requestsWith("a.png").empty());

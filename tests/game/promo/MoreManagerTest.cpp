@@ -21,7 +21,8 @@ class MoreManagerTest : public PromoFixture {
 protected:
     void SetUp() override {
         PromoFixture::SetUp();
-        for (const char* name : kPagePictures) servePicture(std::string(name) + ".png", 64, 48);
+        for (const char* name : kPagePictures)
+            servePicture(std::string(name) + ".png", 64, 48);
     }
 
     static std::vector<Game> games(int count, const std::string& prefix = "game") {
@@ -32,7 +33,8 @@ protected:
     }
     // Serves the pictures of every game.
     void servePictures(const std::vector<Game>& list) {
-        for (const Game& game : list) servePicture(game.picture + ".png");
+        for (const Game& game : list)
+            servePicture(game.picture + ".png");
     }
     // The catalogue text; head adds members such as "RATE".
     Json::Value catalogueRoot(const std::vector<Game>& list) {
@@ -58,7 +60,8 @@ protected:
     static std::string write(const Json::Value& root) { return Json::writeString(Json::StreamWriterBuilder(), root); }
     std::string catalogue(const std::vector<Game>& list, const std::string& head = "") {
         std::string text = write(catalogueRoot(list));
-        if (!head.empty()) text = "{" + head + "," + text.substr(text.find('{') + 1);
+        if (!head.empty())
+            text = "{" + head + "," + text.substr(text.find('{') + 1);
         return text;
     }
     MoreManager* more() { return MoreManager::getInstance(); }
@@ -70,7 +73,8 @@ protected:
     }
     std::vector<std::string> acceptedIds() {
         std::vector<std::string> out;
-        for (const _IconInfo& info : more()->m_aIconInfo) out.push_back(info.m_sPackage);
+        for (const _IconInfo& info : more()->m_aIconInfo)
+            out.push_back(info.m_sPackage);
         return out;
     }
     std::size_t pictureRequests() { return requestsWith("/files/").size(); }
@@ -88,7 +92,8 @@ TEST_F(MoreManagerTest, TwelveEntriesBecomeReadyOnceTheirEighteenPicturesArriveE
         EXPECT_EQ(more()->m_nIconReadyNum, count);
         // The first load of the two also fetched the page pictures.
         EXPECT_EQ(pictureRequests(), static_cast<std::size_t>(count + (count == 11 ? 6 : 0))) << count;
-        for (const Game& game : list) EXPECT_TRUE(existsLocally(game.picture + ".png")) << game.picture;
+        for (const Game& game : list)
+            EXPECT_TRUE(existsLocally(game.picture + ".png")) << game.picture;
         EXPECT_TRUE(existsLocally("bg_col.png"));
         EXPECT_FALSE(existsLocally("bg_row.png")) << "the row background belongs to the other screen kind";
     }
@@ -99,8 +104,10 @@ TEST_F(MoreManagerTest, TwelveEntriesBecomeReadyOnceTheirEighteenPicturesArriveE
 
 TEST_F(MoreManagerTest, WithEveryPictureOnDiskTheCatalogueIsReadyWithoutPictureRequests) {
     auto list = games(12);
-    for (const Game& game : list) writeBytes(local(game.picture + ".png"), pngBytes(8, 8));
-    for (const char* name : kPagePictures) writeBytes(local(std::string(name) + ".png"), pngBytes(8, 8));
+    for (const Game& game : list)
+        writeBytes(local(game.picture + ".png"), pngBytes(8, 8));
+    for (const char* name : kPagePictures)
+        writeBytes(local(std::string(name) + ".png"), pngBytes(8, 8));
     load(catalogue(list), "kr", 0);
     EXPECT_TRUE(more()->m_bReady);
     EXPECT_EQ(more()->m_tScreen, eScreen_Row);
@@ -162,11 +169,8 @@ TEST_F(MoreManagerTest, StartUpDrawFollowsTheRate) {
         bool firstCheck;
     };
     const Case cases[] = {
-        {R"("RATE":100)", 0, true},
-        {R"("RATE":0)", 0, false},
-        {R"("RATE":100)", 1, false},
-        {R"("RATE":5000)", 0, true},
-        {R"("RATE":-3)", 0, false},
+        {R"("RATE":100)", 0, true},  {R"("RATE":0)", 0, false},  {R"("RATE":100)", 1, false},
+        {R"("RATE":5000)", 0, true}, {R"("RATE":-3)", 0, false},
     };
     for (const Case& c : cases) {
         for (int run = 0; run < 5; ++run) {
@@ -199,7 +203,8 @@ TEST_F(MoreManagerTest, MoreThanTwelveEntriesShowARandomTwelveEachTime) {
     load(catalogue(list));
     ASSERT_TRUE(more()->m_bReady);
     std::set<std::string> all;
-    for (const Game& game : list) all.insert(game.id);
+    for (const Game& game : list)
+        all.insert(game.id);
     std::set<std::vector<std::string>> shown;
     std::set<std::string> everShown;
     for (int opening = 0; opening < 8; ++opening) {
@@ -268,7 +273,8 @@ TEST_F(MoreManagerTest, PictureSpoiledBeforeTheFinalCheckIsDeletedThere) {
     ASSERT_TRUE(more()->m_bReady);
     writeBytes(local("game5.png"), "spoiled");
     more()->m_bReady = false;
-    for (_IconInfo& info : more()->m_aIconInfo) info.m_nState = 1;
+    for (_IconInfo& info : more()->m_aIconInfo)
+        info.m_nState = 1;
     more()->package_install_check();
     EXPECT_FALSE(more()->m_bReady);
     EXPECT_FALSE(existsLocally("game5.png"));
@@ -351,15 +357,18 @@ TEST_F(MoreManagerTest, FailedDownloadsLeaveTheCatalogueNotReadyAndNoFiles) {
     for (const std::string& url : brokenUrls) {
         std::string text = catalogue(list);
         const std::string game0 = m_server->url("/files/game0\"");
-        text.replace(text.find(game0), game0.size(), m_server->url(url) + (url == "/big/b" ? "?bytes=5000" : "") + "\"");
+        text.replace(text.find(game0), game0.size(),
+                     m_server->url(url) + (url == "/big/b" ? "?bytes=5000" : "") + "\"");
         load(text);
         EXPECT_FALSE(more()->m_bReady) << url;
         EXPECT_EQ(more()->m_nIconReadyNum, 11) << url;
     }
     std::set<std::string> expected;
     for (const Game& game : list)
-        if (game.picture != "game0") expected.insert(game.picture + ".png");
-    for (const char* name : {"bg_col", "gotit", "iconback", "more", "start", "x"}) expected.insert(std::string(name) + ".png");
+        if (game.picture != "game0")
+            expected.insert(game.picture + ".png");
+    for (const char* name : {"bg_col", "gotit", "iconback", "more", "start", "x"})
+        expected.insert(std::string(name) + ".png");
     EXPECT_EQ(localFiles(), expected);
     EXPECT_TRUE(logged("MORE: picture"));
 }
@@ -452,16 +461,21 @@ TEST_F(MoreManagerTest, NativeMoreSetChecksItsKeys) {
     };
     const std::string url = m_server->url("/more.json");
     const Case cases[] = {
-        {"aos_package", "png", "kr", "com.me", url, false}, {"AOS_PACKAGE", "gif", "kr", "com.me", url, false},
-        {std::nullopt, "png", "kr", "com.me", url, false},  {"AOS_PACKAGE", std::nullopt, "kr", "com.me", url, false},
-        {"AOS_PACKAGE", "png", "kr", std::nullopt, url, false}, {"AOS_PACKAGE", "png", "kr", "com.me", std::nullopt, false},
-        {"AOS_PACKAGE", "webp", std::nullopt, "com.me", url, true}, {"iOS_APPID", "png", "kr", "id42", url, true},
+        {"aos_package", "png", "kr", "com.me", url, false},
+        {"AOS_PACKAGE", "gif", "kr", "com.me", url, false},
+        {std::nullopt, "png", "kr", "com.me", url, false},
+        {"AOS_PACKAGE", std::nullopt, "kr", "com.me", url, false},
+        {"AOS_PACKAGE", "png", "kr", std::nullopt, url, false},
+        {"AOS_PACKAGE", "png", "kr", "com.me", std::nullopt, false},
+        {"AOS_PACKAGE", "webp", std::nullopt, "com.me", url, true},
+        {"iOS_APPID", "png", "kr", "id42", url, true},
     };
     for (const Case& c : cases) {
         m_server->clearRequests();
         NativeMoreSet(c.osKey, c.imgType, c.country, c.myPackage, c.url, 0, 0);
         ASSERT_TRUE(pumpUntil([&] { return more()->pendingRequests() == 0; }));
-        EXPECT_EQ(!requestsWith("/more.json").empty(), c.sent) << c.osKey.value_or("-") << " " << c.imgType.value_or("-");
+        EXPECT_EQ(!requestsWith("/more.json").empty(), c.sent)
+            << c.osKey.value_or("-") << " " << c.imgType.value_or("-");
     }
     EXPECT_EQ(more()->m_tOS, eOS_iOS);
     EXPECT_EQ(more()->m_sImgExt, ".png");
@@ -478,7 +492,8 @@ TEST_F(MoreManagerTest, RepliesOfAnEarlierLoadAreIgnored) {
     NativeMoreSet("AOS_PACKAGE", "png", "kr", "com.quelvar.me", m_server->url("/more.json"), 1, 0);
     NativeMoreSet("AOS_PACKAGE", "png", "kr", "com.quelvar.me", m_server->url("/hang/more.json"), 1, 0);
     ASSERT_TRUE(pumpUntil([&] { return requestsWith("/more.json").size() == 2; }));
-    for (int frame = 0; frame < 30; ++frame) engine::Director::getInstance()->runFrame();
+    for (int frame = 0; frame < 30; ++frame)
+        engine::Director::getInstance()->runFrame();
     EXPECT_TRUE(more()->m_aIconInfo.empty());
     EXPECT_FALSE(more()->m_bReady);
 }

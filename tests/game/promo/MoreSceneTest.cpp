@@ -31,24 +31,32 @@ protected:
             return engine::Scene::create();
         });
         // Background 64 x 48: the design factors are 20 and 15, so k = 15.
-        for (const char* name : {"bg_col", "bg_row"}) servePicture(std::string(name) + ".png", 64, 48);
-        for (const char* name : {"gotit", "iconback", "more", "start", "x"}) servePicture(std::string(name) + ".png", 10, 8);
-        for (int i = 0; i < 12; ++i) servePicture("g" + std::to_string(i) + ".png", 6, 4);
+        for (const char* name : {"bg_col", "bg_row"})
+            servePicture(std::string(name) + ".png", 64, 48);
+        for (const char* name : {"gotit", "iconback", "more", "start", "x"})
+            servePicture(std::string(name) + ".png", 10, 8);
+        for (int i = 0; i < 12; ++i)
+            servePicture("g" + std::to_string(i) + ".png", 6, 4);
     }
     void TearDown() override {
         MoreScene::setMainMenuSceneHook(nullptr);
         hSound::destroyInstance();
-        if (hNetworkMessage* network = hNetworkMessage::existingInstance()) network->release();
+        if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+            network->release();
         PromoFixture::TearDown();
         engine::AudioEngine::destroyInstance();
     }
 
     std::string catalogue() {
         std::string text = "{";
-        for (auto [key, name] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"BG_IMG_URL_ROW", "bg_row"}, {"BG_IMG_URL_COL", "bg_col"}, {"GOTIT_IMG_URL", "gotit"},
-                 {"ICONBACK_IMG_URL", "iconback"}, {"MORE_IMG_URL", "more"}, {"START_IMG_URL", "start"},
-                 {"X_IMG_URL", "x"}})
+        for (auto [key, name] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"BG_IMG_URL_ROW", "bg_row"},
+                                                                        {"BG_IMG_URL_COL", "bg_col"},
+                                                                        {"GOTIT_IMG_URL", "gotit"},
+                                                                        {"ICONBACK_IMG_URL", "iconback"},
+                                                                        {"MORE_IMG_URL", "more"},
+                                                                        {"START_IMG_URL", "start"},
+                                                                        {"X_IMG_URL", "x"}})
             text += "\"" + std::string(key) + "\":\"" + m_server->url("/files/" + std::string(name)) + "\",";
         text += "\"PACKAGE\":[";
         for (int i = 0; i < 12; ++i)
@@ -82,7 +90,8 @@ protected:
     int clicks() {
         int count = 0;
         for (const std::string& line : m_audio->describe())
-            if (line.rfind("playEffect sound/04.ogg", 0) == 0) ++count;
+            if (line.rfind("playEffect sound/04.ogg", 0) == 0)
+                ++count;
         return count;
     }
 
@@ -101,7 +110,8 @@ TEST_F(MoreSceneTest, GridAndButtonsFollowTheScreenKind) {
         int rows, columns;
         float margin, lowest, columnStep, rowStep, buttons;
     };
-    const Case cases[] = {{0, 2, 6, 0.03f, 0.25f, 0.159f, 0.285f, 0.027f}, {1, 4, 3, 0.047f, 0.164f, 0.328f, 0.179f, 0.02f}};
+    const Case cases[] = {{0, 2, 6, 0.03f, 0.25f, 0.159f, 0.285f, 0.027f},
+                          {1, 4, 3, 0.047f, 0.164f, 0.328f, 0.179f, 0.02f}};
     for (const Case& c : cases) {
         MoreScene* page = openPage(c.screen);
         ASSERT_NE(page, nullptr);
@@ -175,7 +185,8 @@ TEST_F(MoreSceneTest, InstalledGamesAreDimmedWithTheGotItMarkAndStillOpenTheirPa
     engine::Vec2 centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     engine::Node* frame = page->getChildByTag(kMoreIconFrameTagBase + installed);
     tap(frame->getPosition() + centre * 15);
-    EXPECT_EQ(callsTo("NetworkJNI"), std::vector<std::string>{"NetworkJNI.doGameCall(Ljava/lang/String;)V \"com.game4\""});
+    EXPECT_EQ(callsTo("NetworkJNI"),
+              std::vector<std::string>{"NetworkJNI.doGameCall(Ljava/lang/String;)V \"com.game4\""});
     EXPECT_EQ(clicks(), 1);
 }
 
@@ -227,8 +238,8 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
 #else
     std::string pack = makeTempDir();
     // Font caches of the drawing library outlive the generator; a sanitizer build would call that a leak.
-    std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 " + std::string(DIFFARO_ASSETGEN) + " --out " + pack + " --only promo/ > /dev/null";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(DIFFARO_ASSETGEN) + " --out " + pack +
+                          " --only promo/ > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto copyRewritten = [&](const std::string& relative) {
         std::ifstream in(pack + "/promo/" + relative, std::ios::binary);
@@ -237,7 +248,8 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
             text.replace(at, 21, m_server->origin());
         serve(relative, text);
     };
-    for (const char* file : {"cross.json", "more.json", "QuelExtNotify/ExtNotify.aspx"}) copyRewritten(file);
+    for (const char* file : {"cross.json", "more.json", "QuelExtNotify/ExtNotify.aspx"})
+        copyRewritten(file);
     std::filesystem::copy(pack + "/promo/img", m_served + "/img");
     std::filesystem::remove_all(pack);
 
@@ -245,7 +257,8 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
     ASSERT_TRUE(pumpUntil([&] { return MoreManager::getInstance()->pendingRequests() == 0; }));
     MoreManager* more = MoreManager::getInstance();
     EXPECT_TRUE(more->m_bReady);
-    EXPECT_EQ(more->m_aIconInfo.size(), 12u) << "games 02 (KR and JP only) and 03 (not US) and the app itself are left out";
+    EXPECT_EQ(more->m_aIconInfo.size(), 12u)
+        << "games 02 (KR and JP only) and 03 (not US) and the app itself are left out";
     EXPECT_TRUE(more->isMoreViewOk()) << "RATE 100";
 
     engine::Scene* scene = MoreScene::scene();
@@ -261,22 +274,26 @@ TEST_F(MoreSceneTest, GeneratedSampleContentWorksWhenServed) {
     NativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL_COL", 0, "com.quelvar.diffaro", m_server->url("/cross.json"), 1);
     ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0; }));
     ASSERT_EQ(cross->getCrossCnt(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::filesystem::exists(cross->getCrossPicturePath(i))) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::filesystem::exists(cross->getCrossPicturePath(i))) << i;
 
     // Both lists promote the same games: only the notification list can fill a cleared queue.
     cross->setCrossCDNEnable(false);
     cross->setCrossCDNEnable(true);
-    for (int i = 0; i < 3; ++i) cross->setCrossPackage(i, "cleared");
+    for (int i = 0; i < 3; ++i)
+        cross->setCrossPackage(i, "cleared");
     m_server->clearRequests();
     cross->setNotiHost(m_server->origin());
     NativeCrossSet("AOS_PACKAGE", "webp", "IMG_URL_COL", 1, "com.quelvar.diffaro", "", 1);
     ASSERT_TRUE(pumpUntil([&] { return cross->pendingRequests() == 0; }));
     EXPECT_EQ(m_server->requests(),
-              std::vector<std::string>{"POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col"});
+              std::vector<std::string>{
+                  "POST /QuelExtNotify/ExtNotify.aspx?os=aos&id=com.quelvar.diffaro&country=us&screen=col"});
     EXPECT_FALSE(cross->m_bCrossPush);
     EXPECT_TRUE(cross->getCrossOn());
     EXPECT_EQ(cross->getCrossCnt(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(cross->getCrossPackage(i), "com.quelvar.sample0" + std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cross->getCrossPackage(i), "com.quelvar.sample0" + std::to_string(i + 1));
 #endif
 }
 

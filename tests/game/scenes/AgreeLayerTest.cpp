@@ -21,12 +21,14 @@ protected:
     std::vector<engine::ScrollView*> views() {
         std::vector<engine::ScrollView*> out;
         for (engine::Node* child : agree->getChildren())
-            if (auto* view = dynamic_cast<engine::ScrollView*>(child)) out.push_back(view);
+            if (auto* view = dynamic_cast<engine::ScrollView*>(child))
+                out.push_back(view);
         return out;
     }
     engine::MenuItem* box(int tag) {
         for (engine::MenuItem* item : buttons(agree))
-            if (item->getTag() == tag) return item;
+            if (item->getTag() == tag)
+                return item;
         return nullptr;
     }
     bool agreementSaved() {

@@ -49,8 +49,8 @@ struct FirstSceneCase {
 
 TEST_F(AppDelegateTest, TheFirstSceneFollowsAgreementLanguageAndLegacyMarker) {
     const std::vector<FirstSceneCase> cases = {
-        {false, 1, false, true, false}, {false, 0, false, false, false}, {false, 2, false, false, false},
-        {false, 15, false, false, false}, {false, 1, true, false, true},  {true, 1, false, false, true},
+        {false, 1, false, true, false},   {false, 0, false, false, false}, {false, 2, false, false, false},
+        {false, 15, false, false, false}, {false, 1, true, false, true},   {true, 1, false, false, true},
         {true, 0, false, false, true},
     };
     for (const FirstSceneCase& c : cases) {
@@ -58,7 +58,8 @@ TEST_F(AppDelegateTest, TheFirstSceneFollowsAgreementLanguageAndLegacyMarker) {
         control->etcGameData_Save(eSaveKind_Agree, c.agreed ? 1 : 0);
         std::string marker = writablePath(AppDelegate::kLegacyAgreeMarker);
         std::filesystem::remove(marker);
-        if (c.legacyMarker) std::ofstream(marker) << "1";
+        if (c.legacyMarker)
+            std::ofstream(marker) << "1";
         restart();
         network->m_nLanguageCode = c.language;
 
@@ -110,7 +111,8 @@ TEST_F(AppDelegateTest, LeavingARunningRoundPausesItAndReturningKeepsThePause) {
         EXPECT_EQ(game->m_nRemainTime, remain) << "the gauge stays stopped";
         EXPECT_EQ(control->m_tGameOrder, eGameOrder_Pause);
         EXPECT_EQ(mainLayer<DifferenceGame>(), game);
-        if (kind == eGameKind_Classic) captureFrame("background_pause");
+        if (kind == eGameKind_Classic)
+            captureFrame("background_pause");
         leaveScenes();
     }
 }
@@ -134,7 +136,8 @@ TEST_F(AppDelegateTest, LeavingAMatchForfeitsItAndReturningGoesToTheMainMenu) {
         SCOPED_TRACE(inRound);
         DifferenceGame* game = startPlaying(eGameKind_MultiPlay);
         ASSERT_NE(game, nullptr);
-        if (!inRound) control->m_tGameOrder = eGameOrder_Result;
+        if (!inRound)
+            control->m_tGameOrder = eGameOrder_Result;
         host().clear();
         app.applicationDidEnterBackground();
         EXPECT_EQ(host().requests(), std::vector<std::string>{inRound ? "55 0 0" : "57 0 0"});

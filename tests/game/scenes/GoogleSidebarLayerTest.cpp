@@ -43,7 +43,8 @@ TEST_F(GoogleSidebarLayerTest, SignedOutOnlyTheSignInButtonWorks) {
     open();
     expectSignedInLook(false);
     captureFrame("sidebar_signedout");
-    for (engine::MenuItemSprite* item : features()) tap(centreOf(item));
+    for (engine::MenuItemSprite* item : features())
+        tap(centreOf(item));
     EXPECT_TRUE(host().requests().empty());
     tapItem(sidebar->m_pSignItem);
     EXPECT_EQ(host().requests(), std::vector<std::string>{"40 0 0"});

@@ -20,9 +20,7 @@ namespace {
 class MainMenuSceneTest : public MenuSceneFixture {
 protected:
     // The daily bonus already given today, so no popup covers the buttons.
-    void bonusTakenToday() {
-        control->etcGameData_Save(eSaveKind_SaveDay, std::atoi(control->m_sToday.c_str()));
-    }
+    void bonusTakenToday() { control->etcGameData_Save(eSaveKind_SaveDay, std::atoi(control->m_sToday.c_str())); }
 
     MainMenuScene* enterMenu() {
         runScene(MainMenuScene::scene());
@@ -35,14 +33,17 @@ protected:
     std::vector<engine::MenuItem*> menuButtons() {
         std::vector<engine::MenuItem*> out;
         for (engine::Node* child : menu->getChildren()) {
-            if (!dynamic_cast<engine::Menu*>(child)) continue;
-            for (engine::MenuItem* item : buttons(child)) out.push_back(item);
+            if (!dynamic_cast<engine::Menu*>(child))
+                continue;
+            for (engine::MenuItem* item : buttons(child))
+                out.push_back(item);
         }
         return out;
     }
     engine::MenuItem* menuButton(int value) {
         for (engine::MenuItem* item : menuButtons())
-            if (item->getUserData() == value) return item;
+            if (item->getUserData() == value)
+                return item;
         return nullptr;
     }
     void pressButton(int value) {
@@ -56,7 +57,8 @@ protected:
         CrossManager* cross = CrossManager::getInstance();
         cross->setCrossUrl(index, "http://promo.example/pictures/" + name);
         cross->setCrossPackage(index, "com.example." + std::to_string(index));
-        if (!pictureExists) return;
+        if (!pictureExists)
+            return;
         std::filesystem::copy_file(assetsDir() + "selecttheme/selecttheme_img_theme" + std::to_string(index) + ".webp",
                                    cross->getCrossPicturePath(index),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -70,7 +72,8 @@ protected:
     // The promotion picture shown now, or "".
     std::string shownPromotion() {
         for (engine::MenuItem* item : menuButtons())
-            if (item->getUserData() == eMainMenu_CrossOk) return item->getNormalImageName();
+            if (item->getUserData() == eMainMenu_CrossOk)
+                return item->getNormalImageName();
         return "";
     }
 
@@ -273,8 +276,8 @@ TEST_F(MainMenuSceneTest, TheGooglePlayButtonIsTaggedByTheSignInState) {
 
 TEST_F(MainMenuSceneTest, TheTitleIsTheLanguageVariant) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "mainmenu/mainmenu_text_title_0.webp"}, {1, "mainmenu/mainmenu_text_title_1.webp"},
-        {2, "mainmenu/mainmenu_text_title_2.webp"}, {3, "mainmenu/mainmenu_text_title_0.webp"},
+        {0, "mainmenu/mainmenu_text_title_0.webp"},  {1, "mainmenu/mainmenu_text_title_1.webp"},
+        {2, "mainmenu/mainmenu_text_title_2.webp"},  {3, "mainmenu/mainmenu_text_title_0.webp"},
         {15, "mainmenu/mainmenu_text_title_0.webp"},
     };
     bonusTakenToday();
@@ -284,10 +287,12 @@ TEST_F(MainMenuSceneTest, TheTitleIsTheLanguageVariant) {
         enterMenu();
         bool found = false;
         for (engine::Node* child : menu->getChildren()) {
-            if (textureFile(dynamic_cast<engine::Sprite*>(child)) == file) found = true;
+            if (textureFile(dynamic_cast<engine::Sprite*>(child)) == file)
+                found = true;
         }
         EXPECT_TRUE(found);
-        if (language == 1) captureFrame("mainmenu_korean");
+        if (language == 1)
+            captureFrame("mainmenu_korean");
     }
 }
 
@@ -297,7 +302,8 @@ TEST_F(MainMenuSceneTest, TheTitleShineRepeats) {
     engine::Sprite* shine = nullptr;
     for (engine::Node* child : menu->getChildren()) {
         auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        if (textureFile(sprite) == "mainmenu/mainmenu_img_titleeffect0.webp") shine = sprite;
+        if (textureFile(sprite) == "mainmenu/mainmenu_img_titleeffect0.webp")
+            shine = sprite;
     }
     ASSERT_NE(shine, nullptr);
     EXPECT_EQ(shine->getOpacity(), 0);
@@ -362,7 +368,8 @@ TEST_F(MainMenuSceneTest, TheBackKeyClosesThePopupsInItsOwnOrder) {
         SCOPED_TRACE(order[i]);
         pressBack();
         EXPECT_EQ(menu->getChildByTag(order[i]), nullptr);
-        for (std::size_t j = i + 1; j < order.size(); ++j) EXPECT_NE(menu->getChildByTag(order[j]), nullptr);
+        for (std::size_t j = i + 1; j < order.size(); ++j)
+            EXPECT_NE(menu->getChildByTag(order[j]), nullptr);
         EXPECT_FALSE(menu->m_pGameExitLayer->isLayerVisible());
     }
     EXPECT_EQ(requestCount("123 0 0"), 3);
@@ -470,7 +477,8 @@ TEST_F(MainMenuSceneTest, TouchingThePromotionOpensItsStorePage) {
     host().clear();
     tapItem(menuButton(eMainMenu_CrossOk));
     std::vector<std::string> lines = host().lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "CrossManager.cross_goMarketApp(ILjava/lang/String;)V 4 \"com.example.0\""),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "CrossManager.cross_goMarketApp(ILjava/lang/String;)V 4 \"com.example.0\""),
               lines.end());
     EXPECT_EQ(events(), std::vector<std::string>{"MAINMENU SELECT MAIN_CROSSPUSH"});
     EXPECT_EQ(shownPromotion(), "");

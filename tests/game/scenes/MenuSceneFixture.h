@@ -26,7 +26,8 @@ class MenuSceneFixture : public SceneTestFixture {
 protected:
     void SetUp() override {
         GameTestFixture::SetUp();
-        if (!requireAssets()) GTEST_SKIP();
+        if (!requireAssets())
+            GTEST_SKIP();
         AppDelegate::installSceneHooks();
         control = hGameControl::sharedInstance();
         network = hNetworkMessage::SharedInstance();
@@ -41,7 +42,8 @@ protected:
     // Releases a game and replaces the running scene by an empty one, so the
     // scenes' layers go while the singletons they talk to still exist.
     void leaveScenes() {
-        if (!engine::Director::peekInstance() || !runningScene()) return;
+        if (!engine::Director::peekInstance() || !runningScene())
+            return;
         if (DifferenceGame::existingInstance() && hGameControl::existingInstance())
             hGameControl::sharedInstance()->setGameExitInfo();
         runScene(engine::Scene::create());
@@ -58,7 +60,8 @@ protected:
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const auto& call : host().calls()) {
-            if (call.method != "doAnalytics_Event" || call.arguments.size() != 3) continue;
+            if (call.method != "doAnalytics_Event" || call.arguments.size() != 3)
+                continue;
             out.push_back(std::get<std::string>(call.arguments[0]) + " " + std::get<std::string>(call.arguments[1]) +
                           " " + std::get<std::string>(call.arguments[2]));
         }
@@ -71,7 +74,8 @@ protected:
     int hostCallCount(const std::string& method) {
         int count = 0;
         for (const auto& call : host().calls())
-            if (call.method == method) ++count;
+            if (call.method == method)
+                ++count;
         return count;
     }
 

@@ -86,7 +86,8 @@ TEST_F(SelectThemeSceneTest, ATouchMovedToAnotherCardStartsNothing) {
     frames(1);
     EXPECT_EQ(mainLayer<SelectThemeScene>(), scene);
     EXPECT_FALSE(scene->m_bSceneChange);
-    for (ThemeInfoLayer* card : scene->m_aThemeCard) EXPECT_EQ(card->m_pThemeImg->getColor(), engine::Color3B::white());
+    for (ThemeInfoLayer* card : scene->m_aThemeCard)
+        EXPECT_EQ(card->m_pThemeImg->getColor(), engine::Color3B::white());
     // A touch between the cards starts nothing either.
     tap(cardCentre(0).x + (cardCentre(1).x - cardCentre(0).x) / 2, 0.45f * 720);
     frames(1);

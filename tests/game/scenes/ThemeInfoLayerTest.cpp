@@ -65,7 +65,8 @@ TEST_F(ThemeInfoLayerTest, TheCardFollowsTheClearCount) {
         EXPECT_EQ(card->getChildByTag(kThemeCardTag_AllClearText) != nullptr, c.allClear);
         EXPECT_EQ(card->m_bPlayable, c.playable);
         EXPECT_EQ(textureFile(card->m_pThemeImg), c.picture);
-        if (c.clear == 41) captureFrame("selecttheme_master_progress");
+        if (c.clear == 41)
+            captureFrame("selecttheme_master_progress");
         leaveScenes();
     }
 }
@@ -86,9 +87,10 @@ TEST_F(ThemeInfoLayerTest, TheNumberCountsUpWithTheGauge) {
 }
 
 TEST_F(ThemeInfoLayerTest, TargetsAreTheTruncatedShareOfTheLevel) {
-    const std::vector<std::pair<int, float>> cases = {{0, 0},   {1, 2.5f},  {39, 97.5f}, {40, 0},
+    const std::vector<std::pair<int, float>> cases = {{0, 0},     {1, 2.5f},   {39, 97.5f}, {40, 0},
                                                       {41, 2.5f}, {79, 97.5f}, {80, 100}};
-    for (const auto& [clear, target] : cases) EXPECT_FLOAT_EQ(ThemeInfoLayer::targetPercentFor(clear), target) << clear;
+    for (const auto& [clear, target] : cases)
+        EXPECT_FLOAT_EQ(ThemeInfoLayer::targetPercentFor(clear), target) << clear;
 }
 
 TEST_F(ThemeInfoLayerTest, TheMasterOpenEffectPlaysOnceOnItsTheme) {
@@ -110,7 +112,8 @@ TEST_F(ThemeInfoLayerTest, TheMasterOpenEffectPlaysOnceOnItsTheme) {
     // The burst copy of the master text removed itself; the text stays.
     int masterTexts = 0;
     for (engine::Node* child : scenery->getChildren())
-        if (child->getTag() == kThemeCardTag_MasterText) ++masterTexts;
+        if (child->getTag() == kThemeCardTag_MasterText)
+            ++masterTexts;
     EXPECT_EQ(masterTexts, 1);
 
     scene = enter();
@@ -135,10 +138,10 @@ TEST_F(ThemeInfoLayerTest, OnlyTheNewestThemesCarryTheNewMarkerAfterAnUpdate) {
         SelectThemeScene* scene = enter();
         for (int theme = 0; theme < kThemeCount; ++theme) {
             bool expected = info == 2 && (theme == eThemeKind_Traffic || theme == eThemeKind_Water);
-            EXPECT_EQ(scene->m_aThemeCard[theme]->getChildByTag(kThemeCardTag_NewMarker) != nullptr, expected)
-                << theme;
+            EXPECT_EQ(scene->m_aThemeCard[theme]->getChildByTag(kThemeCardTag_NewMarker) != nullptr, expected) << theme;
         }
-        if (info != 2) continue;
+        if (info != 2)
+            continue;
         engine::Node* marker = scene->m_aThemeCard[eThemeKind_Water]->getChildByTag(kThemeCardTag_NewMarker);
         EXPECT_EQ(marker->getOpacity(), 0);
         advance(1.6f);

@@ -25,9 +25,8 @@ TEST_F(hSoundTest, EffectsPlayOnceAtNormalPitchPanAndGain) {
     audio().clear();
     sound->Sound_Effect("sound/05.ogg");
     sound->Sound_Effect("sound/17.wav");
-    EXPECT_EQ(audio().describe(),
-              (std::vector<std::string>{"playEffect sound/05.ogg pitch=1.00 pan=0.00 gain=1.00",
-                                        "playEffect sound/17.wav pitch=1.00 pan=0.00 gain=1.00"}));
+    EXPECT_EQ(audio().describe(), (std::vector<std::string>{"playEffect sound/05.ogg pitch=1.00 pan=0.00 gain=1.00",
+                                                            "playEffect sound/17.wav pitch=1.00 pan=0.00 gain=1.00"}));
 }
 
 TEST_F(hSoundTest, OptionOffPlaysNothingAndKeepsTheMusicName) {
@@ -48,8 +47,8 @@ TEST_F(hSoundTest, SameMusicRunsOnAndAnotherReplacesIt) {
     sound->Sound_StartBg("sound/01.ogg");
     sound->Sound_StartBg("sound/01.ogg");
     sound->Sound_StartBg("sound/02.ogg");
-    EXPECT_EQ(audio().describe(), (std::vector<std::string>{"playMusic sound/01.ogg loop", "stopMusic",
-                                                              "playMusic sound/02.ogg loop"}));
+    EXPECT_EQ(audio().describe(),
+              (std::vector<std::string>{"playMusic sound/01.ogg loop", "stopMusic", "playMusic sound/02.ogg loop"}));
     EXPECT_EQ(sound->m_sNowBgName, "sound/02.ogg");
 }
 

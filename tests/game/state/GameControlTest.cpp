@@ -47,7 +47,8 @@ TEST_F(GameControlTest, LoadsRunInOrderPicturesRecordsLocalDataThenTheCloudFlag)
     std::vector<std::string> order;
     for (const std::string& line : logLines())
         for (const char* step : {"count = ", "savedGameData_Load", "etcGameData_Load", "savedGame_Load"})
-            if (line.rfind(step, 0) == 0) order.push_back(step);
+            if (line.rfind(step, 0) == 0)
+                order.push_back(step);
     // The first start has no picture order file, so no "count =" line.
     EXPECT_EQ(order, (std::vector<std::string>{"savedGameData_Load", "etcGameData_Load", "savedGame_Load"}));
 }

@@ -21,7 +21,7 @@ TEST_F(GameDataTest, ClassicClearIsSavedReportedAndUploaded) {
               (std::map<std::string, std::string>{{"eSaveKind_Classic_LandmarkClear", "41"}}));
     // The achievement goes out before the upload of the written file.
     EXPECT_EQ(host().lines(), (std::vector<std::string>{"NetworkJNI.doJniMessage(III)V 76 4 0",
-                                                         kUpload + ("\"" + path("SavedGameData.txt") + "\"")}));
+                                                        kUpload + ("\"" + path("SavedGameData.txt") + "\"")}));
 }
 
 TEST_F(GameDataTest, ClassicFailOnlyWritesTheLocalFile) {
@@ -44,7 +44,12 @@ TEST_F(GameDataTest, RecordsReportTheirRulesThenUpload) {
     };
     const std::vector<Case> cases = {
         {eSaveKind_MultiPoint, 10, 3, "eSaveKind_MultiPoint", "13", {"int 76 15 3", "int 74 13 0"}},
-        {eSaveKind_MultiPoint, 95, 10, "eSaveKind_MultiPoint", "105", {"76 12 0", "76 13 0", "int 76 15 10", "int 74 105 0"}},
+        {eSaveKind_MultiPoint,
+         95,
+         10,
+         "eSaveKind_MultiPoint",
+         "105",
+         {"76 12 0", "76 13 0", "int 76 15 10", "int 74 105 0"}},
         {eSaveKind_Time_RightNum, 0, 50, "eSaveKind_Time_RightNum", "50", {"76 10 0", "int 73 50 0"}},
         {eSaveKind_Time_RightNum, 0, 75, "eSaveKind_Time_RightNum", "75", {"int 73 75 0"}},
         {eSaveKind_Classic_AnimalClear, 0, 39, "eSaveKind_Classic_AnimalClear", "39", {}},
@@ -68,11 +73,10 @@ TEST_F(GameDataTest, SavesKeepTheOtherKeysOfTheFile) {
     writeFile("etcGameData.txt", {{"eSaveKind_Agree", "1"}, {"eSaveKind_Review", "4"}, {"foreign", "x"}});
     hGameControl* control = hGameControl::sharedInstance();
     control->etcGameData_Save(eSaveKind_HelpFaceBook, 1);
-    EXPECT_EQ(readFile("etcGameData.txt"),
-              (std::map<std::string, std::string>{{"eSaveKind_Agree", "1"},
-                                                  {"eSaveKind_Review", "4"},
-                                                  {"eSaveKind_HelpFaceBook", "1"},
-                                                  {"foreign", "x"}}));
+    EXPECT_EQ(
+        readFile("etcGameData.txt"),
+        (std::map<std::string, std::string>{
+            {"eSaveKind_Agree", "1"}, {"eSaveKind_Review", "4"}, {"eSaveKind_HelpFaceBook", "1"}, {"foreign", "x"}}));
     // A kind without a key rewrites the file unchanged.
     auto before = readFile("etcGameData.txt");
     control->etcGameData_Save(static_cast<_saveGameDataKind>(23), 9);
@@ -127,15 +131,16 @@ TEST_F(GameDataTest, SoundOptionRestartsTheMusicOfTheGameKind) {
 
 TEST_F(GameDataTest, StoredValuesReplaceTheInitialOnes) {
     engine::ValueMap records{{"eSaveKind_Time_RightNum", "77"}, {"eSaveKind_MultiPoint", "120"}};
-    engine::ValueMap local{{"eSaveKind_Agree", "1"},         {"eSaveKind_ItemNum", "2"},
-                           {"eSaveKind_SoundOption", "0"},   {"eSaveKind_Review", "5"},
-                           {"eSaveKind_HelpFaceBook", "1"},  {"eSaveKind_SaveDay", "240314"},
+    engine::ValueMap local{{"eSaveKind_Agree", "1"},           {"eSaveKind_ItemNum", "2"},
+                           {"eSaveKind_SoundOption", "0"},     {"eSaveKind_Review", "5"},
+                           {"eSaveKind_HelpFaceBook", "1"},    {"eSaveKind_SaveDay", "240314"},
                            {"eSaveKind_Classic_FoodFail", "6"}};
     const std::array<const char*, 8> clearKeys = {
-        "eSaveKind_Classic_AnimalClear",   "eSaveKind_Classic_FoodClear",         "eSaveKind_Classic_SceneryClear",
-        "eSaveKind_Classic_ObjectClear",   "eSaveKind_Classic_LandmarkClear",     "eSaveKind_Classic_MasterpieceClear",
-        "eSaveKind_Classic_Traffic",       "eSaveKind_Classic_Water"};
-    for (int theme = 0; theme < 8; ++theme) records[clearKeys[theme]] = std::to_string(theme * 10);
+        "eSaveKind_Classic_AnimalClear", "eSaveKind_Classic_FoodClear",     "eSaveKind_Classic_SceneryClear",
+        "eSaveKind_Classic_ObjectClear", "eSaveKind_Classic_LandmarkClear", "eSaveKind_Classic_MasterpieceClear",
+        "eSaveKind_Classic_Traffic",     "eSaveKind_Classic_Water"};
+    for (int theme = 0; theme < 8; ++theme)
+        records[clearKeys[theme]] = std::to_string(theme * 10);
     writeFile("SavedGameData.txt", records);
     writeFile("etcGameData.txt", local);
     writeFile("savedGameData.txt", {{"bSavedGame", "1"}});
@@ -143,7 +148,8 @@ TEST_F(GameDataTest, StoredValuesReplaceTheInitialOnes) {
     hGameControl* control = hGameControl::sharedInstance();
     EXPECT_EQ(control->m_nTimeModeRecord, 77);
     EXPECT_EQ(control->m_nMultiWinScore, 120);
-    for (int theme = 0; theme < 8; ++theme) EXPECT_EQ(control->m_aThemeClear[theme], theme * 10);
+    for (int theme = 0; theme < 8; ++theme)
+        EXPECT_EQ(control->m_aThemeClear[theme], theme * 10);
     EXPECT_TRUE(control->m_bAgree);
     EXPECT_EQ(control->m_nItemNum, 2);
     EXPECT_FALSE(hSound::sharedInstand()->m_bSoundOn);
@@ -154,7 +160,7 @@ TEST_F(GameDataTest, StoredValuesReplaceTheInitialOnes) {
     EXPECT_EQ(control->m_aThemeFail[0], 0);
     EXPECT_TRUE(control->m_bSavedGame);
     EXPECT_EQ(control->m_tItemThread, 0u); // no stored countdown
-    EXPECT_TRUE(host().calls().empty()); // loading reports nothing
+    EXPECT_TRUE(host().calls().empty());   // loading reports nothing
 }
 
 TEST_F(GameDataTest, CloudFlagWithoutItsKeyStaysFalse) {
@@ -182,33 +188,37 @@ TEST_F(GameDataTest, FailedWriteSkipsTheUpload) {
 
 // Runs python3's plistlib on a file and returns "key<TAB>type<TAB>value" lines.
 std::vector<std::string> readWithPlistlib(const std::string& file) {
-    std::string command =
-        "python3 -c 'import plistlib,sys\n"
-        "d=plistlib.load(open(sys.argv[1],\"rb\"))\n"
-        "assert isinstance(d,dict)\n"
-        "[print(k,type(v).__name__,v,sep=\"\\t\") for k,v in sorted(d.items())]' '" +
-        file + "' 2>&1";
+    std::string command = "python3 -c 'import plistlib,sys\n"
+                          "d=plistlib.load(open(sys.argv[1],\"rb\"))\n"
+                          "assert isinstance(d,dict)\n"
+                          "[print(k,type(v).__name__,v,sep=\"\\t\") for k,v in sorted(d.items())]' '" +
+                          file + "' 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
+    if (!pipe)
+        return lines;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) {
         std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
         lines.push_back(line);
     }
     int status = pclose(pipe);
-    if (status != 0) lines.push_back("python3 exit status " + std::to_string(status));
+    if (status != 0)
+        lines.push_back("python3 exit status " + std::to_string(status));
     return lines;
 }
 
 TEST_F(GameDataTest, AnIndependentReaderFindsExactlyTheDocumentedKeysAndTexts) {
     hGameControl* control = hGameControl::sharedInstance();
     control->m_nMultiWinScore = 0;
-    for (int theme = 0; theme < 8; ++theme) control->savedGameData_Save(static_cast<_saveGameDataKind>(theme), 80);
+    for (int theme = 0; theme < 8; ++theme)
+        control->savedGameData_Save(static_cast<_saveGameDataKind>(theme), 80);
     control->savedGameData_Save(eSaveKind_Time_RightNum, 100);
     control->savedGameData_Save(eSaveKind_MultiPoint, 7);
-    for (int kind = 8; kind <= 15; ++kind) control->etcGameData_Save(static_cast<_saveGameDataKind>(kind), kind - 7);
+    for (int kind = 8; kind <= 15; ++kind)
+        control->etcGameData_Save(static_cast<_saveGameDataKind>(kind), kind - 7);
     control->etcGameData_Save(eSaveKind_ItemNum, 4);
     control->etcGameData_Save(eSaveKind_ItemDelayTime, 0);
     control->etcGameData_Save(eSaveKind_SoundOption, 1);
@@ -226,14 +236,14 @@ TEST_F(GameDataTest, AnIndependentReaderFindsExactlyTheDocumentedKeysAndTexts) {
                   "eSaveKind_Classic_Traffic\tstr\t80", "eSaveKind_Classic_Water\tstr\t80",
                   "eSaveKind_MultiPoint\tstr\t7", "eSaveKind_Time_RightNum\tstr\t100"}));
     EXPECT_EQ(readWithPlistlib(path("etcGameData.txt")),
-              (std::vector<std::string>{
-                  "eSaveKind_Agree\tstr\t1", "eSaveKind_Classic_AnimalFail\tstr\t1",
-                  "eSaveKind_Classic_FoodFail\tstr\t2", "eSaveKind_Classic_LandmarkFail\tstr\t5",
-                  "eSaveKind_Classic_MasterpieceFail\tstr\t6", "eSaveKind_Classic_ObjectFail\tstr\t4",
-                  "eSaveKind_Classic_SceneryFail\tstr\t3", "eSaveKind_Classic_TrafficFail\tstr\t7",
-                  "eSaveKind_Classic_WaterFail\tstr\t8", "eSaveKind_HelpFaceBook\tstr\t1",
-                  "eSaveKind_ItemDelayTime\tstr\t0", "eSaveKind_ItemNum\tstr\t4", "eSaveKind_Review\tstr\t3",
-                  "eSaveKind_SaveDay\tstr\t240315", "eSaveKind_SoundOption\tstr\t1"}));
+              (std::vector<std::string>{"eSaveKind_Agree\tstr\t1", "eSaveKind_Classic_AnimalFail\tstr\t1",
+                                        "eSaveKind_Classic_FoodFail\tstr\t2", "eSaveKind_Classic_LandmarkFail\tstr\t5",
+                                        "eSaveKind_Classic_MasterpieceFail\tstr\t6",
+                                        "eSaveKind_Classic_ObjectFail\tstr\t4", "eSaveKind_Classic_SceneryFail\tstr\t3",
+                                        "eSaveKind_Classic_TrafficFail\tstr\t7", "eSaveKind_Classic_WaterFail\tstr\t8",
+                                        "eSaveKind_HelpFaceBook\tstr\t1", "eSaveKind_ItemDelayTime\tstr\t0",
+                                        "eSaveKind_ItemNum\tstr\t4", "eSaveKind_Review\tstr\t3",
+                                        "eSaveKind_SaveDay\tstr\t240315", "eSaveKind_SoundOption\tstr\t1"}));
     EXPECT_EQ(readWithPlistlib(path("savedGameData.txt")), (std::vector<std::string>{"bSavedGame\tstr\t1"}));
 
     std::vector<std::string> stage = readWithPlistlib(path("StageInfo.plist"));

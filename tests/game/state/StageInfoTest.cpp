@@ -46,7 +46,8 @@ TEST_F(StageInfoTest, DamagedThemeIsCompletedKeepingTheStoredOrder) {
     engine::ValueMap map = stageMap(themes);
     // Theme 4: positions 0..2 hold 7, 7 (a repeat) and 99 (no such picture),
     // position 3 holds 2; positions 4..39 are lost.
-    for (int i = 0; i < 40; ++i) map.erase("m_aStageInfo[4][" + std::to_string(i) + "]");
+    for (int i = 0; i < 40; ++i)
+        map.erase("m_aStageInfo[4][" + std::to_string(i) + "]");
     map["m_aStageInfo[4][0]"] = "7";
     map["m_aStageInfo[4][1]"] = "7";
     map["m_aStageInfo[4][2]"] = "99";
@@ -56,7 +57,8 @@ TEST_F(StageInfoTest, DamagedThemeIsCompletedKeepingTheStoredOrder) {
     hGameControl* control = hGameControl::sharedInstance();
     std::vector<int> expected = {7, 2};
     for (int picture = 1; picture <= 40; ++picture)
-        if (picture != 7 && picture != 2) expected.push_back(picture);
+        if (picture != 7 && picture != 2)
+            expected.push_back(picture);
     EXPECT_EQ(control->m_aStageInfo[4], expected);
     EXPECT_EQ(control->m_tUpdataInfo, 0);
     EXPECT_TRUE(logged("order completed"));
@@ -75,7 +77,8 @@ TEST_F(StageInfoTest, UnreadableFileStartsEveryThemeAfresh) {
     std::fputs("<plist><dict><key>m_aStageInfo[0][0]", file); // cut off mid-write
     std::fclose(file);
     hGameControl* control = hGameControl::sharedInstance();
-    for (int theme = 0; theme < kThemeCount; ++theme) EXPECT_EQ(control->m_aStageInfo[theme], straightOrder());
+    for (int theme = 0; theme < kThemeCount; ++theme)
+        EXPECT_EQ(control->m_aStageInfo[theme], straightOrder());
     EXPECT_EQ(readFile("StageInfo.plist").size(), 320u);
 }
 

@@ -33,7 +33,8 @@ protected:
     std::map<std::string, std::string> readFile(const std::string& name) {
         std::map<std::string, std::string> out;
         engine::ValueMap map;
-        if (!engine::FileUtils::getInstance()->readValueMapFromFile(path(name), map)) return out;
+        if (!engine::FileUtils::getInstance()->readValueMapFromFile(path(name), map))
+            return out;
         for (const auto& [key, value] : map)
             out[key] = value.getType() == engine::Value::Type::String ? value.asString() : "<not a string>";
         return out;
@@ -50,7 +51,8 @@ protected:
 
     static std::vector<int> straightOrder() {
         std::vector<int> order;
-        for (int picture = 1; picture <= 40; ++picture) order.push_back(picture);
+        for (int picture = 1; picture <= 40; ++picture)
+            order.push_back(picture);
         return order;
     }
 };

@@ -14,7 +14,8 @@
 namespace assetgen {
 
 std::string formatNumber(double value) {
-    if (value == 0) value = 0;  // no "-0"
+    if (value == 0)
+        value = 0; // no "-0"
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
@@ -22,8 +23,12 @@ std::string formatNumber(double value) {
 
 namespace {
 
-std::string point(double x, double y) { return "{" + formatNumber(x) + "," + formatNumber(y) + "}"; }
-std::string rect(double x, double y, double w, double h) { return "{" + point(x, y) + "," + point(w, h) + "}"; }
+std::string point(double x, double y) {
+    return "{" + formatNumber(x) + "," + formatNumber(y) + "}";
+}
+std::string rect(double x, double y, double w, double h) {
+    return "{" + point(x, y) + "," + point(w, h) + "}";
+}
 
 void keyString(std::ostringstream& out, const std::string& tabs, const std::string& key, const std::string& value) {
     out << tabs << "<key>" << escapeXml(key) << "</key>\n" << tabs << "<string>" << escapeXml(value) << "</string>\n";
@@ -32,7 +37,8 @@ void keyString(std::ostringstream& out, const std::string& tabs, const std::stri
 std::string stripSpace(const std::string& text) {
     std::string out;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            out += c;
     return out;
 }
 
@@ -44,31 +50,38 @@ bool parseNumber(const std::string& text, double& value) {
 
 bool parsePair(const std::string& inner, double& a, double& b) {
     const auto comma = inner.find(',');
-    if (comma == std::string::npos || inner.find(',', comma + 1) != std::string::npos) return false;
+    if (comma == std::string::npos || inner.find(',', comma + 1) != std::string::npos)
+        return false;
     return parseNumber(inner.substr(0, comma), a) && parseNumber(inner.substr(comma + 1), b);
 }
 
-bool isInteger(double v) { return std::floor(v) == v; }
+bool isInteger(double v) {
+    return std::floor(v) == v;
+}
 
-}  // namespace
+} // namespace
 
 bool parsePoint(const std::string& text, double& x, double& y) {
     const std::string s = stripSpace(text);
-    if (s.size() < 5 || s.front() != '{' || s.back() != '}') return false;
+    if (s.size() < 5 || s.front() != '{' || s.back() != '}')
+        return false;
     return parsePair(s.substr(1, s.size() - 2), x, y);
 }
 
 bool parseRect(const std::string& text, double& x, double& y, double& w, double& h) {
     const std::string s = stripSpace(text);
-    if (s.size() < 13 || s.compare(0, 2, "{{") != 0 || s.compare(s.size() - 2, 2, "}}") != 0) return false;
+    if (s.size() < 13 || s.compare(0, 2, "{{") != 0 || s.compare(s.size() - 2, 2, "}}") != 0)
+        return false;
     const auto middle = s.find("},{");
-    if (middle == std::string::npos) return false;
+    if (middle == std::string::npos)
+        return false;
     return parsePair(s.substr(2, middle - 2), x, y) && parsePair(s.substr(middle + 3, s.size() - middle - 5), w, h);
 }
 
 std::string atlasToPlist(const Atlas& atlas) {
     std::vector<const AtlasFrame*> frames;
-    for (const auto& f : atlas.frames) frames.push_back(&f);
+    for (const auto& f : atlas.frames)
+        frames.push_back(&f);
     std::sort(frames.begin(), frames.end(), [](const AtlasFrame* a, const AtlasFrame* b) { return a->name < b->name; });
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -91,23 +104,31 @@ std::string atlasToPlist(const Atlas& atlas) {
     return out.str();
 }
 
-bool writeAtlas(const Atlas& atlas, const std::string& path) { return writeFileAtomic(path, atlasToPlist(atlas)); }
+bool writeAtlas(const Atlas& atlas, const std::string& path) {
+    return writeFileAtomic(path, atlasToPlist(atlas));
+}
 
 bool parseAtlas(const std::string& text, Atlas& atlas, std::string& error) {
     atlas = Atlas{};
     PlistNode root;
-    if (!parsePlist(text, root, error)) return false;
+    if (!parsePlist(text, root, error))
+        return false;
     using K = PlistNode::Kind;
-    if (root.kind != K::Dict) return (error = "root is not a dict", false);
+    if (root.kind != K::Dict)
+        return (error = "root is not a dict", false);
     const PlistNode* frames = root.find("frames");
     const PlistNode* metadata = root.find("metadata");
-    if (!frames || frames->kind != K::Dict) return (error = "no frames dict", false);
-    if (!metadata || metadata->kind != K::Dict) return (error = "no metadata dict", false);
+    if (!frames || frames->kind != K::Dict)
+        return (error = "no frames dict", false);
+    if (!metadata || metadata->kind != K::Dict)
+        return (error = "no metadata dict", false);
     const PlistNode* format = metadata->find("format");
-    if (!format || format->text != "2") return (error = "metadata format is not 2", false);
+    if (!format || format->text != "2")
+        return (error = "metadata format is not 2", false);
     const PlistNode* texture = metadata->find("textureFileName");
     const PlistNode* realTexture = metadata->find("realTextureFileName");
-    if (!texture || texture->text.empty()) return (error = "no textureFileName", false);
+    if (!texture || texture->text.empty())
+        return (error = "no textureFileName", false);
     if (realTexture && realTexture->text != texture->text)
         return (error = "realTextureFileName differs from textureFileName", false);
     atlas.textureFileName = texture->text;
@@ -128,13 +149,18 @@ bool parseAtlas(const std::string& text, Atlas& atlas, std::string& error) {
         const PlistNode* sourceSize = dict.find("sourceSize");
         const PlistNode* colorRect = dict.find("sourceColorRect");
         double fx, fy, fw, fh, ox, oy, sw, sh;
-        if (!frame || !parseRect(frame->text, fx, fy, fw, fh)) return bad("bad frame rect");
-        if (!offset || !parsePoint(offset->text, ox, oy)) return bad("bad offset");
-        if (!sourceSize || !parsePoint(sourceSize->text, sw, sh)) return bad("bad sourceSize");
-        if (!rotated || (rotated->kind != K::True && rotated->kind != K::False)) return bad("bad rotated");
+        if (!frame || !parseRect(frame->text, fx, fy, fw, fh))
+            return bad("bad frame rect");
+        if (!offset || !parsePoint(offset->text, ox, oy))
+            return bad("bad offset");
+        if (!sourceSize || !parsePoint(sourceSize->text, sw, sh))
+            return bad("bad sourceSize");
+        if (!rotated || (rotated->kind != K::True && rotated->kind != K::False))
+            return bad("bad rotated");
         if (!isInteger(fx) || !isInteger(fy) || !isInteger(fw) || !isInteger(fh) || !isInteger(sw) || !isInteger(sh))
             return bad("fractional pixel values");
-        if (!isInteger(ox * 2) || !isInteger(oy * 2)) return bad("offset not a multiple of 0.5");
+        if (!isInteger(ox * 2) || !isInteger(oy * 2))
+            return bad("offset not a multiple of 0.5");
         AtlasFrame f;
         f.name = name;
         f.x = static_cast<int>(fx);
@@ -154,7 +180,8 @@ bool parseAtlas(const std::string& text, Atlas& atlas, std::string& error) {
             return bad("frame outside the texture");
         if (colorRect) {
             double cx, cy, cw, ch;
-            if (!parseRect(colorRect->text, cx, cy, cw, ch)) return bad("bad sourceColorRect");
+            if (!parseRect(colorRect->text, cx, cy, cw, ch))
+                return bad("bad sourceColorRect");
             if (cw != fw || ch != fh || std::abs(cx - f.left) > 0.5 || std::abs(cy - f.top) > 0.5)
                 return bad("sourceColorRect disagrees with the offset");
         }
@@ -172,4 +199,4 @@ bool readAtlas(const std::string& path, Atlas& atlas, std::string& error) {
     return parseAtlas(std::string(bytes.begin(), bytes.end()), atlas, error);
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -24,8 +24,8 @@ struct AtlasFrame {
 };
 
 struct Atlas {
-    std::string textureFileName;  // relative to the plist's folder
-    int width = 0, height = 0;    // texture size
+    std::string textureFileName; // relative to the plist's folder
+    int width = 0, height = 0;   // texture size
     std::vector<AtlasFrame> frames;
 };
 
@@ -43,4 +43,4 @@ std::string formatNumber(double value);
 bool parsePoint(const std::string& text, double& x, double& y);
 bool parseRect(const std::string& text, double& x, double& y, double& w, double& h);
 
-}  // namespace assetgen
+} // namespace assetgen

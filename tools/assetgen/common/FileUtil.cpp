@@ -11,7 +11,8 @@ namespace assetgen {
 bool makeParentDirs(const std::string& path) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
-    if (parent.empty()) return true;
+    if (parent.empty())
+        return true;
     std::filesystem::create_directories(parent, ec);
     return !ec;
 }
@@ -46,10 +47,12 @@ bool writeFileAtomic(const std::string& path, const std::string& text) {
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
-    if (size < 0) return false;
+    if (size < 0)
+        return false;
     in.seekg(0, std::ios::beg);
     bytes.resize(static_cast<std::size_t>(size));
     return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
@@ -72,4 +75,4 @@ std::string twoDigits(int n) {
     return buffer;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -19,4 +19,4 @@ std::uint64_t fileSize(const std::string& path);
 // At least two digits, as pack file names number things: 7 -> "07".
 std::string twoDigits(int n);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -64,9 +64,11 @@ cairo_surface_t* surfaceFromImage(const RgbaImage& image) {
 
 bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>& out) {
     out.clear();
-    if (image.width <= 0 || image.height <= 0) return false;
+    if (image.width <= 0 || image.height <= 0)
+        return false;
     WebPConfig config;
-    if (!WebPConfigInit(&config)) return false;
+    if (!WebPConfigInit(&config))
+        return false;
     if (quality < 0) {
         WebPConfigLosslessPreset(&config, 6);
         config.method = 4;
@@ -82,16 +84,19 @@ bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>
             break;
         }
     }
-    if (!opaque) config.exact = 0;
+    if (!opaque)
+        config.exact = 0;
     WebPPicture picture;
-    if (!WebPPictureInit(&picture)) return false;
+    if (!WebPPictureInit(&picture))
+        return false;
     picture.use_argb = quality < 0 ? 1 : 0;
     picture.width = image.width;
     picture.height = image.height;
     int imported = 0;
     if (opaque) {
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
-        for (std::size_t i = 0, j = 0; i < image.pixels.size(); i += 4, j += 3) std::memcpy(&rgb[j], &image.pixels[i], 3);
+        for (std::size_t i = 0, j = 0; i < image.pixels.size(); i += 4, j += 3)
+            std::memcpy(&rgb[j], &image.pixels[i], 3);
         imported = WebPPictureImportRGB(&picture, rgb.data(), image.width * 3);
     } else {
         imported = WebPPictureImportRGBA(&picture, image.pixels.data(), image.width * 4);
@@ -106,7 +111,8 @@ bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>
     picture.custom_ptr = &writer;
     const bool ok = WebPEncode(&config, &picture) != 0;
     WebPPictureFree(&picture);
-    if (ok) out.assign(writer.mem, writer.mem + writer.size);
+    if (ok)
+        out.assign(writer.mem, writer.mem + writer.size);
     WebPMemoryWriterClear(&writer);
     return ok;
 }
@@ -130,7 +136,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
-}  // namespace
+} // namespace
 
 bool writePng(cairo_surface_t* surface, const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -145,7 +151,8 @@ bool decodeWebp(const std::vector<std::uint8_t>& bytes, RgbaImage& image) {
     image = RgbaImage{};
     int width = 0, height = 0;
     std::uint8_t* data = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
-    if (!data) return false;
+    if (!data)
+        return false;
     image.width = width;
     image.height = height;
     image.pixels.assign(data, data + static_cast<std::size_t>(width) * height * 4);
@@ -166,9 +173,10 @@ bool readPng(const std::string& path, RgbaImage& image) {
     image = RgbaImage{};
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (ok) image = imageFromSurface(surface);
+    if (ok)
+        image = imageFromSurface(surface);
     cairo_surface_destroy(surface);
     return ok;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

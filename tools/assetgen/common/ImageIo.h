@@ -14,7 +14,7 @@ namespace assetgen {
 struct RgbaImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 4
+    std::vector<std::uint8_t> pixels; // width * height * 4
 
     const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
     std::uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
@@ -37,4 +37,4 @@ bool decodeWebp(const std::vector<std::uint8_t>& bytes, RgbaImage& image);
 bool readWebp(const std::string& path, RgbaImage& image);
 bool readPng(const std::string& path, RgbaImage& image);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -14,11 +14,11 @@ struct PlistNode {
     PlistNode() {}
     enum class Kind { Dict, Array, String, Integer, Real, True, False, Data, Date };
     Kind kind = Kind::String;
-    std::string text;  // leaf content, entities decoded
-    std::vector<std::pair<std::string, PlistNode>> entries;  // dict, in file order
-    std::vector<PlistNode> items;                             // array
+    std::string text;                                       // leaf content, entities decoded
+    std::vector<std::pair<std::string, PlistNode>> entries; // dict, in file order
+    std::vector<PlistNode> items;                           // array
 
-    const PlistNode* find(const std::string& key) const;  // last one wins, as readers do
+    const PlistNode* find(const std::string& key) const; // last one wins, as readers do
 };
 
 // Parses the document; on failure returns false and a one-line reason.
@@ -29,4 +29,4 @@ std::string readPlistDictionary(const std::string& fullPath, PlistNode& root);
 // Escapes &, < and > for element content, as the writers of the pack need.
 std::string escapeXml(const std::string& text);
 
-}  // namespace assetgen
+} // namespace assetgen

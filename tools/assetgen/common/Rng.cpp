@@ -13,9 +13,11 @@ std::uint64_t splitmix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
-}  // namespace
+} // namespace
 
 std::uint64_t hashString(std::string_view text) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -28,7 +30,8 @@ std::uint64_t hashString(std::string_view text) {
 
 Rng::Rng(std::uint64_t seed) {
     std::uint64_t x = seed;
-    for (auto& s : m_state) s = splitmix(x);
+    for (auto& s : m_state)
+        s = splitmix(x);
 }
 
 Rng::Rng(std::uint64_t seed, std::string_view path) : Rng(seed ^ rotl(hashString(path), 17)) {}
@@ -45,18 +48,27 @@ std::uint64_t Rng::next() {
     return result;
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-double Rng::uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+double Rng::uniform(double lo, double hi) {
+    return lo + (hi - lo) * uniform();
+}
 
 int Rng::range(int lo, int hiInclusive) {
-    if (hiInclusive <= lo) return lo;
+    if (hiInclusive <= lo)
+        return lo;
     const auto span = static_cast<std::uint64_t>(hiInclusive - lo) + 1;
     return lo + static_cast<int>(next() % span);
 }
 
-bool Rng::chance(double probability) { return uniform() < probability; }
+bool Rng::chance(double probability) {
+    return uniform() < probability;
+}
 
-Rng Rng::fork(std::string_view label) { return Rng(next() ^ hashString(label)); }
+Rng Rng::fork(std::string_view label) {
+    return Rng(next() ^ hashString(label));
+}
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -14,9 +14,9 @@ public:
     Rng(std::uint64_t seed, std::string_view path);
 
     std::uint64_t next();
-    double uniform();                       // [0, 1)
-    double uniform(double lo, double hi);   // [lo, hi)
-    int range(int lo, int hiInclusive);     // [lo, hi]
+    double uniform();                     // [0, 1)
+    double uniform(double lo, double hi); // [lo, hi)
+    int range(int lo, int hiInclusive);   // [lo, hi]
     bool chance(double probability);
     // Child stream, independent of later draws from this one.
     Rng fork(std::string_view label);
@@ -25,6 +25,6 @@ private:
     std::uint64_t m_state[4];
 };
 
-std::uint64_t hashString(std::string_view text);  // FNV-1a 64
+std::uint64_t hashString(std::string_view text); // FNV-1a 64
 
-}  // namespace assetgen
+} // namespace assetgen

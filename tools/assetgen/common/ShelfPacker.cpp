@@ -27,4 +27,4 @@ int packShelves(std::vector<PackRect>& rects, int width, int padding) {
     return (height + 3) / 4 * 4;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -10,20 +10,48 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { Cat, Dog, Rabbit, Pig, Cow, Sheep, Fox, Bear, Mouse, Chick, Duck, Frog, Butterfly, Snail, Ladybug, Turtle,
-            AnimalKinds, Tree = 20, Bush, Flower, Mushroom, Rock, Fence, Cloud, FlyingBird, Sun };
+enum Kind {
+    Cat,
+    Dog,
+    Rabbit,
+    Pig,
+    Cow,
+    Sheep,
+    Fox,
+    Bear,
+    Mouse,
+    Chick,
+    Duck,
+    Frog,
+    Butterfly,
+    Snail,
+    Ladybug,
+    Turtle,
+    AnimalKinds,
+    Tree = 20,
+    Bush,
+    Flower,
+    Mushroom,
+    Rock,
+    Fence,
+    Cloud,
+    FlyingBird,
+    Sun
+};
 
 struct Species {
     Rgb coat, belly;
 };
 
 const Species kSpecies[AnimalKinds] = {
-    {{0.95, 0.62, 0.25}, {1.0, 0.9, 0.75}}, {{0.72, 0.5, 0.3}, {0.95, 0.85, 0.7}},  {{0.92, 0.9, 0.88}, {1, 0.8, 0.85}},
-    {{1.0, 0.7, 0.75}, {1.0, 0.82, 0.85}},  {{0.97, 0.97, 0.95}, {0.2, 0.2, 0.22}}, {{0.96, 0.95, 0.9}, {0.3, 0.28, 0.3}},
-    {{0.95, 0.45, 0.15}, {1, 0.97, 0.92}},  {{0.5, 0.33, 0.2}, {0.75, 0.58, 0.42}}, {{0.7, 0.7, 0.75}, {1, 0.75, 0.8}},
-    {{1.0, 0.88, 0.2}, {1.0, 0.6, 0.1}},    {{0.97, 0.97, 0.97}, {1.0, 0.6, 0.1}},  {{0.35, 0.75, 0.3}, {0.8, 0.9, 0.5}},
-    {{0.3, 0.6, 0.95}, {0.95, 0.85, 0.2}},  {{0.85, 0.6, 0.35}, {0.8, 0.8, 0.6}},   {{0.9, 0.12, 0.12}, {0.1, 0.1, 0.1}},
-    {{0.35, 0.6, 0.3}, {0.7, 0.65, 0.3}},
+    {{0.95, 0.62, 0.25}, {1.0, 0.9, 0.75}}, {{0.72, 0.5, 0.3}, {0.95, 0.85, 0.7}},
+    {{0.92, 0.9, 0.88}, {1, 0.8, 0.85}},    {{1.0, 0.7, 0.75}, {1.0, 0.82, 0.85}},
+    {{0.97, 0.97, 0.95}, {0.2, 0.2, 0.22}}, {{0.96, 0.95, 0.9}, {0.3, 0.28, 0.3}},
+    {{0.95, 0.45, 0.15}, {1, 0.97, 0.92}},  {{0.5, 0.33, 0.2}, {0.75, 0.58, 0.42}},
+    {{0.7, 0.7, 0.75}, {1, 0.75, 0.8}},     {{1.0, 0.88, 0.2}, {1.0, 0.6, 0.1}},
+    {{0.97, 0.97, 0.97}, {1.0, 0.6, 0.1}},  {{0.35, 0.75, 0.3}, {0.8, 0.9, 0.5}},
+    {{0.3, 0.6, 0.95}, {0.95, 0.85, 0.2}},  {{0.85, 0.6, 0.35}, {0.8, 0.8, 0.6}},
+    {{0.9, 0.12, 0.12}, {0.1, 0.1, 0.1}},   {{0.35, 0.6, 0.3}, {0.7, 0.65, 0.3}},
 };
 
 void ink(cairo_t* cr, Painter& p, const Rgb& fill, double lw) {
@@ -74,7 +102,9 @@ void quadruped(cairo_t* cr, Painter& p, const Item& it) {
     }
     // Body.
     if (k == Sheep) {
-        for (int i = 0; i < 9; ++i) ellipsePath(cr, -s * 0.25 + (i % 5) * s * 0.13, -s * 0.1 + (i / 5) * s * 0.12 - (i % 2) * s * 0.03, s * 0.12, s * 0.12);
+        for (int i = 0; i < 9; ++i)
+            ellipsePath(cr, -s * 0.25 + (i % 5) * s * 0.13, -s * 0.1 + (i / 5) * s * 0.12 - (i % 2) * s * 0.03,
+                        s * 0.12, s * 0.12);
         ink(cr, p, coat, lw);
     } else {
         ellipsePath(cr, 0, -s * 0.02, s * 0.36, s * 0.2);
@@ -82,7 +112,7 @@ void quadruped(cairo_t* cr, Painter& p, const Item& it) {
         ellipsePath(cr, s * 0.02, s * 0.06, s * 0.24, s * 0.09);
         p.fill(cr, belly);
     }
-    if (it.detail % 2 && (k == Cow || k == Dog || k == Cat || k == Bear)) {  // spots or stripes
+    if (it.detail % 2 && (k == Cow || k == Dog || k == Cat || k == Bear)) { // spots or stripes
         for (int i = 0; i < 3; ++i) {
             ellipsePath(cr, -s * 0.2 + i * s * 0.15, -s * 0.08 + (i % 2) * s * 0.06, s * 0.07, s * 0.05);
             p.fill(cr, k == Cow ? Rgb{0.15, 0.15, 0.17} : darker(coat, 0.3));
@@ -109,7 +139,7 @@ void quadruped(cairo_t* cr, Painter& p, const Item& it) {
     }
     ellipsePath(cr, hx, hy, hr, hr * 0.92);
     ink(cr, p, coat, lw);
-    if (k == Dog || k == Cow || k == Sheep) {  // floppy ears
+    if (k == Dog || k == Cow || k == Sheep) { // floppy ears
         ellipsePath(cr, hx - hr * 0.8, hy - hr * 0.1, hr * 0.28, hr * 0.55);
         ink(cr, p, k == Sheep ? Rgb{0.3, 0.28, 0.3} : darker(coat, 0.25), lw);
     }
@@ -119,7 +149,7 @@ void quadruped(cairo_t* cr, Painter& p, const Item& it) {
             ink(cr, p, {0.95, 0.9, 0.7}, lw);
         }
     }
-    if (k == Pig || k == Cow || k == Bear || k == Dog || k == Fox) {  // snout
+    if (k == Pig || k == Cow || k == Bear || k == Dog || k == Fox) { // snout
         ellipsePath(cr, hx + hr * 0.75, hy + hr * 0.25, hr * 0.38, hr * 0.3);
         ink(cr, p, k == Pig ? lighter(coat, 0.0) : belly, lw);
         ellipsePath(cr, hx + hr * 0.95, hy + hr * 0.15, hr * 0.1, hr * 0.08);
@@ -216,7 +246,7 @@ void smallCritter(cairo_t* cr, Painter& p, const Item& it) {
         }
         break;
     }
-    default: {  // Turtle
+    default: { // Turtle
         for (int i = 0; i < 2; ++i) {
             ellipsePath(cr, -s * 0.22 + i * s * 0.44, s * 0.16, s * 0.09, s * 0.08);
             ink(cr, p, it.colour2, lw);
@@ -242,13 +272,37 @@ struct Biome {
 };
 
 const Biome kBiomes[] = {
-    {{0.45, 0.72, 0.95}, {0.8, 0.92, 1.0}, {0.55, 0.78, 0.5}, {0.45, 0.72, 0.35}, {0.55, 0.8, 0.35}, {0.3, 0.65, 0.25}, {0.5, 0.32, 0.18}},
-    {{0.95, 0.7, 0.45}, {1.0, 0.9, 0.7}, {0.8, 0.55, 0.3}, {0.7, 0.5, 0.25}, {0.75, 0.62, 0.3}, {0.9, 0.45, 0.15}, {0.42, 0.26, 0.14}},
-    {{0.98, 0.8, 0.5}, {1.0, 0.95, 0.8}, {0.85, 0.7, 0.45}, {0.85, 0.72, 0.4}, {0.9, 0.78, 0.45}, {0.45, 0.6, 0.2}, {0.45, 0.3, 0.2}},
-    {{0.6, 0.75, 0.92}, {0.9, 0.95, 1.0}, {0.85, 0.9, 0.97}, {0.92, 0.95, 1.0}, {0.96, 0.97, 1.0}, {0.2, 0.45, 0.35}, {0.4, 0.3, 0.25}},
+    {{0.45, 0.72, 0.95},
+     {0.8, 0.92, 1.0},
+     {0.55, 0.78, 0.5},
+     {0.45, 0.72, 0.35},
+     {0.55, 0.8, 0.35},
+     {0.3, 0.65, 0.25},
+     {0.5, 0.32, 0.18}},
+    {{0.95, 0.7, 0.45},
+     {1.0, 0.9, 0.7},
+     {0.8, 0.55, 0.3},
+     {0.7, 0.5, 0.25},
+     {0.75, 0.62, 0.3},
+     {0.9, 0.45, 0.15},
+     {0.42, 0.26, 0.14}},
+    {{0.98, 0.8, 0.5},
+     {1.0, 0.95, 0.8},
+     {0.85, 0.7, 0.45},
+     {0.85, 0.72, 0.4},
+     {0.9, 0.78, 0.45},
+     {0.45, 0.6, 0.2},
+     {0.45, 0.3, 0.2}},
+    {{0.6, 0.75, 0.92},
+     {0.9, 0.95, 1.0},
+     {0.85, 0.9, 0.97},
+     {0.92, 0.95, 1.0},
+     {0.96, 0.97, 1.0},
+     {0.2, 0.45, 0.35},
+     {0.4, 0.3, 0.25}},
 };
 
-}  // namespace
+} // namespace
 
 Item AnimalArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double size) const {
     Item it;
@@ -270,7 +324,8 @@ Item AnimalArt::makeItem(Rng& rng, const Scene& scene, double x, double y, doubl
         it.kind = rng.range(0, AnimalKinds - 1);
         it.colour = kSpecies[it.kind].coat;
         it.colour2 = kSpecies[it.kind].belly;
-        if (it.kind == Butterfly || it.kind == Ladybug || it.kind == Snail || it.kind == Frog) it.size *= 0.6;
+        if (it.kind == Butterfly || it.kind == Ladybug || it.kind == Snail || it.kind == Frog)
+            it.size *= 0.6;
         it.mirror = rng.chance(0.5);
         it.detail = rng.range(0, 3);
     } else if (r < 0.7) {
@@ -371,15 +426,33 @@ void AnimalArt::drawItem(cairo_t* cr, const Scene& scene, const Item& it) const 
     Painter p(scene.style, it.seed);
     const Biome& b = kBiomes[scene.layout % 4];
     switch (it.kind) {
-    case Tree: drawTree(cr, p, it.size, it.detail, it.colour, it.colour2); break;
-    case Bush: drawBush(cr, p, it.size, it.colour, it.detail); break;
-    case Flower: drawFlower(cr, p, it.size, it.colour, it.colour2, it.detail); break;
-    case Mushroom: drawMushroom(cr, p, it.size, it.colour, it.detail); break;
-    case Rock: drawRock(cr, p, it.size, it.colour); break;
-    case Fence: drawFence(cr, p, it.size, it.colour); break;
-    case Cloud: drawCloud(cr, p, it.size, it.colour); break;
-    case FlyingBird: drawBird(cr, p, it.size, it.colour, 0); break;
-    case Sun: drawSun(cr, p, it.size, it.colour); break;
+    case Tree:
+        drawTree(cr, p, it.size, it.detail, it.colour, it.colour2);
+        break;
+    case Bush:
+        drawBush(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Flower:
+        drawFlower(cr, p, it.size, it.colour, it.colour2, it.detail);
+        break;
+    case Mushroom:
+        drawMushroom(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Rock:
+        drawRock(cr, p, it.size, it.colour);
+        break;
+    case Fence:
+        drawFence(cr, p, it.size, it.colour);
+        break;
+    case Cloud:
+        drawCloud(cr, p, it.size, it.colour);
+        break;
+    case FlyingBird:
+        drawBird(cr, p, it.size, it.colour, 0);
+        break;
+    case Sun:
+        drawSun(cr, p, it.size, it.colour);
+        break;
     default:
         if (it.kind <= Bear || it.kind == Mouse) {
             ellipsePath(cr, 0, it.size * 0.3, it.size * 0.4, it.size * 0.06);
@@ -395,10 +468,19 @@ void AnimalArt::drawItem(cairo_t* cr, const Scene& scene, const Item& it) const 
 
 int AnimalArt::detailCount(const Item& item) const {
     switch (item.kind) {
-    case Cow: case Dog: case Cat: case Bear: case Ladybug: case Bush: case Mushroom: return 2;
-    case Flower: return 3;
-    default: return 1;
+    case Cow:
+    case Dog:
+    case Cat:
+    case Bear:
+    case Ladybug:
+    case Bush:
+    case Mushroom:
+        return 2;
+    case Flower:
+        return 3;
+    default:
+        return 1;
     }
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -23,8 +23,12 @@ constexpr Matrix kMatrices[kVisionCount] = {
 
 const char* const kNames[kVisionCount] = {"normal", "protan", "deutan", "tritan", "lightness"};
 
-double decode(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double encode(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+double decode(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double encode(double c) {
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
 
 // Lookup tables: every pixel of every patch goes through them several times.
 // The encoding table has 16 bits of linear input, finer than one 8-bit step
@@ -35,7 +39,8 @@ struct Tables {
     std::array<double, 256> linear{};
     std::vector<std::uint8_t> encoded;
     Tables() : encoded(kLinearSteps + 1) {
-        for (int i = 0; i < 256; ++i) linear[static_cast<std::size_t>(i)] = decode(i / 255.0);
+        for (int i = 0; i < 256; ++i)
+            linear[static_cast<std::size_t>(i)] = decode(i / 255.0);
         for (int i = 0; i <= kLinearSteps; ++i)
             encoded[static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(std::lround(encode(static_cast<double>(i) / kLinearSteps) * 255));
@@ -43,13 +48,15 @@ struct Tables {
 };
 
 const Tables& tables() {
-    static const Tables instance;  // built once; C++ guarantees thread-safe initialisation
+    static const Tables instance; // built once; C++ guarantees thread-safe initialisation
     return instance;
 }
 
-}  // namespace
+} // namespace
 
-const char* visionName(Vision vision) { return kNames[static_cast<int>(vision)]; }
+const char* visionName(Vision vision) {
+    return kNames[static_cast<int>(vision)];
+}
 
 bool parseVision(const std::string& name, Vision& vision) {
     for (int i = 0; i < kVisionCount; ++i)
@@ -61,7 +68,8 @@ bool parseVision(const std::string& name, Vision& vision) {
 }
 
 Rgb8 seenAs(Vision vision, const Rgb8& colour) {
-    if (vision == Vision::Normal) return colour;
+    if (vision == Vision::Normal)
+        return colour;
     const Tables& t = tables();
     const Matrix& m = kMatrices[static_cast<int>(vision)];
     const double linear[3] = {t.linear[colour[0]], t.linear[colour[1]], t.linear[colour[2]]};
@@ -83,4 +91,4 @@ RgbaImage seenAs(Vision vision, const RgbaImage& image) {
     return out;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -14,7 +14,7 @@ namespace assetgen::pictures {
 enum class Vision { Normal, Protan, Deutan, Tritan, Lightness };
 constexpr int kVisionCount = 5;
 
-const char* visionName(Vision vision);  // "normal", "protan", "deutan", "tritan", "lightness"
+const char* visionName(Vision vision); // "normal", "protan", "deutan", "tritan", "lightness"
 // Parses a name of visionName; false for anything else.
 bool parseVision(const std::string& name, Vision& vision);
 
@@ -25,4 +25,4 @@ Rgb8 seenAs(Vision vision, const Rgb8& colour);
 // The whole image as that viewer sees it (alpha kept).
 RgbaImage seenAs(Vision vision, const RgbaImage& image);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -12,7 +12,7 @@ namespace assetgen {
 namespace {
 
 constexpr double kScale = 0.5;
-constexpr int kCell = 300;  // picture size on the sheet
+constexpr int kCell = 300; // picture size on the sheet
 constexpr int kGap = 10;
 constexpr int kLabel = 24;
 const int kSamples[] = {1, 23};
@@ -29,7 +29,7 @@ void paintImage(cairo_t* cr, const RgbaImage& image, double x, double y) {
     cairo_surface_destroy(surface);
 }
 
-}  // namespace
+} // namespace
 
 bool writePictureContactSheet(const std::string& packDir, const std::string& pngPath, pictures::Vision vision) {
     const int pairWidth = 2 * kCell + kGap;
@@ -84,17 +84,18 @@ bool writePictureContactSheet(const std::string& packDir, const std::string& png
             cairo_move_to(cr, x, y + kLabel - 7);
             const std::string title =
                 pictures::atlasPath(word, number) +
-                (vision == pictures::Vision::Normal ? "   (left: patch rects, right: all patched)"
-                                                    : std::string("   ") + pictures::visionName(vision) +
-                                                          " vision (left: rects, right: patched)");
+                (vision == pictures::Vision::Normal
+                     ? "   (left: patch rects, right: all patched)"
+                     : std::string("   ") + pictures::visionName(vision) + " vision (left: rects, right: patched)");
             cairo_show_text(cr, title.c_str());
         }
     }
     cairo_destroy(cr);
     ok = writePng(sheet, pngPath) && ok;
     cairo_surface_destroy(sheet);
-    if (ok) std::printf("assetgen: contact sheet written to %s\n", pngPath.c_str());
+    if (ok)
+        std::printf("assetgen: contact sheet written to %s\n", pngPath.c_str());
     return ok;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

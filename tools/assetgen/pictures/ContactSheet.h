@@ -13,4 +13,4 @@ namespace assetgen {
 bool writePictureContactSheet(const std::string& packDir, const std::string& pngPath,
                               pictures::Vision vision = pictures::Vision::Normal);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -8,7 +8,8 @@
 namespace assetgen::pictures {
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -20,7 +21,8 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
 
 void polygonPath(cairo_t* cr, const std::vector<double>& xy) {
     cairo_new_sub_path(cr);
-    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+        cairo_line_to(cr, xy[i], xy[i + 1]);
     cairo_close_path(cr);
 }
 
@@ -132,8 +134,8 @@ void Painter::texturedFill(cairo_t* cr, const Rgb& colour, double alpha) {
     cairo_path_destroy(path);
 }
 
-void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, const Rgb& colour,
-             double radius, double alpha) {
+void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, const Rgb& colour, double radius,
+             double alpha) {
     setColour(cr, colour, alpha);
     for (int i = 0; i < count; ++i) {
         cairo_arc(cr, x + rng.uniform() * w, y + rng.uniform() * h, radius * rng.uniform(0.5, 1.0), 0, 2 * M_PI);
@@ -151,4 +153,4 @@ void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const
     cairo_pattern_destroy(p);
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

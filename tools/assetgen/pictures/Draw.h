@@ -13,7 +13,7 @@
 namespace assetgen::pictures {
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
-void polygonPath(cairo_t* cr, const std::vector<double>& xy);  // x0,y0,x1,y1,...
+void polygonPath(cairo_t* cr, const std::vector<double>& xy); // x0,y0,x1,y1,...
 
 // Painting styles; Flat is the default for every theme but the paintings.
 enum class Style { Flat, Pointillist, Brush, Cubist, PopArt, Mosaic, Woodcut, Swirl };
@@ -26,9 +26,12 @@ public:
 
     void fill(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
     void fillPreserve(cairo_t* cr, const Rgb& colour, double alpha = 1.0);
-    void outline(cairo_t* cr, const Rgb& colour, double width);  // strokes and clears the path
+    void outline(cairo_t* cr, const Rgb& colour, double width); // strokes and clears the path
     Style style() const { return m_style; }
-    void reseed(std::uint64_t seed) { m_seed = seed; m_part = 0; }
+    void reseed(std::uint64_t seed) {
+        m_seed = seed;
+        m_part = 0;
+    }
 
 private:
     void texturedFill(cairo_t* cr, const Rgb& colour, double alpha);
@@ -39,9 +42,9 @@ private:
 };
 
 // Speckles the rectangle with small soft dots (grass, sand, fabric grain).
-void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, const Rgb& colour,
-             double radius, double alpha);
+void speckle(cairo_t* cr, Rng& rng, double x, double y, double w, double h, int count, const Rgb& colour, double radius,
+             double alpha);
 // Vertical gradient over a rectangle.
 void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Rgb& top, const Rgb& bottom);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

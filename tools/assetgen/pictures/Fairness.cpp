@@ -29,7 +29,7 @@ std::string format(const char* pattern, double a, double b = 0) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 PatchMeasure measurePatch(const RgbaImage& picture, const PlacedPatch& patch, int strongDiff) {
     PatchMeasure m;
@@ -39,7 +39,8 @@ PatchMeasure measurePatch(const RgbaImage& picture, const PlacedPatch& patch, in
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int px = patch.left + x, py = patch.top + y;
-            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+                continue;
             const std::uint8_t* after = patch.pixels.at(x, y);
             const std::uint8_t* before = picture.at(px, py);
             const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
@@ -72,15 +73,17 @@ namespace {
 std::vector<std::string> judgePatch(const PatchMeasure& m, const FairnessLimits& limits, const std::string& label) {
     std::vector<std::string> problems;
     if (m.areaFraction < limits.minArea || m.areaFraction > limits.maxArea)
-        problems.push_back(label + format(": covers %.2f %% of the picture (allowed %.2f", m.areaFraction * 100,
-                                          limits.minArea * 100) +
-                           format("..%.2f %%)", limits.maxArea * 100));
+        problems.push_back(
+            label +
+            format(": covers %.2f %% of the picture (allowed %.2f", m.areaFraction * 100, limits.minArea * 100) +
+            format("..%.2f %%)", limits.maxArea * 100));
     for (int v = 0; v < kVisionCount; ++v) {
         const double fraction = m.seenFraction[static_cast<std::size_t>(v)];
         const std::string seen = v ? std::string(" in ") + visionName(static_cast<Vision>(v)) + " vision" : "";
         if (fraction < limits.minStrongFraction)
-            problems.push_back(label + seen + format(": only %.1f %% of the inset pixels differ (need %.0f %%)",
-                                                     fraction * 100, limits.minStrongFraction * 100));
+            problems.push_back(label + seen +
+                               format(": only %.1f %% of the inset pixels differ (need %.0f %%)", fraction * 100,
+                                      limits.minStrongFraction * 100));
     }
     if (m.borderMeanDiff > limits.borderMeanTolerance || m.borderMaxDiff > limits.borderPixelTolerance)
         problems.push_back(label + format(": 2-unit border differs from the picture (mean %.1f, max %.0f)",
@@ -93,14 +96,15 @@ std::vector<std::string> judgePatch(const PatchMeasure& m, const FairnessLimits&
 std::vector<std::string> measureAndJudge(const RgbaImage& picture, const PlacedPatch& patch,
                                          const FairnessLimits& limits, const std::string& label, PatchMeasure& m) {
     const int w = patch.pixels.width, h = patch.pixels.height;
-    if (w < 5 || h < 5) return {label + ": patch too small to inset by 2"};
+    if (w < 5 || h < 5)
+        return {label + ": patch too small to inset by 2"};
     if (patch.left < 0 || patch.top < 0 || patch.left + w > picture.width || patch.top + h > picture.height)
         return {label + ": patch rect lies outside the picture"};
     m = measurePatch(picture, patch, limits.strongDiff);
     return judgePatch(m, limits, label);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> checkPatch(const RgbaImage& picture, const PlacedPatch& patch, const FairnessLimits& limits,
                                     const std::string& label) {
@@ -109,8 +113,10 @@ std::vector<std::string> checkPatch(const RgbaImage& picture, const PlacedPatch&
 }
 
 bool rectsNear(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh, int gap) {
-    if (ax + aw + gap < bx || bx + bw + gap < ax) return false;
-    if (ay + ah + gap < by || by + bh + gap < ay) return false;
+    if (ax + aw + gap < bx || bx + bw + gap < ax)
+        return false;
+    if (ay + ah + gap < by || by + bh + gap < ay)
+        return false;
     return true;
 }
 
@@ -118,7 +124,8 @@ std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vect
                                        const FairnessLimits& limits, std::vector<PatchMeasure>* measures) {
     std::vector<std::string> problems;
     std::vector<int> strong;
-    if (measures) measures->clear();
+    if (measures)
+        measures->clear();
     for (std::size_t i = 0; i < patches.size(); ++i) {
         char label[32];
         std::snprintf(label, sizeof label, "patch %02zu", i + 1);
@@ -126,7 +133,8 @@ std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vect
         const auto list = measureAndJudge(picture, patches[i], limits, label, m);
         problems.insert(problems.end(), list.begin(), list.end());
         strong.push_back(m.strongPixels);
-        if (measures) measures->push_back(m);
+        if (measures)
+            measures->push_back(m);
     }
     for (std::size_t i = 0; i < patches.size(); ++i) {
         for (std::size_t j = i + 1; j < patches.size(); ++j) {
@@ -134,8 +142,8 @@ std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vect
             const PlacedPatch& b = patches[j];
             if (rectsNear(a.left, a.top, a.pixels.width, a.pixels.height, b.left, b.top, b.pixels.width,
                           b.pixels.height, limits.minGap))
-                problems.push_back(format("patches %02.0f and %02.0f overlap or lie within 10 units", i + 1.0,
-                                          j + 1.0));
+                problems.push_back(
+                    format("patches %02.0f and %02.0f overlap or lie within 10 units", i + 1.0, j + 1.0));
         }
     }
     if (patches.size() == 10) {
@@ -148,4 +156,4 @@ std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vect
     return problems;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -19,13 +19,13 @@ struct FairnessLimits {
     // they cannot see.
     int strongDiff = 40;
     double minStrongFraction = 0.15;
-    double minArea = 0.0015;          // of the picture, per patch rect
+    double minArea = 0.0015; // of the picture, per patch rect
     double maxArea = 0.03;
-    int minGap = 10;                  // rects must be more than this apart on some axis
+    int minGap = 10; // rects must be more than this apart on some axis
     // The 2-unit border must equal the picture. Exact pixels allow 0; lossy
     // textures get a small tolerance for coding noise.
-    double borderMeanTolerance = 0;   // mean of the max channel difference
-    int borderPixelTolerance = 0;     // no border pixel may differ more
+    double borderMeanTolerance = 0; // mean of the max channel difference
+    int borderPixelTolerance = 0;   // no border pixel may differ more
 };
 
 // Limits for decoded lossy textures: coding noise on both copies, well
@@ -33,14 +33,14 @@ struct FairnessLimits {
 FairnessLimits lossyLimits();
 
 struct PlacedPatch {
-    RgbaImage pixels;  // the trimmed patch, w x h
-    int left = 0, top = 0;  // its place in the picture, y-down
+    RgbaImage pixels;      // the trimmed patch, w x h
+    int left = 0, top = 0; // its place in the picture, y-down
 };
 
 struct PatchMeasure {
-    int strongPixels = 0;         // inside the inset rect, normal sight
+    int strongPixels = 0; // inside the inset rect, normal sight
     double strongFraction = 0;
-    std::array<double, kVisionCount> seenFraction{};  // strongFraction in each vision
+    std::array<double, kVisionCount> seenFraction{}; // strongFraction in each vision
     double areaFraction = 0;
     double borderMeanDiff = 0;
     int borderMaxDiff = 0;
@@ -59,4 +59,4 @@ bool rectsNear(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh, i
 std::vector<std::string> checkPatchSet(const RgbaImage& picture, const std::vector<PlacedPatch>& patches,
                                        const FairnessLimits& limits, std::vector<PatchMeasure>* measures = nullptr);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

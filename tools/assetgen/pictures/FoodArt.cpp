@@ -9,14 +9,34 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { Apple, Orange, Lemon, Cherry, Strawberry, Grapes, Donut, Cookie, Cupcake, Pizza, Egg, Sushi, Candy, Coffee,
-            Cheese, Toast, Kiwi, Melon, FoodKinds, Plate = 30, Napkin };
+enum Kind {
+    Apple,
+    Orange,
+    Lemon,
+    Cherry,
+    Strawberry,
+    Grapes,
+    Donut,
+    Cookie,
+    Cupcake,
+    Pizza,
+    Egg,
+    Sushi,
+    Candy,
+    Coffee,
+    Cheese,
+    Toast,
+    Kiwi,
+    Melon,
+    FoodKinds,
+    Plate = 30,
+    Napkin
+};
 
-const Rgb kFoodColour[FoodKinds] = {{0.88, 0.15, 0.15}, {1.0, 0.6, 0.1}, {1.0, 0.9, 0.2},  {0.8, 0.05, 0.2},
-                                    {0.95, 0.2, 0.25},  {0.55, 0.25, 0.6}, {0.95, 0.5, 0.7}, {0.8, 0.58, 0.3},
-                                    {0.95, 0.7, 0.8},   {1.0, 0.8, 0.3},  {1, 1, 0.97},     {0.15, 0.2, 0.15},
-                                    {0.3, 0.7, 0.95},   {0.45, 0.28, 0.15}, {1.0, 0.85, 0.35}, {0.9, 0.7, 0.4},
-                                    {0.55, 0.75, 0.2},  {0.95, 0.35, 0.4}};
+const Rgb kFoodColour[FoodKinds] = {
+    {0.88, 0.15, 0.15}, {1.0, 0.6, 0.1},    {1.0, 0.9, 0.2},   {0.8, 0.05, 0.2}, {0.95, 0.2, 0.25}, {0.55, 0.25, 0.6},
+    {0.95, 0.5, 0.7},   {0.8, 0.58, 0.3},   {0.95, 0.7, 0.8},  {1.0, 0.8, 0.3},  {1, 1, 0.97},      {0.15, 0.2, 0.15},
+    {0.3, 0.7, 0.95},   {0.45, 0.28, 0.15}, {1.0, 0.85, 0.35}, {0.9, 0.7, 0.4},  {0.55, 0.75, 0.2}, {0.95, 0.35, 0.4}};
 
 void food(cairo_t* cr, Painter& p, const Item& it) {
     const double s = it.size, r = s / 2, lw = std::max(1.0, s * 0.03);
@@ -25,8 +45,10 @@ void food(cairo_t* cr, Painter& p, const Item& it) {
     case Apple:
     case Orange:
     case Lemon:
-        if (it.kind == Lemon) ellipsePath(cr, 0, 0, r, r * 0.75);
-        else ellipsePath(cr, 0, 0, r * 0.9, r * 0.9);
+        if (it.kind == Lemon)
+            ellipsePath(cr, 0, 0, r, r * 0.75);
+        else
+            ellipsePath(cr, 0, 0, r * 0.9, r * 0.9);
         inkFill(cr, p, c, lw);
         ellipsePath(cr, -r * 0.35, -r * 0.35, r * 0.22, r * 0.15);
         p.fill(cr, lighter(c, 0.5));
@@ -192,7 +214,7 @@ void food(cairo_t* cr, Painter& p, const Item& it) {
             p.fill(cr, kInk);
         }
         break;
-    default:  // Melon slice
+    default: // Melon slice
         cairo_move_to(cr, -r, -r * 0.3);
         cairo_arc_negative(cr, 0, -r * 0.3, r, M_PI, 0);
         cairo_close_path(cr);
@@ -213,13 +235,15 @@ void food(cairo_t* cr, Painter& p, const Item& it) {
 
 struct Table {
     Rgb base, stripe;
-    int pattern;  // 0 checks, 1 planks, 2 dots
+    int pattern; // 0 checks, 1 planks, 2 dots
 };
-const Table kTables[] = {{{0.95, 0.95, 0.93}, {0.85, 0.2, 0.2}, 0}, {{0.7, 0.48, 0.3}, {0.6, 0.4, 0.24}, 1},
-                         {{0.95, 0.9, 0.75}, {0.4, 0.6, 0.85}, 0}, {{0.45, 0.65, 0.55}, {0.95, 0.95, 0.9}, 2},
+const Table kTables[] = {{{0.95, 0.95, 0.93}, {0.85, 0.2, 0.2}, 0},
+                         {{0.7, 0.48, 0.3}, {0.6, 0.4, 0.24}, 1},
+                         {{0.95, 0.9, 0.75}, {0.4, 0.6, 0.85}, 0},
+                         {{0.45, 0.65, 0.55}, {0.95, 0.95, 0.9}, 2},
                          {{0.55, 0.38, 0.25}, {0.48, 0.32, 0.2}, 1}};
 
-}  // namespace
+} // namespace
 
 Item FoodArt::makeItem(Rng& rng, const Scene&, double x, double y, double size) const {
     Item it;
@@ -228,7 +252,8 @@ Item FoodArt::makeItem(Rng& rng, const Scene&, double x, double y, double size) 
     it.size = size;
     it.kind = rng.range(0, FoodKinds - 1);
     it.colour = kFoodColour[it.kind];
-    if (it.kind == Donut || it.kind == Cupcake || it.kind == Candy) it.colour = hsv(rng.uniform(0, 360), 0.5, 0.97);
+    if (it.kind == Donut || it.kind == Cupcake || it.kind == Candy)
+        it.colour = hsv(rng.uniform(0, 360), 0.5, 0.97);
     it.angle = rng.uniform(-1.0, 1.0);
     it.detail = rng.range(0, 1);
     return it;
@@ -240,18 +265,20 @@ Scene FoodArt::compose(Rng& rng) const {
     scene.seed = rng.next();
     // Plates first (they lie under the food), then food on and around them.
     std::vector<Item> plates;
-    scatterItems(rng, scene, rng.range(4, 6), 90, 90, 510, 510, 150, 190, 0, 1.0, [&](Rng& r, double x, double y, double s) {
-        Item it;
-        it.kind = Plate;
-        it.x = x, it.y = y, it.size = s;
-        it.colour = pick(r, {{0.98, 0.98, 0.98}, {0.85, 0.92, 1.0}, {1.0, 0.95, 0.85}, {0.95, 0.85, 0.9}});
-        it.colour2 = hsv(r.uniform(0, 360), 0.5, 0.8);
-        it.detail = r.range(0, 1);
-        return it;
-    });
+    scatterItems(rng, scene, rng.range(4, 6), 90, 90, 510, 510, 150, 190, 0, 1.0,
+                 [&](Rng& r, double x, double y, double s) {
+                     Item it;
+                     it.kind = Plate;
+                     it.x = x, it.y = y, it.size = s;
+                     it.colour = pick(r, {{0.98, 0.98, 0.98}, {0.85, 0.92, 1.0}, {1.0, 0.95, 0.85}, {0.95, 0.85, 0.9}});
+                     it.colour2 = hsv(r.uniform(0, 360), 0.5, 0.8);
+                     it.detail = r.range(0, 1);
+                     return it;
+                 });
     plates = scene.items;
     scene.items.clear();
-    for (const Item& plate : plates) scene.items.push_back(plate);
+    for (const Item& plate : plates)
+        scene.items.push_back(plate);
     for (const Item& plate : plates) {
         const int count = rng.range(3, 5);
         for (int i = 0; i < count; ++i) {
@@ -268,8 +295,10 @@ Scene FoodArt::compose(Rng& rng) const {
     for (const Item& it : extra.items) {
         bool onPlate = false;
         for (const Item& plate : plates)
-            if (std::hypot(it.x - plate.x, it.y - plate.y) < plate.size * 0.5 + it.size * 0.5) onPlate = true;
-        if (!onPlate) scene.items.push_back(it);
+            if (std::hypot(it.x - plate.x, it.y - plate.y) < plate.size * 0.5 + it.size * 0.5)
+                onPlate = true;
+        if (!onPlate)
+            scene.items.push_back(it);
     }
     return scene;
 }
@@ -282,7 +311,8 @@ void FoodArt::drawBackground(cairo_t* cr, const Scene& scene) const {
     if (t.pattern == 0) {
         for (int y = 0; y < 600; y += 40)
             for (int x = 0; x < 600; x += 40) {
-                if ((x / 40 + y / 40) % 2) continue;
+                if ((x / 40 + y / 40) % 2)
+                    continue;
                 cairo_rectangle(cr, x, y, 40, 40);
                 setColour(cr, t.stripe, 0.55);
                 cairo_fill(cr);
@@ -350,4 +380,4 @@ int FoodArt::detailCount(const Item& item) const {
     return item.kind == Sushi || item.kind == Toast || item.kind == Plate ? 2 : 1;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -9,8 +9,27 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { LatticeTower, DomeHall, Pyramid, Pagoda, ClockTower, Obelisk, Skyscraper, Arch, Lighthouse, Castle,
-            BuildingKinds, Tree = 20, Balloon, Bird, Cloud, Flag, Lamp, Boat, Sun };
+enum Kind {
+    LatticeTower,
+    DomeHall,
+    Pyramid,
+    Pagoda,
+    ClockTower,
+    Obelisk,
+    Skyscraper,
+    Arch,
+    Lighthouse,
+    Castle,
+    BuildingKinds,
+    Tree = 20,
+    Balloon,
+    Bird,
+    Cloud,
+    Flag,
+    Lamp,
+    Boat,
+    Sun
+};
 
 // Buildings are drawn with their base at y = +s/2 (size = height).
 void building(cairo_t* cr, Painter& p, const Item& it) {
@@ -123,7 +142,8 @@ void building(cairo_t* cr, Painter& p, const Item& it) {
         polygonPath(cr, {-s * 0.14, h, -s * 0.08, -h * 0.6, s * 0.08, -h * 0.6, s * 0.14, h});
         cairo_clip(cr);
         cairo_new_path(cr);
-        for (int i = 0; i < 3; ++i) cairo_rectangle(cr, -s * 0.14, -h * 0.35 + i * h * 0.5, s * 0.28, h * 0.2);
+        for (int i = 0; i < 3; ++i)
+            cairo_rectangle(cr, -s * 0.14, -h * 0.35 + i * h * 0.5, s * 0.28, h * 0.2);
         p.fill(cr, c);
         cairo_restore(cr);
         cairo_rectangle(cr, -s * 0.09, -h * 0.8, s * 0.18, h * 0.2);
@@ -131,13 +151,14 @@ void building(cairo_t* cr, Painter& p, const Item& it) {
         polygonPath(cr, {-s * 0.11, -h * 0.8, 0, -h, s * 0.11, -h * 0.8});
         inkFill(cr, p, c, lw);
         break;
-    default: {  // Castle
+    default: { // Castle
         cairo_rectangle(cr, -s * 0.4, -h * 0.1, s * 0.8, h * 1.1);
         inkFill(cr, p, c, lw);
         for (int i = -1; i <= 1; i += 2) {
             cairo_rectangle(cr, i * s * 0.4 - s * 0.1, -h * 0.5, s * 0.2, h * 1.5);
             inkFill(cr, p, c, lw);
-            polygonPath(cr, {i * s * 0.4 - s * 0.13, -h * 0.5, i * s * 0.4, -h * 0.9, i * s * 0.4 + s * 0.13, -h * 0.5});
+            polygonPath(cr,
+                        {i * s * 0.4 - s * 0.13, -h * 0.5, i * s * 0.4, -h * 0.9, i * s * 0.4 + s * 0.13, -h * 0.5});
             inkFill(cr, p, c2, lw);
         }
         cairo_arc(cr, 0, h, s * 0.12, M_PI, 2 * M_PI);
@@ -161,7 +182,7 @@ void flag(cairo_t* cr, Painter& p, double s, const Rgb& a, const Rgb& b) {
     p.fill(cr, b);
 }
 
-}  // namespace
+} // namespace
 
 Item LandmarkArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double size) const {
     Item it;
@@ -173,9 +194,12 @@ Item LandmarkArt::makeItem(Rng& rng, const Scene& scene, double x, double y, dou
     if (y < scene.horizon - 60) {
         const double r = rng.uniform();
         it.kind = r < 0.4 ? Balloon : r < 0.75 ? Bird : Cloud;
-        it.colour = it.kind == Bird ? Rgb{0.2, 0.2, 0.25} : it.kind == Cloud ? Rgb{1, 1, 1} : hsv(rng.uniform(0, 360), 0.7, 0.95);
+        it.colour = it.kind == Bird    ? Rgb{0.2, 0.2, 0.25}
+                    : it.kind == Cloud ? Rgb{1, 1, 1}
+                                       : hsv(rng.uniform(0, 360), 0.7, 0.95);
         it.colour2 = hsv(rng.uniform(0, 360), 0.6, 1.0);
-        if (it.kind == Bird) it.size = std::min(size, 32.0);
+        if (it.kind == Bird)
+            it.size = std::min(size, 32.0);
         return it;
     }
     const double r = rng.uniform();
@@ -225,7 +249,8 @@ Scene LandmarkArt::compose(Rng& rng) const {
         it.x = x + it.size * 0.3;
         it.y = 340 - it.size / 2;
         it.turnable = false;
-        it.colour = pick(rng, {{0.85, 0.78, 0.62}, {0.75, 0.75, 0.78}, {0.9, 0.85, 0.8}, {0.8, 0.55, 0.4}, {0.6, 0.5, 0.45}});
+        it.colour =
+            pick(rng, {{0.85, 0.78, 0.62}, {0.75, 0.75, 0.78}, {0.9, 0.85, 0.8}, {0.8, 0.55, 0.4}, {0.6, 0.5, 0.45}});
         it.colour2 = pick(rng, {{0.35, 0.6, 0.55}, {0.8, 0.2, 0.15}, {0.3, 0.35, 0.6}, {0.85, 0.7, 0.2}});
         it.detail = rng.range(0, 4);
         it.seed = static_cast<std::uint32_t>(rng.next());
@@ -299,14 +324,28 @@ void LandmarkArt::drawItem(cairo_t* cr, const Scene& scene, const Item& it) cons
         return;
     }
     switch (it.kind) {
-    case Tree: drawTree(cr, p, it.size, it.detail % 3, it.colour, it.colour2); break;
-    case Balloon: drawBalloon(cr, p, it.size, it.colour, it.colour2); break;
-    case Bird: drawBird(cr, p, it.size, it.colour, 0); break;
-    case Cloud: drawCloud(cr, p, it.size, it.colour); break;
-    case Flag: flag(cr, p, it.size, it.colour, it.colour2); break;
-    case Lamp: drawLamp(cr, p, it.size, it.colour, it.detail); break;
-    case Sun: drawSun(cr, p, it.size, it.colour); break;
-    default: {  // Boat
+    case Tree:
+        drawTree(cr, p, it.size, it.detail % 3, it.colour, it.colour2);
+        break;
+    case Balloon:
+        drawBalloon(cr, p, it.size, it.colour, it.colour2);
+        break;
+    case Bird:
+        drawBird(cr, p, it.size, it.colour, 0);
+        break;
+    case Cloud:
+        drawCloud(cr, p, it.size, it.colour);
+        break;
+    case Flag:
+        flag(cr, p, it.size, it.colour, it.colour2);
+        break;
+    case Lamp:
+        drawLamp(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Sun:
+        drawSun(cr, p, it.size, it.colour);
+        break;
+    default: { // Boat
         const double s = it.size;
         polygonPath(cr, {-s * 0.5, 0, s * 0.5, 0, s * 0.35, s * 0.18, -s * 0.35, s * 0.18});
         inkFill(cr, p, it.colour, 1.2);
@@ -321,4 +360,4 @@ int LandmarkArt::detailCount(const Item& item) const {
     return item.kind == Skyscraper ? 5 : item.kind == Lamp ? 2 : 1;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -8,8 +8,24 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { Books, Vase, Cup, Clock, Plant, Ball, Bottle, Candle, Frame, Globe, Teddy, Box, Lamp, Robot, Camera,
-            Kinds };
+enum Kind {
+    Books,
+    Vase,
+    Cup,
+    Clock,
+    Plant,
+    Ball,
+    Bottle,
+    Candle,
+    Frame,
+    Globe,
+    Teddy,
+    Box,
+    Lamp,
+    Robot,
+    Camera,
+    Kinds
+};
 
 const double kShelves[] = {170, 330, 490};
 
@@ -164,7 +180,7 @@ void thing(cairo_t* cr, Painter& p, const Item& it) {
         cairo_rectangle(cr, r * 0.1, r * 0.8, r * 0.15, r * 0.2);
         inkFill(cr, p, darker(c, 0.3), lw);
         break;
-    default:  // Camera
+    default: // Camera
         roundRectPath(cr, -r, -r * 0.45, s, r * 1.3, r * 0.15);
         inkFill(cr, p, c, lw);
         cairo_rectangle(cr, -r * 0.6, -r * 0.65, r * 0.45, r * 0.2);
@@ -177,7 +193,7 @@ void thing(cairo_t* cr, Painter& p, const Item& it) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Item ObjectArt::makeItem(Rng& rng, const Scene&, double x, double y, double size) const {
     Item it;
@@ -207,7 +223,8 @@ Scene ObjectArt::compose(Rng& rng) const {
         double x = rng.uniform(18, 40);
         while (x < 560) {
             const double size = rng.uniform(48, 72);
-            if (x + size > 585) break;
+            if (x + size > 585)
+                break;
             Item it = makeItem(rng, scene, x + size / 2, shelf - 10, size);
             it.seed = static_cast<std::uint32_t>(rng.next());
             scene.items.push_back(it);
@@ -264,7 +281,8 @@ void ObjectArt::drawBackground(cairo_t* cr, const Scene& scene) const {
     cairo_fill(cr);
     // Shelf boards with brackets and shadows.
     for (double shelf : kShelves) {
-        if (shelf > 500) continue;
+        if (shelf > 500)
+            continue;
         cairo_rectangle(cr, 10, shelf, 580, 12);
         setColour(cr, {0.55, 0.36, 0.2});
         cairo_fill(cr);
@@ -289,4 +307,4 @@ int ObjectArt::detailCount(const Item& item) const {
     return item.kind == Books || item.kind == Clock ? 4 : item.kind == Box ? 2 : 1;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -39,9 +39,11 @@ RgbaImage cut(const RgbaImage& texture, const AtlasFrame& f) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string pictureFrameName(const std::string& word, int number) { return word + twoDigits(number) + ".webp"; }
+std::string pictureFrameName(const std::string& word, int number) {
+    return word + twoDigits(number) + ".webp";
+}
 std::string patchFrameName(const std::string& word, int number, int patch) {
     return word + twoDigits(number) + "_" + twoDigits(patch) + ".webp";
 }
@@ -62,7 +64,8 @@ bool writePictureAtlas(const BuiltPicture& built, const std::string& word, int n
     for (int width = 128; width <= 1024; width += 32) {
         columnWidth = width;
         columnHeight = packShelves(rects, width, kPadding);
-        if (columnHeight <= pictureH + 2 * kPadding) break;
+        if (columnHeight <= pictureH + 2 * kPadding)
+            break;
     }
     Atlas atlas;
     const std::string textureFile = std::filesystem::path(texturePath(word, number)).filename().string();
@@ -73,7 +76,8 @@ bool writePictureAtlas(const BuiltPicture& built, const std::string& word, int n
     texture.width = atlas.width;
     texture.height = atlas.height;
     texture.pixels.assign(static_cast<std::size_t>(texture.width) * texture.height * 4, 0);
-    for (std::size_t i = 3; i < texture.pixels.size(); i += 4) texture.pixels[i] = 255;
+    for (std::size_t i = 3; i < texture.pixels.size(); i += 4)
+        texture.pixels[i] = 255;
     blit(texture, built.picture, kPadding, kPadding);
     AtlasFrame pictureFrame;
     pictureFrame.name = pictureFrameName(word, number);
@@ -110,7 +114,8 @@ bool writePictureAtlas(const BuiltPicture& built, const std::string& word, int n
         atlas.frames.push_back(f);
     }
     const std::string folder = std::filesystem::path(plistPath).parent_path().string();
-    if (!writeWebp(texture, kPictureQuality, folder + "/" + textureFile)) return false;
+    if (!writeWebp(texture, kPictureQuality, folder + "/" + textureFile))
+        return false;
     return writeAtlas(atlas, plistPath);
 }
 
@@ -132,16 +137,18 @@ bool loadPictureAtlas(const std::string& plistPath, const std::string& word, int
         problems.push_back("texture size differs from the atlas metadata size");
         return false;
     }
-    if (atlas.frames.size() != 11) problems.push_back("atlas holds " + std::to_string(atlas.frames.size()) +
-                                                      " frames, expected 11");
+    if (atlas.frames.size() != 11)
+        problems.push_back("atlas holds " + std::to_string(atlas.frames.size()) + " frames, expected 11");
     const auto find = [&](const std::string& name) -> const AtlasFrame* {
         for (const auto& f : atlas.frames)
-            if (f.name == name) return &f;
+            if (f.name == name)
+                return &f;
         problems.push_back("frame " + name + " missing");
         return nullptr;
     };
     const AtlasFrame* pictureFrame = find(pictureFrameName(word, number));
-    if (!pictureFrame) return false;
+    if (!pictureFrame)
+        return false;
     if (pictureFrame->w != pictureFrame->sourceWidth || pictureFrame->h != pictureFrame->sourceHeight ||
         pictureFrame->w != kPictureSize || pictureFrame->h != kPictureSize) {
         problems.push_back("picture frame is not an untrimmed 600 x 600 frame");
@@ -176,8 +183,9 @@ std::string verifyPictureAtlas(const std::string& plistPath, const std::string& 
         problems.insert(problems.end(), fairness.begin(), fairness.end());
     }
     std::string text;
-    for (const auto& p : problems) text += p + "\n";
+    for (const auto& p : problems)
+        text += p + "\n";
     return text;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -9,10 +9,10 @@
 
 namespace assetgen::pictures {
 
-std::string pictureFrameName(const std::string& word, int number);            // "food07.webp"
-std::string patchFrameName(const std::string& word, int number, int patch);   // "food07_01.webp"
-std::string atlasPath(const std::string& word, int number);                   // "picture/food_7.plist"
-std::string texturePath(const std::string& word, int number);                 // "picture/food_7.webp"
+std::string pictureFrameName(const std::string& word, int number);          // "food07.webp"
+std::string patchFrameName(const std::string& word, int number, int patch); // "food07_01.webp"
+std::string atlasPath(const std::string& word, int number);                 // "picture/food_7.plist"
+std::string texturePath(const std::string& word, int number);               // "picture/food_7.webp"
 
 constexpr float kPictureQuality = 88;
 
@@ -29,4 +29,4 @@ bool loadPictureAtlas(const std::string& plistPath, const std::string& word, int
 std::string verifyPictureAtlas(const std::string& plistPath, const std::string& word, int number,
                                std::vector<PatchMeasure>* measures = nullptr);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

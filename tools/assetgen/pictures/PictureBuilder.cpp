@@ -60,7 +60,8 @@ Rgb recolour(Rng& rng, const Rgb& c) {
     for (int i = 0; i < 12; ++i) {
         const Rgb n = hsv(h + rng.uniform(100, 260), std::max(s, rng.uniform(0.5, 0.85)),
                           std::clamp(v + rng.uniform(-0.45, 0.45), 0.25, 0.95));
-        if (apartInEveryVision(n, c)) return n;
+        if (apartInEveryVision(n, c))
+            return n;
     }
     return v > 0.5 ? darker(c, 0.6) : lighter(c, 0.6);
 }
@@ -90,13 +91,17 @@ bool applyChange(const ThemeArt& art, Rng& rng, Scene& scene, std::size_t index,
         item.size *= rng.chance(0.5) ? rng.uniform(1.35, 1.55) : rng.uniform(0.55, 0.7);
         break;
     case ChangeKind::Turn:
-        if (item.turnable) item.angle += (rng.chance(0.5) ? 1 : -1) * rng.uniform(0.6, 1.3);
-        else item.mirror = !item.mirror;
+        if (item.turnable)
+            item.angle += (rng.chance(0.5) ? 1 : -1) * rng.uniform(0.6, 1.3);
+        else
+            item.mirror = !item.mirror;
         break;
     case ChangeKind::Swap: {
         Item swapped = item;
-        for (int i = 0; i < 6 && swapped.kind == item.kind; ++i) swapped = art.makeItem(rng, scene, item.x, item.y, item.size);
-        if (swapped.kind == item.kind) return false;
+        for (int i = 0; i < 6 && swapped.kind == item.kind; ++i)
+            swapped = art.makeItem(rng, scene, item.x, item.y, item.size);
+        if (swapped.kind == item.kind)
+            return false;
         swapped.x = item.x;
         swapped.y = item.y;
         item = swapped;
@@ -104,7 +109,8 @@ bool applyChange(const ThemeArt& art, Rng& rng, Scene& scene, std::size_t index,
     }
     case ChangeKind::Detail: {
         const int count = art.detailCount(item);
-        if (count < 2) return false;
+        if (count < 2)
+            return false;
         item.detail = (item.detail + rng.range(1, count - 1)) % count;
         break;
     }
@@ -143,14 +149,16 @@ bool diffBox(cairo_surface_t* base, cairo_surface_t* variant, const PixelRect& r
     int x1 = region.x + region.w, y1 = region.y + region.h, x2 = -1, y2 = -1;
     for (int y = region.y; y < region.y + region.h; ++y) {
         for (int x = region.x; x < region.x + region.w; ++x) {
-            if (((a[y * stride + x] ^ b[y * stride + x]) & 0xffffff) == 0) continue;
+            if (((a[y * stride + x] ^ b[y * stride + x]) & 0xffffff) == 0)
+                continue;
             x1 = std::min(x1, x);
             x2 = std::max(x2, x);
             y1 = std::min(y1, y);
             y2 = std::max(y2, y);
         }
     }
-    if (x2 < 0) return false;
+    if (x2 < 0)
+        return false;
     box = {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
     return true;
 }
@@ -166,7 +174,8 @@ SeenChangeCounter seenChanges(cairo_surface_t* base, cairo_surface_t* variant, c
     };
     SeenChangeCounter counter(FairnessLimits{}.strongDiff);
     for (int y = inset.y; y < inset.y + inset.h; ++y)
-        for (int x = inset.x; x < inset.x + inset.w; ++x) counter.add(rgb(a[y * stride + x]), rgb(b[y * stride + x]));
+        for (int x = inset.x; x < inset.x + inset.w; ++x)
+            counter.add(rgb(a[y * stride + x]), rgb(b[y * stride + x]));
     return counter;
 }
 
@@ -184,25 +193,28 @@ ChangeKind pickChange(Rng& rng, int acceptedSoFar) {
     // Early picks lean bold (whole items), later ones subtle (colour, size).
     static const ChangeKind bold[] = {ChangeKind::Remove, ChangeKind::Swap, ChangeKind::Add, ChangeKind::Remove,
                                       ChangeKind::Recolour};
-    static const ChangeKind subtle[] = {ChangeKind::Recolour, ChangeKind::Resize, ChangeKind::Turn, ChangeKind::Detail,
-                                        ChangeKind::Recolour, ChangeKind::Swap, ChangeKind::Remove};
-    if (acceptedSoFar < 4) return bold[rng.range(0, 4)];
+    static const ChangeKind subtle[] = {ChangeKind::Recolour, ChangeKind::Resize, ChangeKind::Turn,  ChangeKind::Detail,
+                                        ChangeKind::Recolour, ChangeKind::Swap,   ChangeKind::Remove};
+    if (acceptedSoFar < 4)
+        return bold[rng.range(0, 4)];
     return subtle[rng.range(0, 6)];
 }
 
-}  // namespace
+} // namespace
 
 bool PictureBuilder::build(std::uint64_t seed, const std::string& key, BuiltPicture& out) const {
     for (int attempt = 0; attempt < kSceneAttempts; ++attempt) {
         Rng rng(seed, key + "#" + std::to_string(attempt));
-        if (tryScene(rng, out)) return true;
+        if (tryScene(rng, out))
+            return true;
     }
     return false;
 }
 
 bool PictureBuilder::tryScene(Rng& rng, BuiltPicture& out) const {
     const Scene scene = m_art.compose(rng);
-    if (scene.items.empty()) return false;
+    if (scene.items.empty())
+        return false;
     const SceneRenderer renderer(m_art, scene);
     std::vector<Candidate> accepted;
     std::vector<RgbaImage> patchPixels;
@@ -219,22 +231,27 @@ bool PictureBuilder::tryScene(Rng& rng, BuiltPicture& out) const {
     for (int tries = 0; tries < kChangeAttempts && static_cast<int>(accepted.size()) < kPatchCount; ++tries) {
         const ChangeKind kind = pickChange(rng, static_cast<int>(accepted.size()));
         const std::size_t index = static_cast<std::size_t>(rng.range(0, static_cast<int>(scene.items.size()) - 1));
-        if (used[index] && kind != ChangeKind::Add) continue;
+        if (used[index] && kind != ChangeKind::Add)
+            continue;
         const double extent = m_art.extent(scene.items[index]);
-        if (extent < 8 || extent > 75) continue;
+        if (extent < 8 || extent > 75)
+            continue;
         Scene changed = scene;
         std::vector<Circle> reach;
-        if (!applyChange(m_art, rng, changed, index, kind, reach)) continue;
+        if (!applyChange(m_art, rng, changed, index, kind, reach))
+            continue;
         const PixelRect region = regionOf(reach);
-        if (region.w * region.h > 4 * kMaxArea * kPictureSize * kPictureSize) continue;
-        if (nearAny(region, accepted, kGap)) continue;
+        if (region.w * region.h > 4 * kMaxArea * kPictureSize * kPictureSize)
+            continue;
+        if (nearAny(region, accepted, kGap))
+            continue;
         renderer.renderRegion(changed, variant, region);
         PixelRect box;
         const bool changedPixels = diffBox(renderer.base(), variant, region, box);
-        const bool touchesEdge = changedPixels &&
-                                 ((box.x == region.x && region.x > 0) || (box.y == region.y && region.y > 0) ||
-                                  (box.x + box.w == region.x + region.w && region.x + region.w < kPictureSize) ||
-                                  (box.y + box.h == region.y + region.h && region.y + region.h < kPictureSize));
+        const bool touchesEdge =
+            changedPixels && ((box.x == region.x && region.x > 0) || (box.y == region.y && region.y > 0) ||
+                              (box.x + box.w == region.x + region.w && region.x + region.w < kPictureSize) ||
+                              (box.y + box.h == region.y + region.h && region.y + region.h < kPictureSize));
         const PixelRect rect{box.x - kMargin, box.y - kMargin, box.w + 2 * kMargin, box.h + 2 * kMargin};
         const double area = static_cast<double>(rect.w) * rect.h / (kPictureSize * kPictureSize);
         bool ok = changedPixels && !touchesEdge && rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= kPictureSize &&
@@ -250,12 +267,14 @@ bool PictureBuilder::tryScene(Rng& rng, BuiltPicture& out) const {
         if (ok) {
             accepted.push_back({rect, strong, kind});
             patchPixels.push_back(crop(imageFromSurface(variant), rect));
-            if (kind != ChangeKind::Add) used[index] = 1;
+            if (kind != ChangeKind::Add)
+                used[index] = 1;
         }
         restore(region);
     }
     cairo_surface_destroy(variant);
-    if (static_cast<int>(accepted.size()) < kPatchCount) return false;
+    if (static_cast<int>(accepted.size()) < kPatchCount)
+        return false;
 
     std::vector<std::size_t> order(accepted.size());
     std::iota(order.begin(), order.end(), 0);
@@ -270,4 +289,4 @@ bool PictureBuilder::tryScene(Rng& rng, BuiltPicture& out) const {
     return checkPatchSet(out.picture, out.patches, FairnessLimits{}).empty();
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -14,9 +14,9 @@ namespace assetgen::pictures {
 enum class ChangeKind { Remove, Add, Recolour, Resize, Turn, Swap, Detail };
 
 struct BuiltPicture {
-    RgbaImage picture;                 // 600 x 600, opaque
-    std::vector<PlacedPatch> patches;  // 01..10, boldest first
-    std::vector<ChangeKind> changes;   // what each patch does
+    RgbaImage picture;                // 600 x 600, opaque
+    std::vector<PlacedPatch> patches; // 01..10, boldest first
+    std::vector<ChangeKind> changes;  // what each patch does
 };
 
 class PictureBuilder {
@@ -32,4 +32,4 @@ private:
     const ThemeArt& m_art;
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

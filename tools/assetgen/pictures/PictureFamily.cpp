@@ -19,7 +19,7 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pi
             OutputFile file;
             file.path = pictures::atlasPath(word, n);
             file.companions = {pictures::texturePath(word, n)};
-            file.version = 3;  // 3: every patch also stands out in the colour-vision views
+            file.version = 3; // 3: every patch also stands out in the colour-vision views
             const std::uint64_t seed = config.seed;
             const std::string key = file.path;
             file.make = [seed, theme, word, n, key](const std::string& fullPath) {
@@ -29,10 +29,13 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pi
                 for (int round = 0; round < 4; ++round) {
                     pictures::BuiltPicture built;
                     const std::string roundKey = round ? key + "/" + std::to_string(round) : key;
-                    if (!pictures::PictureBuilder(pictures::themeArt(theme)).build(seed, roundKey, built)) continue;
-                    if (!pictures::writePictureAtlas(built, word, n, fullPath)) return false;
+                    if (!pictures::PictureBuilder(pictures::themeArt(theme)).build(seed, roundKey, built))
+                        continue;
+                    if (!pictures::writePictureAtlas(built, word, n, fullPath))
+                        return false;
                     problems = pictures::verifyPictureAtlas(fullPath, word, n);
-                    if (problems.empty()) return true;
+                    if (problems.empty())
+                        return true;
                 }
                 std::fprintf(stderr, "ASSETGEN: no fair set of differences found for %s %s\n", key.c_str(),
                              problems.c_str());
@@ -41,7 +44,8 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pi
             file.verify = [word, n, theme, weakest](const std::string& fullPath) {
                 std::vector<pictures::PatchMeasure> measures;
                 std::string problems = pictures::verifyPictureAtlas(fullPath, word, n, &measures);
-                if (weakest && measures.size() == 10) weakest->record(theme, n, measures);
+                if (weakest && measures.size() == 10)
+                    weakest->record(theme, n, measures);
                 return problems;
             };
             files.push_back(std::move(file));
@@ -49,4 +53,4 @@ void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pi
     }
 }
 
-}  // namespace assetgen
+} // namespace assetgen

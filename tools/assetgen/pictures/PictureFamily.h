@@ -9,4 +9,4 @@ namespace assetgen {
 
 void addPictureFiles(std::vector<OutputFile>& files, const GenConfig& config, pictures::WeakestPatches* weakest);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -17,11 +17,11 @@ bool circleMeetsRect(double x, double y, double radius, const PixelRect& rect) {
     return (x - nearX) * (x - nearX) + (y - nearY) * (y - nearY) <= r * r;
 }
 
-}  // namespace
+} // namespace
 
 void insertByDepth(std::vector<Item>& items, const Item& item) {
-    const auto at = std::upper_bound(items.begin(), items.end(), item.y,
-                                     [](double y, const Item& other) { return y < other.y; });
+    const auto at =
+        std::upper_bound(items.begin(), items.end(), item.y, [](double y, const Item& other) { return y < other.y; });
     items.insert(at, item);
 }
 
@@ -46,11 +46,13 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::drawScene(cairo_t* cr, const Scene& scene, const PixelRect* clip) const {
     for (const Item& item : scene.items) {
-        if (clip && !circleMeetsRect(item.x, item.y, m_art.extent(item), *clip)) continue;
+        if (clip && !circleMeetsRect(item.x, item.y, m_art.extent(item), *clip))
+            continue;
         cairo_save(cr);
         cairo_translate(cr, item.x, item.y);
         cairo_rotate(cr, item.angle);
-        if (item.mirror) cairo_scale(cr, -1, 1);
+        if (item.mirror)
+            cairo_scale(cr, -1, 1);
         m_art.drawItem(cr, scene, item);
         cairo_restore(cr);
     }
@@ -78,4 +80,4 @@ cairo_surface_t* SceneRenderer::copyBase() const {
     return copy;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -34,4 +34,4 @@ private:
     cairo_surface_t* m_base = nullptr;
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

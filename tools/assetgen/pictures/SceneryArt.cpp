@@ -15,14 +15,45 @@ struct Season {
     Rgb skyTop, skyBottom, far, mid, ground, leaves, water;
 };
 const Season kSeasons[] = {
-    {{0.35, 0.62, 0.95}, {0.78, 0.9, 1.0}, {0.55, 0.62, 0.8}, {0.4, 0.7, 0.4}, {0.5, 0.78, 0.35}, {0.25, 0.6, 0.25}, {0.3, 0.6, 0.85}},
-    {{0.98, 0.55, 0.35}, {1.0, 0.85, 0.55}, {0.6, 0.4, 0.5}, {0.75, 0.5, 0.3}, {0.8, 0.62, 0.3}, {0.92, 0.45, 0.1}, {0.45, 0.45, 0.7}},
-    {{0.55, 0.7, 0.9}, {0.9, 0.95, 1.0}, {0.75, 0.8, 0.92}, {0.88, 0.92, 0.98}, {0.95, 0.97, 1.0}, {0.15, 0.4, 0.3}, {0.55, 0.7, 0.85}},
-    {{0.12, 0.15, 0.4}, {0.45, 0.35, 0.6}, {0.25, 0.25, 0.45}, {0.2, 0.35, 0.35}, {0.25, 0.45, 0.3}, {0.15, 0.4, 0.25}, {0.2, 0.3, 0.55}},
-    {{0.55, 0.8, 0.95}, {0.95, 0.95, 0.85}, {0.6, 0.75, 0.6}, {0.55, 0.8, 0.4}, {0.7, 0.85, 0.35}, {0.35, 0.7, 0.2}, {0.25, 0.7, 0.75}},
+    {{0.35, 0.62, 0.95},
+     {0.78, 0.9, 1.0},
+     {0.55, 0.62, 0.8},
+     {0.4, 0.7, 0.4},
+     {0.5, 0.78, 0.35},
+     {0.25, 0.6, 0.25},
+     {0.3, 0.6, 0.85}},
+    {{0.98, 0.55, 0.35},
+     {1.0, 0.85, 0.55},
+     {0.6, 0.4, 0.5},
+     {0.75, 0.5, 0.3},
+     {0.8, 0.62, 0.3},
+     {0.92, 0.45, 0.1},
+     {0.45, 0.45, 0.7}},
+    {{0.55, 0.7, 0.9},
+     {0.9, 0.95, 1.0},
+     {0.75, 0.8, 0.92},
+     {0.88, 0.92, 0.98},
+     {0.95, 0.97, 1.0},
+     {0.15, 0.4, 0.3},
+     {0.55, 0.7, 0.85}},
+    {{0.12, 0.15, 0.4},
+     {0.45, 0.35, 0.6},
+     {0.25, 0.25, 0.45},
+     {0.2, 0.35, 0.35},
+     {0.25, 0.45, 0.3},
+     {0.15, 0.4, 0.25},
+     {0.2, 0.3, 0.55}},
+    {{0.55, 0.8, 0.95},
+     {0.95, 0.95, 0.85},
+     {0.6, 0.75, 0.6},
+     {0.55, 0.8, 0.4},
+     {0.7, 0.85, 0.35},
+     {0.35, 0.7, 0.2},
+     {0.25, 0.7, 0.75}},
 };
 
-const Style kMovements[] = {Style::Pointillist, Style::Brush, Style::Cubist, Style::PopArt, Style::Mosaic, Style::Swirl};
+const Style kMovements[] = {Style::Pointillist, Style::Brush,  Style::Cubist,
+                            Style::PopArt,      Style::Mosaic, Style::Swirl};
 
 void boat(cairo_t* cr, Painter& p, double s, const Rgb& hull, const Rgb& sail, int detail) {
     const double lw = std::max(1.0, s * 0.025);
@@ -65,7 +96,7 @@ void tent(cairo_t* cr, Painter& p, double s, const Rgb& colour) {
     inkFill(cr, p, darker(colour, 0.4), lw);
 }
 
-}  // namespace
+} // namespace
 
 Item SceneryArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double size) const {
     Item it;
@@ -79,10 +110,14 @@ Item SceneryArt::makeItem(Rng& rng, const Scene& scene, double x, double y, doub
     if (y < scene.horizon - 30) {
         const double r = rng.uniform();
         it.kind = r < 0.45 ? Cloud : r < 0.8 ? Bird : Balloon;
-        it.colour = it.kind == Cloud ? Rgb{1, 1, 1} : it.kind == Bird ? Rgb{0.2, 0.2, 0.25} : hsv(rng.uniform(0, 360), 0.75, 0.95);
+        it.colour = it.kind == Cloud  ? Rgb{1, 1, 1}
+                    : it.kind == Bird ? Rgb{0.2, 0.2, 0.25}
+                                      : hsv(rng.uniform(0, 360), 0.75, 0.95);
         it.colour2 = hsv(rng.uniform(0, 360), 0.6, 1.0);
-        if (it.kind == Bird) it.size = std::min(size, 34.0), it.detail = 0;
-        if (it.kind == Cloud) it.size = std::max(size, 60.0);
+        if (it.kind == Bird)
+            it.size = std::min(size, 34.0), it.detail = 0;
+        if (it.kind == Cloud)
+            it.size = std::max(size, 60.0);
         return it;
     }
     if (onWater) {
@@ -136,7 +171,8 @@ Scene SceneryArt::compose(Rng& rng) const {
     scene.layout = rng.range(0, 4);
     scene.seed = rng.next();
     scene.horizon = rng.uniform(210, 260);
-    if (m_painting) scene.style = kMovements[rng.range(0, 5)];
+    if (m_painting)
+        scene.style = kMovements[rng.range(0, 5)];
     const double inset = m_painting ? 40 : 20;
     Item sun;
     sun.kind = Sun;
@@ -147,8 +183,8 @@ Scene SceneryArt::compose(Rng& rng) const {
     scene.items.push_back(sun);
     scatterItems(rng, scene, rng.range(8, 11), inset, inset, 600 - inset, scene.horizon - 40, 30, 80, 0, 1.0,
                  [&](Rng& r, double x, double y, double s) { return makeItem(r, scene, x, y, s); });
-    scatterItems(rng, scene, rng.range(3, 5), inset + 20, scene.horizon + 22, 580 - inset, scene.horizon + 58, 50, 70, 0, 1.1,
-                 [&](Rng& r, double x, double y, double s) { return makeItem(r, scene, x, y, s); });
+    scatterItems(rng, scene, rng.range(3, 5), inset + 20, scene.horizon + 22, 580 - inset, scene.horizon + 58, 50, 70,
+                 0, 1.1, [&](Rng& r, double x, double y, double s) { return makeItem(r, scene, x, y, s); });
     scatterItems(rng, scene, rng.range(22, 28), inset, scene.horizon + 95, 600 - inset, 600 - inset, 55, 85, 0.6, 0.85,
                  [&](Rng& r, double x, double y, double s) { return makeItem(r, scene, x, y, s); });
     return scene;
@@ -226,35 +262,74 @@ void SceneryArt::drawBackground(cairo_t* cr, const Scene& scene) const {
 void SceneryArt::drawItem(cairo_t* cr, const Scene& scene, const Item& it) const {
     Painter p(scene.style, it.seed);
     switch (it.kind) {
-    case Tree: drawTree(cr, p, it.size, it.detail % 3, it.colour, it.colour2); break;
-    case House: drawHouse(cr, p, it.size, it.colour, it.colour2, it.detail); break;
-    case Bush: drawBush(cr, p, it.size, it.colour, it.detail); break;
-    case Flower: drawFlower(cr, p, it.size, it.colour, it.colour2, it.detail); break;
-    case Rock: drawRock(cr, p, it.size, it.colour); break;
-    case Fence: drawFence(cr, p, it.size, it.colour); break;
-    case Cloud: drawCloud(cr, p, it.size, it.colour); break;
-    case Bird: drawBird(cr, p, it.size, it.colour, 0); break;
-    case Sun: drawSun(cr, p, it.size, it.colour); break;
-    case Balloon: drawBalloon(cr, p, it.size, it.colour, it.colour2); break;
-    case Mushroom: drawMushroom(cr, p, it.size, it.colour, it.detail); break;
-    case Lamp: drawLamp(cr, p, it.size, it.colour, it.detail); break;
-    case Boat: boat(cr, p, it.size, it.colour, it.colour2, it.detail); break;
-    case Windmill: windmill(cr, p, it.size, it.colour, it.detail); break;
-    default: tent(cr, p, it.size, it.colour); break;
+    case Tree:
+        drawTree(cr, p, it.size, it.detail % 3, it.colour, it.colour2);
+        break;
+    case House:
+        drawHouse(cr, p, it.size, it.colour, it.colour2, it.detail);
+        break;
+    case Bush:
+        drawBush(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Flower:
+        drawFlower(cr, p, it.size, it.colour, it.colour2, it.detail);
+        break;
+    case Rock:
+        drawRock(cr, p, it.size, it.colour);
+        break;
+    case Fence:
+        drawFence(cr, p, it.size, it.colour);
+        break;
+    case Cloud:
+        drawCloud(cr, p, it.size, it.colour);
+        break;
+    case Bird:
+        drawBird(cr, p, it.size, it.colour, 0);
+        break;
+    case Sun:
+        drawSun(cr, p, it.size, it.colour);
+        break;
+    case Balloon:
+        drawBalloon(cr, p, it.size, it.colour, it.colour2);
+        break;
+    case Mushroom:
+        drawMushroom(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Lamp:
+        drawLamp(cr, p, it.size, it.colour, it.detail);
+        break;
+    case Boat:
+        boat(cr, p, it.size, it.colour, it.colour2, it.detail);
+        break;
+    case Windmill:
+        windmill(cr, p, it.size, it.colour, it.detail);
+        break;
+    default:
+        tent(cr, p, it.size, it.colour);
+        break;
     }
 }
 
 int SceneryArt::detailCount(const Item& item) const {
     switch (item.kind) {
-    case House: return 3;
-    case Bush: case Boat: case Windmill: case Lamp: case Mushroom: return 2;
-    case Flower: return 3;
-    default: return 1;
+    case House:
+        return 3;
+    case Bush:
+    case Boat:
+    case Windmill:
+    case Lamp:
+    case Mushroom:
+        return 2;
+    case Flower:
+        return 3;
+    default:
+        return 1;
     }
 }
 
 void SceneryArt::drawForeground(cairo_t* cr, const Scene& scene) const {
-    if (!m_painting) return;
+    if (!m_painting)
+        return;
     // A carved gilt frame with a bevel, so the picture reads as a painting.
     const Rgb gold{0.78, 0.6, 0.25};
     cairo_rectangle(cr, 0, 0, 600, 600);
@@ -277,4 +352,4 @@ void SceneryArt::drawForeground(cairo_t* cr, const Scene& scene) const {
     (void)scene;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

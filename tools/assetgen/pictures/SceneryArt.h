@@ -21,4 +21,4 @@ private:
     bool m_painting;
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -35,4 +35,4 @@ private:
     Memo m_before, m_after;
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

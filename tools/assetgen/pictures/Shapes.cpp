@@ -12,8 +12,10 @@ void inkFill(cairo_t* cr, Painter& p, const Rgb& fill, double width) {
 }
 
 namespace {
-void ink(cairo_t* cr, Painter& p, const Rgb& fill, double width) { inkFill(cr, p, fill, width); }
-}  // namespace
+void ink(cairo_t* cr, Painter& p, const Rgb& fill, double width) {
+    inkFill(cr, p, fill, width);
+}
+} // namespace
 
 Rgb pick(Rng& rng, const std::vector<Rgb>& colours) {
     return colours[static_cast<std::size_t>(rng.range(0, static_cast<int>(colours.size()) - 1))];
@@ -22,7 +24,7 @@ Rgb pick(Rng& rng, const std::vector<Rgb>& colours) {
 void drawTree(cairo_t* cr, Painter& p, double s, int variant, const Rgb& leaves, const Rgb& trunk) {
     const double lw = std::max(1.0, s * 0.03);
     switch (variant % 4) {
-    case 0:  // round crown
+    case 0: // round crown
         cairo_rectangle(cr, -s * 0.07, 0, s * 0.14, s * 0.6);
         ink(cr, p, trunk, lw);
         ellipsePath(cr, 0, -s * 0.12, s * 0.42, s * 0.45);
@@ -30,7 +32,7 @@ void drawTree(cairo_t* cr, Painter& p, double s, int variant, const Rgb& leaves,
         ellipsePath(cr, -s * 0.14, -s * 0.26, s * 0.12, s * 0.1);
         p.fill(cr, lighter(leaves, 0.25));
         break;
-    case 1:  // pine
+    case 1: // pine
         cairo_rectangle(cr, -s * 0.06, s * 0.35, s * 0.12, s * 0.3);
         ink(cr, p, trunk, lw);
         for (int i = 0; i < 3; ++i) {
@@ -39,7 +41,7 @@ void drawTree(cairo_t* cr, Painter& p, double s, int variant, const Rgb& leaves,
             ink(cr, p, mix(leaves, darker(leaves, 0.3), i * 0.3), lw);
         }
         break;
-    case 2:  // cloud-shaped crown
+    case 2: // cloud-shaped crown
         cairo_rectangle(cr, -s * 0.06, 0, s * 0.12, s * 0.6);
         ink(cr, p, trunk, lw);
         for (int i = 0; i < 4; ++i) {
@@ -48,7 +50,7 @@ void drawTree(cairo_t* cr, Painter& p, double s, int variant, const Rgb& leaves,
         }
         ink(cr, p, leaves, lw);
         break;
-    default:  // palm
+    default: // palm
         cairo_move_to(cr, -s * 0.04, s * 0.65);
         cairo_curve_to(cr, -s * 0.02, s * 0.2, s * 0.06, -s * 0.1, s * 0.02, -s * 0.3);
         cairo_line_to(cr, s * 0.1, -s * 0.3);
@@ -61,8 +63,8 @@ void drawTree(cairo_t* cr, Painter& p, double s, int variant, const Rgb& leaves,
             cairo_curve_to(cr, s * 0.06 + std::cos(a - 0.4) * s * 0.3, -s * 0.3 + std::sin(a - 0.4) * s * 0.3,
                            s * 0.06 + std::cos(a) * s * 0.45, -s * 0.3 + std::sin(a) * s * 0.3 + s * 0.1,
                            s * 0.06 + std::cos(a) * s * 0.45, -s * 0.3 + std::sin(a) * s * 0.3 + s * 0.15);
-            cairo_curve_to(cr, s * 0.06 + std::cos(a) * s * 0.25, -s * 0.3 + std::sin(a) * s * 0.15,
-                           s * 0.06, -s * 0.28, s * 0.06, -s * 0.3);
+            cairo_curve_to(cr, s * 0.06 + std::cos(a) * s * 0.25, -s * 0.3 + std::sin(a) * s * 0.15, s * 0.06,
+                           -s * 0.28, s * 0.06, -s * 0.3);
             ink(cr, p, leaves, lw);
         }
         break;
@@ -135,7 +137,7 @@ void drawHouse(cairo_t* cr, Painter& p, double s, const Rgb& walls, const Rgb& r
 
 void drawBird(cairo_t* cr, Painter& p, double s, const Rgb& colour, int detail) {
     const double lw = std::max(0.8, s * 0.04);
-    if (detail % 2 == 0) {  // flying
+    if (detail % 2 == 0) { // flying
         cairo_move_to(cr, -s * 0.5, -s * 0.1);
         cairo_curve_to(cr, -s * 0.3, -s * 0.35, -s * 0.1, -s * 0.2, 0, s * 0.05);
         cairo_curve_to(cr, s * 0.1, -s * 0.2, s * 0.3, -s * 0.35, s * 0.5, -s * 0.1);
@@ -145,7 +147,7 @@ void drawBird(cairo_t* cr, Painter& p, double s, const Rgb& colour, int detail) 
         ink(cr, p, colour, lw);
         return;
     }
-    ellipsePath(cr, 0, 0, s * 0.35, s * 0.26);  // perched round bird
+    ellipsePath(cr, 0, 0, s * 0.35, s * 0.26); // perched round bird
     ink(cr, p, colour, lw);
     ellipsePath(cr, s * 0.22, -s * 0.2, s * 0.17, s * 0.17);
     ink(cr, p, colour, lw);
@@ -166,8 +168,8 @@ void drawSun(cairo_t* cr, Painter& p, double s, const Rgb& colour) {
 
 void drawRock(cairo_t* cr, Painter& p, double s, const Rgb& colour) {
     const double lw = std::max(1.0, s * 0.03);
-    polygonPath(cr, {-s * 0.5, s * 0.25, -s * 0.35, -s * 0.1, -s * 0.1, -s * 0.28, s * 0.25, -s * 0.22, s * 0.45,
-                     0, s * 0.5, s * 0.25});
+    polygonPath(cr, {-s * 0.5, s * 0.25, -s * 0.35, -s * 0.1, -s * 0.1, -s * 0.28, s * 0.25, -s * 0.22, s * 0.45, 0,
+                     s * 0.5, s * 0.25});
     ink(cr, p, colour, lw);
     polygonPath(cr, {-s * 0.3, -s * 0.05, -s * 0.1, -s * 0.2, s * 0.05, -s * 0.12});
     p.fill(cr, lighter(colour, 0.25));
@@ -257,12 +259,14 @@ void scatterItems(Rng& rng, Scene& scene, int count, double x0, double y0, doubl
                 break;
             }
         }
-        if (crowded) continue;
+        if (crowded)
+            continue;
         Item item = make(rng, x, y, size);
         item.seed = static_cast<std::uint32_t>(rng.next());
         placed.push_back(item);
     }
-    for (const Item& item : placed) insertByDepth(scene.items, item);
+    for (const Item& item : placed)
+        insertByDepth(scene.items, item);
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -25,7 +25,7 @@ void drawLamp(cairo_t* cr, Painter& p, double s, const Rgb& colour, int detail);
 // A ridge line of hills or mountains filled down to the bottom.
 void drawRidge(cairo_t* cr, Rng& rng, double baseY, double amplitude, double roughness, const Rgb& colour);
 
-const Rgb kInk{0.16, 0.13, 0.17};  // outline colour of the flat style
+const Rgb kInk{0.16, 0.13, 0.17}; // outline colour of the flat style
 
 // Fills the current path and outlines it in ink.
 void inkFill(cairo_t* cr, Painter& p, const Rgb& fill, double lineWidth);
@@ -38,4 +38,4 @@ void scatterItems(Rng& rng, Scene& scene, int count, double x0, double y0, doubl
 
 Rgb pick(Rng& rng, const std::vector<Rgb>& colours);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

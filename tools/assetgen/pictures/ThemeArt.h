@@ -16,13 +16,13 @@ constexpr int kPictureSize = 600;
 
 struct Item {
     int kind = 0;
-    double x = 0, y = 0;   // centre, picture pixels, y-down
-    double size = 40;      // nominal width in pixels
-    double angle = 0;      // radians, clockwise on screen
+    double x = 0, y = 0; // centre, picture pixels, y-down
+    double size = 40;    // nominal width in pixels
+    double angle = 0;    // radians, clockwise on screen
     bool mirror = false;
-    bool turnable = true;  // false: a turn is a mirror instead (vehicles, animals)
+    bool turnable = true; // false: a turn is a mirror instead (vehicles, animals)
     Rgb colour, colour2;
-    int detail = 0;        // kind-specific variation (stripes, count of windows...)
+    int detail = 0; // kind-specific variation (stripes, count of windows...)
     std::uint32_t seed = 0;
 };
 
@@ -31,8 +31,8 @@ struct Scene {
     Style style = Style::Flat;
     std::uint64_t seed = 0;
     std::vector<Rgb> palette;
-    double horizon = 300;  // y of the horizon or table edge, where themes need one
-    std::vector<Item> items;  // drawn in order
+    double horizon = 300;    // y of the horizon or table edge, where themes need one
+    std::vector<Item> items; // drawn in order
 };
 
 class ThemeArt {
@@ -55,4 +55,4 @@ public:
 // Inserts the item keeping the list sorted by y, so nearer things overlap farther ones.
 void insertByDepth(std::vector<Item>& items, const Item& item);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

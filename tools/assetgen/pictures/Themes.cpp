@@ -26,9 +26,9 @@ const ThemeArt& themeArt(int theme) {
     static const SceneryArt masterpiece(true);
     static const TrafficArt traffic;
     static const WaterArt water;
-    static const ThemeArt* const arts[kThemeCount] = {&animal,      &food,    &scenery, &object, &landmark,
-                                                      &masterpiece, &traffic, &water};
+    static const ThemeArt* const arts[kThemeCount] = {&animal,   &food,        &scenery, &object,
+                                                      &landmark, &masterpiece, &traffic, &water};
     return *arts[theme];
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -10,7 +10,7 @@ namespace assetgen::pictures {
 constexpr int kThemeCount = 8;
 constexpr int kPicturesPerTheme = 40;
 
-const char* themeWord(int theme);  // "animal" ... "water"
+const char* themeWord(int theme); // "animal" ... "water"
 const ThemeArt& themeArt(int theme);
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

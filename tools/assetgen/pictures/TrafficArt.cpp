@@ -9,8 +9,25 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { Car, Taxi, Bus, Truck, Van, Bike, Scooter, VehicleKinds, TrafficLight = 10, Sign, StreetLamp, Tree, Person,
-            Cloud, Bird, Hydrant, Bench };
+enum Kind {
+    Car,
+    Taxi,
+    Bus,
+    Truck,
+    Van,
+    Bike,
+    Scooter,
+    VehicleKinds,
+    TrafficLight = 10,
+    Sign,
+    StreetLamp,
+    Tree,
+    Person,
+    Cloud,
+    Bird,
+    Hydrant,
+    Bench
+};
 
 const double kLanes[] = {420, 480, 545};
 
@@ -79,7 +96,7 @@ void vehicle(cairo_t* cr, Painter& p, const Item& it) {
         wheel(cr, p, s * 0.3, s * 0.12, s * 0.08, lw);
         break;
     }
-    default: {  // Bike, Scooter with a rider
+    default: { // Bike, Scooter with a rider
         wheel(cr, p, -s * 0.3, s * 0.2, s * 0.18, lw);
         wheel(cr, p, s * 0.3, s * 0.2, s * 0.18, lw);
         if (it.kind == Scooter) {
@@ -136,8 +153,12 @@ void street(cairo_t* cr, Painter& p, const Item& it) {
             p.fill(cr, {1, 1, 1});
         }
         break;
-    case StreetLamp: drawLamp(cr, p, s * 0.5, it.colour, it.detail); break;
-    case Tree: drawTree(cr, p, s, it.detail % 3, it.colour, {0.45, 0.3, 0.2}); break;
+    case StreetLamp:
+        drawLamp(cr, p, s * 0.5, it.colour, it.detail);
+        break;
+    case Tree:
+        drawTree(cr, p, s, it.detail % 3, it.colour, {0.45, 0.3, 0.2});
+        break;
     case Person:
         cairo_rectangle(cr, -s * 0.12, s * 0.1, s * 0.09, s * 0.38);
         cairo_rectangle(cr, s * 0.03, s * 0.1, s * 0.09, s * 0.38);
@@ -149,15 +170,19 @@ void street(cairo_t* cr, Painter& p, const Item& it) {
         cairo_arc(cr, 0, -s * 0.39, s * 0.13, M_PI, 2 * M_PI);
         inkFill(cr, p, it.colour2, lw);
         break;
-    case Cloud: drawCloud(cr, p, s, {1, 1, 1}); break;
-    case Bird: drawBird(cr, p, s, {0.25, 0.25, 0.3}, 0); break;
+    case Cloud:
+        drawCloud(cr, p, s, {1, 1, 1});
+        break;
+    case Bird:
+        drawBird(cr, p, s, {0.25, 0.25, 0.3}, 0);
+        break;
     case Hydrant:
         roundRectPath(cr, -s * 0.2, -s * 0.3, s * 0.4, s * 0.7, s * 0.1);
         inkFill(cr, p, it.colour, lw);
         cairo_rectangle(cr, -s * 0.3, -s * 0.1, s * 0.6, s * 0.12);
         inkFill(cr, p, darker(it.colour, 0.2), lw);
         break;
-    default:  // Bench
+    default: // Bench
         cairo_rectangle(cr, -s * 0.5, -s * 0.2, s, s * 0.1);
         cairo_rectangle(cr, -s * 0.5, s * 0.0, s, s * 0.08);
         inkFill(cr, p, it.colour, lw);
@@ -169,11 +194,18 @@ void street(cairo_t* cr, Painter& p, const Item& it) {
 }
 
 Rgb carColour(Rng& rng) {
-    return pick(rng, {{0.85, 0.15, 0.15}, {0.15, 0.35, 0.8}, {0.95, 0.95, 0.95}, {0.2, 0.2, 0.22}, {0.2, 0.65, 0.35},
-                      {0.95, 0.55, 0.1}, {0.6, 0.3, 0.7}, {0.55, 0.75, 0.9}, {0.75, 0.75, 0.78}});
+    return pick(rng, {{0.85, 0.15, 0.15},
+                      {0.15, 0.35, 0.8},
+                      {0.95, 0.95, 0.95},
+                      {0.2, 0.2, 0.22},
+                      {0.2, 0.65, 0.35},
+                      {0.95, 0.55, 0.1},
+                      {0.6, 0.3, 0.7},
+                      {0.55, 0.75, 0.9},
+                      {0.75, 0.75, 0.78}});
 }
 
-}  // namespace
+} // namespace
 
 Item TrafficArt::makeItem(Rng& rng, const Scene&, double x, double y, double) const {
     Item it;
@@ -183,7 +215,8 @@ Item TrafficArt::makeItem(Rng& rng, const Scene&, double x, double y, double) co
     if (y > 395) {
         double lane = kLanes[0];
         for (double l : kLanes)
-            if (std::fabs(l - y) < std::fabs(lane - y)) lane = l;
+            if (std::fabs(l - y) < std::fabs(lane - y))
+                lane = l;
         it.kind = rng.range(0, VehicleKinds - 1);
         it.size = it.kind == Bus || it.kind == Truck ? 118 : it.kind >= Bike ? 48 : rng.uniform(78, 92);
         it.y = lane - (it.kind >= Bike ? 22 : 10);
@@ -201,13 +234,18 @@ Item TrafficArt::makeItem(Rng& rng, const Scene&, double x, double y, double) co
     static const int kinds[] = {TrafficLight, Sign, StreetLamp, Tree, Person, Person, Hydrant, Bench, Person};
     it.kind = kinds[rng.range(0, 8)];
     it.size = it.kind == Tree ? 90 : it.kind == Hydrant ? 26 : it.kind == Bench ? 56 : it.kind == Person ? 52 : 80;
-    it.y = 375 - it.size * (it.kind == Tree ? 0.6 : it.kind == Person ? 0.5 : it.kind == Hydrant ? 0.4 : it.kind == Bench ? 0.3 : 0.5);
-    it.colour = it.kind == Sign ? pick(rng, {{0.9, 0.15, 0.15}, {0.15, 0.4, 0.85}, {1.0, 0.8, 0.1}})
-                : it.kind == Tree ? hsv(rng.uniform(80, 140), 0.6, 0.6)
+    it.y = 375 - it.size * (it.kind == Tree      ? 0.6
+                            : it.kind == Person  ? 0.5
+                            : it.kind == Hydrant ? 0.4
+                            : it.kind == Bench   ? 0.3
+                                                 : 0.5);
+    it.colour = it.kind == Sign      ? pick(rng, {{0.9, 0.15, 0.15}, {0.15, 0.4, 0.85}, {1.0, 0.8, 0.1}})
+                : it.kind == Tree    ? hsv(rng.uniform(80, 140), 0.6, 0.6)
                 : it.kind == Hydrant ? Rgb{0.85, 0.15, 0.15}
-                : hsv(rng.uniform(0, 360), 0.6, 0.85);
+                                     : hsv(rng.uniform(0, 360), 0.6, 0.85);
     it.colour2 = pick(rng, {{0.3, 0.2, 0.1}, {0.9, 0.8, 0.3}, {0.15, 0.15, 0.15}});
-    if (it.kind == StreetLamp || it.kind == Bench) it.colour = {0.3, 0.32, 0.35};
+    if (it.kind == StreetLamp || it.kind == Bench)
+        it.colour = {0.3, 0.32, 0.35};
     return it;
 }
 
@@ -229,7 +267,8 @@ Scene TrafficArt::compose(Rng& rng) const {
         while (vx < 600) {
             Item it = makeItem(rng, scene, 0, lane, 80);
             it.x = vx + it.size / 2;
-            if (it.x + it.size * 0.3 > 600) break;
+            if (it.x + it.size * 0.3 > 600)
+                break;
             it.seed = static_cast<std::uint32_t>(rng.next());
             insertByDepth(scene.items, it);
             vx += it.size + rng.uniform(14, 50);
@@ -305,7 +344,7 @@ void TrafficArt::drawBackground(cairo_t* cr, const Scene& scene) const {
             setColour(cr, {0.95, 0.95, 0.9});
             cairo_fill(cr);
         }
-    if (scene.layout % 2 == 0) {  // zebra crossing
+    if (scene.layout % 2 == 0) { // zebra crossing
         const double zx = rng.uniform(100, 450);
         for (double y = 400; y < 595; y += 16) {
             cairo_rectangle(cr, zx, y, 60, 8);
@@ -331,4 +370,4 @@ int TrafficArt::detailCount(const Item& item) const {
     return item.kind == TrafficLight ? 3 : item.kind == Sign || item.kind == StreetLamp ? 2 : 1;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -9,8 +9,24 @@
 namespace assetgen::pictures {
 namespace {
 
-enum Kind { Fish, RoundFish, LongFish, Jelly, Turtle, Octopus, Bubbles, SwimmerKinds, Coral = 10, Weed, Shell, Star,
-            Crab, Stone, Anchor, Chest };
+enum Kind {
+    Fish,
+    RoundFish,
+    LongFish,
+    Jelly,
+    Turtle,
+    Octopus,
+    Bubbles,
+    SwimmerKinds,
+    Coral = 10,
+    Weed,
+    Shell,
+    Star,
+    Crab,
+    Stone,
+    Anchor,
+    Chest
+};
 
 void sea(cairo_t* cr, Painter& p, const Item& it) {
     const double s = it.size, r = s / 2, lw = std::max(1.0, s * 0.025);
@@ -32,7 +48,8 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
             ellipsePath(cr, 0, 0, r * 0.7, h);
             cairo_clip(cr);
             cairo_new_path(cr);
-            for (int i = 0; i < 2; ++i) cairo_rectangle(cr, -r * 0.25 + i * r * 0.3, -h, r * 0.1, 2 * h);
+            for (int i = 0; i < 2; ++i)
+                cairo_rectangle(cr, -r * 0.25 + i * r * 0.3, -h, r * 0.1, 2 * h);
             p.fill(cr, c2);
             cairo_restore(cr);
         }
@@ -74,13 +91,15 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
         for (int i = 0; i < 6; ++i) {
             const double x = -r * 0.5 + i * r * 0.2;
             cairo_move_to(cr, x, r * 0.1);
-            cairo_curve_to(cr, x - r * 0.2, r * 0.4, x + r * 0.2, r * 0.6, x + (i % 2 ? r * 0.15 : -r * 0.15), r * 0.85);
+            cairo_curve_to(cr, x - r * 0.2, r * 0.4, x + r * 0.2, r * 0.6, x + (i % 2 ? r * 0.15 : -r * 0.15),
+                           r * 0.85);
         }
         p.outline(cr, kInk, lw * 5);
         for (int i = 0; i < 6; ++i) {
             const double x = -r * 0.5 + i * r * 0.2;
             cairo_move_to(cr, x, r * 0.1);
-            cairo_curve_to(cr, x - r * 0.2, r * 0.4, x + r * 0.2, r * 0.6, x + (i % 2 ? r * 0.15 : -r * 0.15), r * 0.85);
+            cairo_curve_to(cr, x - r * 0.2, r * 0.4, x + r * 0.2, r * 0.6, x + (i % 2 ? r * 0.15 : -r * 0.15),
+                           r * 0.85);
         }
         p.outline(cr, c, lw * 3);
         ellipsePath(cr, 0, -r * 0.2, r * 0.5, r * 0.45);
@@ -103,15 +122,15 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
         for (int i = 0; i < 5; ++i) {
             const double a = -M_PI / 2 + (i - 2) * 0.35;
             cairo_move_to(cr, 0, r);
-            cairo_curve_to(cr, std::cos(a) * r * 0.3, r * 0.3, std::cos(a) * r * 0.7, -r * 0.2,
-                           std::cos(a) * r * 0.8, std::sin(a) * r * 0.9);
+            cairo_curve_to(cr, std::cos(a) * r * 0.3, r * 0.3, std::cos(a) * r * 0.7, -r * 0.2, std::cos(a) * r * 0.8,
+                           std::sin(a) * r * 0.9);
         }
         p.outline(cr, kInk, s * 0.13);
         for (int i = 0; i < 5; ++i) {
             const double a = -M_PI / 2 + (i - 2) * 0.35;
             cairo_move_to(cr, 0, r);
-            cairo_curve_to(cr, std::cos(a) * r * 0.3, r * 0.3, std::cos(a) * r * 0.7, -r * 0.2,
-                           std::cos(a) * r * 0.8, std::sin(a) * r * 0.9);
+            cairo_curve_to(cr, std::cos(a) * r * 0.3, r * 0.3, std::cos(a) * r * 0.7, -r * 0.2, std::cos(a) * r * 0.8,
+                           std::sin(a) * r * 0.9);
         }
         p.outline(cr, c, s * 0.09);
         break;
@@ -165,7 +184,9 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
             inkFill(cr, p, {1, 1, 1}, lw * 0.6);
         }
         break;
-    case Stone: drawRock(cr, p, s, c); break;
+    case Stone:
+        drawRock(cr, p, s, c);
+        break;
     case Anchor: {
         // Ring, shank, stock and arms, stroked dark and wide, then in colour.
         const auto anchorPath = [&] {
@@ -183,7 +204,7 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
         p.outline(cr, c, s * 0.06);
         break;
     }
-    default:  // Chest
+    default: // Chest
         cairo_rectangle(cr, -r * 0.8, -r * 0.1, r * 1.6, r * 0.8);
         inkFill(cr, p, c, lw);
         cairo_move_to(cr, -r * 0.8, -r * 0.1);
@@ -196,7 +217,7 @@ void sea(cairo_t* cr, Painter& p, const Item& it) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Item WaterArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double size) const {
     Item it;
@@ -206,10 +227,14 @@ Item WaterArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double
     it.detail = rng.range(0, 1);
     if (y < scene.horizon) {
         const double r = rng.uniform();
-        it.kind = r < 0.7 ? rng.range(Fish, LongFish) : r < 0.8 ? Jelly : r < 0.86 ? Turtle : r < 0.92 ? Octopus : Bubbles;
+        it.kind = r < 0.7    ? rng.range(Fish, LongFish)
+                  : r < 0.8  ? Jelly
+                  : r < 0.86 ? Turtle
+                  : r < 0.92 ? Octopus
+                             : Bubbles;
         it.turnable = it.kind == Turtle || it.kind == Bubbles;
         it.mirror = rng.chance(0.5);
-        it.colour = it.kind == Jelly ? hsv(rng.uniform(260, 340), 0.35, 0.98)
+        it.colour = it.kind == Jelly    ? hsv(rng.uniform(260, 340), 0.35, 0.98)
                     : it.kind == Turtle ? Rgb{0.35, 0.6, 0.3}
                                         : hsv(rng.uniform(0, 360), rng.uniform(0.55, 0.9), rng.uniform(0.75, 1.0));
         it.colour2 = it.kind == Turtle ? Rgb{0.6, 0.75, 0.4} : hsv(rng.uniform(0, 360), 0.7, 0.95);
@@ -218,12 +243,12 @@ Item WaterArt::makeItem(Rng& rng, const Scene& scene, double x, double y, double
     static const int floorKinds[] = {Coral, Coral, Weed, Weed, Shell, Star, Crab, Stone, Anchor, Chest};
     it.kind = floorKinds[rng.range(0, 9)];
     it.turnable = it.kind == Shell || it.kind == Star;
-    it.colour = it.kind == Weed ? hsv(rng.uniform(90, 150), 0.6, 0.7)
-                : it.kind == Stone ? Rgb{0.55, 0.55, 0.6}
+    it.colour = it.kind == Weed     ? hsv(rng.uniform(90, 150), 0.6, 0.7)
+                : it.kind == Stone  ? Rgb{0.55, 0.55, 0.6}
                 : it.kind == Anchor ? Rgb{0.45, 0.45, 0.5}
-                : it.kind == Chest ? Rgb{0.6, 0.38, 0.2}
-                : it.kind == Crab ? Rgb{0.9, 0.3, 0.2}
-                                   : hsv(rng.uniform(-30, 60), rng.uniform(0.5, 0.8), 0.95);
+                : it.kind == Chest  ? Rgb{0.6, 0.38, 0.2}
+                : it.kind == Crab   ? Rgb{0.9, 0.3, 0.2}
+                                    : hsv(rng.uniform(-30, 60), rng.uniform(0.5, 0.8), 0.95);
     it.colour2 = {1, 1, 1};
     return it;
 }
@@ -274,6 +299,8 @@ void WaterArt::drawItem(cairo_t* cr, const Scene& scene, const Item& it) const {
     sea(cr, p, it);
 }
 
-int WaterArt::detailCount(const Item& item) const { return item.kind <= LongFish ? 2 : 1; }
+int WaterArt::detailCount(const Item& item) const {
+    return item.kind <= LongFish ? 2 : 1;
+}
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

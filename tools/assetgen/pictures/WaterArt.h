@@ -14,4 +14,4 @@ public:
     int detailCount(const Item& item) const override;
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -8,7 +8,8 @@
 namespace assetgen::pictures {
 
 void WeakestPatches::record(int theme, int picture, const std::vector<PatchMeasure>& measures) {
-    if (theme < 0 || theme >= kThemeCount) return;
+    if (theme < 0 || theme >= kThemeCount)
+        return;
     const std::lock_guard lock(m_mutex);
     auto& row = m_weakest[static_cast<std::size_t>(theme)];
     for (std::size_t i = 0; i < measures.size(); ++i) {
@@ -27,7 +28,8 @@ std::vector<std::string> WeakestPatches::lines() const {
     std::vector<std::string> out;
     for (int theme = 0; theme < kThemeCount; ++theme) {
         const auto& row = m_weakest[static_cast<std::size_t>(theme)];
-        if (row[0].picture == 0) continue;
+        if (row[0].picture == 0)
+            continue;
         std::string line = std::string(themeWord(theme)) + ": weakest patch";
         for (std::size_t v = 0; v < row.size(); ++v) {
             char part[96];
@@ -41,4 +43,4 @@ std::vector<std::string> WeakestPatches::lines() const {
     return out;
 }
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -22,11 +22,11 @@ public:
 
 private:
     struct Weakest {
-        double fraction = 2;  // above any real fraction until something is recorded
+        double fraction = 2; // above any real fraction until something is recorded
         int picture = 0, patch = 0;
     };
     mutable std::mutex m_mutex;
     std::array<std::array<Weakest, kVisionCount>, kThemeCount> m_weakest{};
 };
 
-}  // namespace assetgen::pictures
+} // namespace assetgen::pictures

@@ -14,12 +14,18 @@ Rgb hueColor(double hue, double light = 0.55) {
     double h = std::fmod(hue, 1.0) * 6.0;
     double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
     Rgb c{0, 0, 0};
-    if (h < 1) c = {1, x, 0};
-    else if (h < 2) c = {x, 1, 0};
-    else if (h < 3) c = {0, 1, x};
-    else if (h < 4) c = {0, x, 1};
-    else if (h < 5) c = {x, 0, 1};
-    else c = {1, 0, x};
+    if (h < 1)
+        c = {1, x, 0};
+    else if (h < 2)
+        c = {x, 1, 0};
+    else if (h < 3)
+        c = {0, 1, x};
+    else if (h < 4)
+        c = {0, x, 1};
+    else if (h < 5)
+        c = {x, 0, 1};
+    else
+        c = {1, 0, x};
     auto tone = [&](double v) { return light < 0.5 ? v * light * 2 : v + (1 - v) * (light - 0.5) * 2; };
     return {tone(c.r) * 0.85, tone(c.g) * 0.85, tone(c.b) * 0.85};
 }
@@ -72,7 +78,7 @@ cairo_surface_t* paintSurface(int width, int height, const std::function<void(ca
     return surface;
 }
 
-}  // namespace
+} // namespace
 
 cairo_surface_t* drawGameIcon(int game, const std::string& title) {
     return paintSurface(100, 100, [&](cairo_t* cr) {
@@ -173,4 +179,4 @@ cairo_surface_t* drawCloseButton() {
     });
 }
 
-}  // namespace assetgen::promo
+} // namespace assetgen::promo

@@ -14,6 +14,6 @@ cairo_surface_t* drawPageBackground(bool rows);                       // 1280 x 
 cairo_surface_t* drawIconFrame();                                     // 120 x 120
 cairo_surface_t* drawGotItMark();                                     // 90 x 30
 cairo_surface_t* drawTextButton(const std::string& text, int width, int height, double hue);
-cairo_surface_t* drawCloseButton();                                   // 80 x 80
+cairo_surface_t* drawCloseButton(); // 80 x 80
 
-}  // namespace assetgen::promo
+} // namespace assetgen::promo

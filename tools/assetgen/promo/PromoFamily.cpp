@@ -18,9 +18,15 @@ const char* const kBaseUrl = "http://127.0.0.1:8765";
 constexpr int kGameCount = 14;
 constexpr int kCrossCount = 3;
 
-std::string gameTitle(int game) { return "Game " + twoDigits(game); }
-std::string gamePackage(int game) { return "com.quelvar.sample" + twoDigits(game); }
-std::string imageUrl(const std::string& stem) { return std::string(kBaseUrl) + "/img/" + stem; }
+std::string gameTitle(int game) {
+    return "Game " + twoDigits(game);
+}
+std::string gamePackage(int game) {
+    return "com.quelvar.sample" + twoDigits(game);
+}
+std::string imageUrl(const std::string& stem) {
+    return std::string(kBaseUrl) + "/img/" + stem;
+}
 
 std::string crossList() {
     std::string text = "{\n  \"DENY_APPID\": \"empty\",\n  \"START_PLAY_COUNT\": 0,\n  \"EXEC_PLAY_COUNT\": 0,\n"
@@ -85,10 +91,13 @@ OutputFile textFile(const std::string& path, std::string text, const std::string
     file.make = [text](const std::string& fullPath) { return writeFileAtomic(fullPath, text); };
     file.verify = [text, mustContain](const std::string& fullPath) -> std::string {
         std::vector<std::uint8_t> bytes;
-        if (!readFile(fullPath, bytes)) return "cannot read";
+        if (!readFile(fullPath, bytes))
+            return "cannot read";
         std::string found(bytes.begin(), bytes.end());
-        if (found.find(mustContain) == std::string::npos) return "does not contain " + mustContain;
-        if (found != text) return "differs from the sample";
+        if (found.find(mustContain) == std::string::npos)
+            return "does not contain " + mustContain;
+        if (found != text)
+            return "differs from the sample";
         return "";
     };
     return file;
@@ -105,7 +114,8 @@ OutputFile pictureFile(const std::string& stem, std::function<cairo_surface_t*()
     };
     file.verify = [width, height](const std::string& fullPath) -> std::string {
         RgbaImage image;
-        if (!readWebp(fullPath, image)) return "cannot decode";
+        if (!readWebp(fullPath, image))
+            return "cannot decode";
         if (image.width != width || image.height != height)
             return "size " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", expected " +
                    std::to_string(width) + "x" + std::to_string(height);
@@ -114,7 +124,7 @@ OutputFile pictureFile(const std::string& stem, std::function<cairo_surface_t*()
     return file;
 }
 
-}  // namespace
+} // namespace
 
 void addPromoFiles(std::vector<OutputFile>& files, const GenConfig&) {
     files.push_back(textFile("promo/cross.json", crossList(), "\"PACKAGE\""));
@@ -122,18 +132,25 @@ void addPromoFiles(std::vector<OutputFile>& files, const GenConfig&) {
     files.push_back(textFile("promo/more.json", catalogue(), "\"PACKAGE\""));
     files.push_back(textFile("promo/README.txt", kReadme, "8765"));
     for (int game = 1; game <= kCrossCount; ++game)
-        files.push_back(pictureFile("cross_" + twoDigits(game),
-                                    [game] { return promo::drawCrossBanner(game, gameTitle(game)); }, 600, 360));
+        files.push_back(pictureFile(
+            "cross_" + twoDigits(game), [game] { return promo::drawCrossBanner(game, gameTitle(game)); }, 600, 360));
     for (int game = 1; game <= kGameCount; ++game)
-        files.push_back(pictureFile("icon_" + twoDigits(game),
-                                    [game] { return promo::drawGameIcon(game, gameTitle(game)); }, 100, 100));
-    files.push_back(pictureFile("more_bg_row", [] { return promo::drawPageBackground(true); }, 1280, 720));
-    files.push_back(pictureFile("more_bg_col", [] { return promo::drawPageBackground(false); }, 1280, 720));
-    files.push_back(pictureFile("more_gotit", [] { return promo::drawGotItMark(); }, 90, 30));
-    files.push_back(pictureFile("more_iconback", [] { return promo::drawIconFrame(); }, 120, 120));
-    files.push_back(pictureFile("more_more", [] { return promo::drawTextButton("MORE", 200, 70, 0.55); }, 200, 70));
-    files.push_back(pictureFile("more_start", [] { return promo::drawTextButton("START", 220, 80, 0.1); }, 220, 80));
-    files.push_back(pictureFile("more_x", [] { return promo::drawCloseButton(); }, 80, 80));
+        files.push_back(pictureFile(
+            "icon_" + twoDigits(game), [game] { return promo::drawGameIcon(game, gameTitle(game)); }, 100, 100));
+    files.push_back(pictureFile(
+        "more_bg_row", [] { return promo::drawPageBackground(true); }, 1280, 720));
+    files.push_back(pictureFile(
+        "more_bg_col", [] { return promo::drawPageBackground(false); }, 1280, 720));
+    files.push_back(pictureFile(
+        "more_gotit", [] { return promo::drawGotItMark(); }, 90, 30));
+    files.push_back(pictureFile(
+        "more_iconback", [] { return promo::drawIconFrame(); }, 120, 120));
+    files.push_back(pictureFile(
+        "more_more", [] { return promo::drawTextButton("MORE", 200, 70, 0.55); }, 200, 70));
+    files.push_back(pictureFile(
+        "more_start", [] { return promo::drawTextButton("START", 220, 80, 0.1); }, 220, 80));
+    files.push_back(pictureFile(
+        "more_x", [] { return promo::drawCloseButton(); }, 80, 80));
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -9,4 +9,4 @@ namespace assetgen {
 
 void addPromoFiles(std::vector<OutputFile>& files, const GenConfig& config);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -52,18 +52,22 @@ const std::vector<std::string>& agreeParagraphs() {
     return paragraphs;
 }
 
-std::string agreeKey(int n) { return "agree_cotent_" + std::to_string(n); }
+std::string agreeKey(int n) {
+    return "agree_cotent_" + std::to_string(n);
+}
 
 std::string agreeDocument() {
     PlistWriter writer;
     const auto& paragraphs = agreeParagraphs();
-    for (int n = 0; n < static_cast<int>(paragraphs.size()); ++n) writer.setString(agreeKey(n), paragraphs[n]);
+    for (int n = 0; n < static_cast<int>(paragraphs.size()); ++n)
+        writer.setString(agreeKey(n), paragraphs[n]);
     return writer.text();
 }
 
 std::string verifyAgreeFile(const std::string& fullPath) {
     PlistNode root;
-    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty()) return problem;
+    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty())
+        return problem;
     std::string problems;
     for (int n = 0; n < kAgreeParagraphCount; ++n) {
         const PlistNode* node = root.find(agreeKey(n));
@@ -73,4 +77,4 @@ std::string verifyAgreeFile(const std::string& fullPath) {
     return problems;
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -10,9 +10,9 @@ namespace assetgen::ui {
 constexpr int kAgreeParagraphCount = 15;
 
 const std::vector<std::string>& agreeParagraphs();
-std::string agreeKey(int n);  // "agree_cotent_<n>" (the game's own spelling)
+std::string agreeKey(int n); // "agree_cotent_<n>" (the game's own spelling)
 std::string agreeDocument();
 // "" when every key is present with non-empty text.
 std::string verifyAgreeFile(const std::string& fullPath);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

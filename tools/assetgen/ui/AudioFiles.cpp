@@ -29,10 +29,14 @@ void put32(std::vector<std::uint8_t>& out, unsigned v) {
     put16(out, v & 0xffff);
     put16(out, v >> 16);
 }
-unsigned get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
-unsigned get32(const std::uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
+unsigned get16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+unsigned get32(const std::uint8_t* p) {
+    return get16(p) | (get16(p + 2) << 16);
+}
 
-}  // namespace
+} // namespace
 
 bool writeOggVorbis(const SoundBuffer& buffer, float quality, const std::string& path) {
     vorbis_info info;
@@ -59,7 +63,8 @@ bool writeOggVorbis(const SoundBuffer& buffer, float quality, const std::string&
     ogg_stream_packetin(&stream, &headerComment);
     ogg_stream_packetin(&stream, &headerCode);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        appendPage(out, page);
 
     const std::vector<float>& samples = buffer.samples();
     const int channels = buffer.channels();
@@ -73,7 +78,8 @@ bool writeOggVorbis(const SoundBuffer& buffer, float quality, const std::string&
         } else {
             float** in = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (std::size_t i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c) in[c][i] = samples[(offset + i) * channels + c];
+                for (int c = 0; c < channels; ++c)
+                    in[c][i] = samples[(offset + i) * channels + c];
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             offset += n;
         }
@@ -85,7 +91,8 @@ bool writeOggVorbis(const SoundBuffer& buffer, float quality, const std::string&
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page) != 0) {
                     appendPage(out, page);
-                    if (ogg_page_eos(&page)) ended = true;
+                    if (ogg_page_eos(&page))
+                        ended = true;
                 }
             }
         }
@@ -137,14 +144,16 @@ bool decodeOggVorbis(const std::string& path, DecodedAudio& audio, std::string& 
     for (;;) {
         float** pcm = nullptr;
         const long n = ov_read_float(&file, &pcm, 4096, &section);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (n < 0) {
             error = "damaged audio data";
             ov_clear(&file);
             return false;
         }
         for (long i = 0; i < n; ++i)
-            for (int c = 0; c < audio.channels; ++c) audio.samples.push_back(pcm[c][i]);
+            for (int c = 0; c < audio.channels; ++c)
+                audio.samples.push_back(pcm[c][i]);
     }
     ov_clear(&file);
     return true;
@@ -157,7 +166,8 @@ bool decodeWav16(const std::string& path, DecodedAudio& audio, std::string& erro
         error = "cannot read";
         return false;
     }
-    if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF WAVE file";
         return false;
     }
@@ -166,7 +176,8 @@ bool decodeWav16(const std::string& path, DecodedAudio& audio, std::string& erro
     while (pos + 8 <= bytes.size()) {
         const unsigned size = get32(&bytes[pos + 4]);
         const std::uint8_t* body = &bytes[pos + 8];
-        if (pos + 8 + size > bytes.size()) break;
+        if (pos + 8 + size > bytes.size())
+            break;
         if (std::memcmp(&bytes[pos], "fmt ", 4) == 0 && size >= 16) {
             if (get16(body) != 1) {
                 error = "not PCM";
@@ -190,4 +201,4 @@ bool decodeWav16(const std::string& path, DecodedAudio& audio, std::string& erro
     return false;
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -12,7 +12,7 @@ namespace assetgen::ui {
 struct DecodedAudio {
     int rate = 0;
     int channels = 0;
-    std::vector<float> samples;  // interleaved, -1..1
+    std::vector<float> samples; // interleaved, -1..1
     std::size_t frames() const { return channels ? samples.size() / channels : 0; }
     double seconds() const { return rate ? static_cast<double>(frames()) / rate : 0; }
 };
@@ -25,4 +25,4 @@ bool writeWav16(const SoundBuffer& buffer, const std::string& path);
 bool decodeOggVorbis(const std::string& path, DecodedAudio& audio, std::string& error);
 bool decodeWav16(const std::string& path, DecodedAudio& audio, std::string& error);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -20,4 +20,4 @@ bool hasFlagDesign(const std::string& code);
 // player, any other unknown code gets the generic flag with its letters.
 void drawFlag(cairo_t* cr, const std::string& code, int w, int h);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

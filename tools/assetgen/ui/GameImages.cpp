@@ -124,19 +124,18 @@ void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title
     drawText(cr, body, w * 0.62, h * 0.64, w * 0.66, h * 0.4, style);
 }
 
-}  // namespace
+} // namespace
 
 void addGameImages(std::vector<UiImageDef>& out) {
     addImage(out, "game/game_img_cover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
         drawCover(cr, w, h, hex(0x3d6cf0), hex(0x2434a3), hex(0x18206a), false);
     });
-    addImage(out, "game/game_img_mastercover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
-        drawCover(cr, w, h, hex(0x8a3cc8), hex(0x3d1570), kGold, true);
-    });
+    addImage(out, "game/game_img_mastercover.webp", 600, 600, 85,
+             [](cairo_t* cr, int w, int h) { drawCover(cr, w, h, hex(0x8a3cc8), hex(0x3d1570), kGold, true); });
     addImage(out, "game/game_img_gauge0.webp", 56, 560, -1,
-        [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kLime, hex(0x19a974)); });
+             [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kLime, hex(0x19a974)); });
     addImage(out, "game/game_img_gauge1.webp", 56, 560, -1,
-        [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kOrange, kRed); });
+             [](cairo_t* cr, int w, int h) { drawGauge(cr, w, h, kOrange, kRed); });
     addImage(out, "game/game_effect_waring.webp", 920, 600, 70, [](cairo_t* cr, int w, int h) {
         cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, h * 0.25, w / 2.0, h / 2.0, w * 0.62);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.1, 0.15, 0);
@@ -170,16 +169,16 @@ void addGameImages(std::vector<UiImageDef>& out) {
         glowDisc(cr, w / 2.0, h / 2.0, h * 1.1, kSky, 0.25);
     });
     addImage(out, "game/game_text_timeover.webp", 560, 130, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "TIME OVER", kYellow, kRed); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "TIME OVER", kYellow, kRed); });
     addImage(out, "game/game_text_round.webp", 260, 90, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ROUND", kWhite, kSky, Lang::English, 6); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ROUND", kWhite, kSky, Lang::English, 6); });
     addImage(out, "game/game_text_master.webp", 440, 90, -1, [](cairo_t* cr, int w, int h) {
         bannerText(cr, w, h, "MASTER LEVEL", hex(0xfff3b0), kGold, Lang::English, 6);
     });
     addImage(out, "game/game_text_ready.webp", 420, 140, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "READY", kWhite, kYellow); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "READY", kWhite, kYellow); });
     addImage(out, "game/game_text_go.webp", 300, 160, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "GO!", kYellow, kOrange, Lang::English, 8); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "GO!", kYellow, kOrange, Lang::English, 8); });
     addImage(out, "game/game_img_loading.webp", 64, 64, -1, [](cairo_t* cr, int w, int h) {
         // Twelve spokes, so a turn of 30 degrees every tick looks like a spin.
         for (int i = 0; i < 12; ++i) {
@@ -206,19 +205,18 @@ void addGameImages(std::vector<UiImageDef>& out) {
         drawText(cr, "BEST", w / 2.0, h / 2.0, w, h, style);
     });
     addImage(out, "game/game_text_twoplay0.webp", 60, 30, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "1P", kWhite, kSky, Lang::English, 3); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "1P", kWhite, kSky, Lang::English, 3); });
     addImage(out, "game/game_text_twoplay1.webp", 60, 30, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "2P", kWhite, kPink, Lang::English, 3); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "2P", kWhite, kPink, Lang::English, 3); });
     addImage(out, "game/game_btn_pause.webp", 88, 88, -1,
-        [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kBlue, Icon::Pause); });
+             [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kBlue, Icon::Pause); });
     addImage(out, "result/game_btn_masterpause.webp", 88, 88, -1,
-        [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kPurple, Icon::Pause); });
+             [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kPurple, Icon::Pause); });
     addImage(out, "game/game_btn_hint.webp", 100, 96, -1,
-        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kOrange, Icon::Bulb); });
+             [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kOrange, Icon::Bulb); });
     addImage(out, "game/game_img_mark_0.webp", 90, 90, -1,
              [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kBlue); });
-    addImage(out, "game/game_img_mark_1.webp", 90, 90, -1,
-             [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kRed); });
+    addImage(out, "game/game_img_mark_1.webp", 90, 90, -1, [](cairo_t* cr, int w, int h) { drawRing(cr, w, h, kRed); });
     addImage(out, "game/game_img_mark_2.webp", 80, 80, -1, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, w * 0.22, h * 0.22);
         cairo_line_to(cr, w * 0.78, h * 0.78);
@@ -233,9 +231,9 @@ void addGameImages(std::vector<UiImageDef>& out) {
         cairo_stroke(cr);
     });
     addImage(out, "game/game_img_cursor1p.webp", 56, 70, -1,
-        [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kBlue, "1P"); });
+             [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kBlue, "1P"); });
     addImage(out, "game/game_img_cursor2p.webp", 56, 70, -1,
-        [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kRed, "2P"); });
+             [](cairo_t* cr, int w, int h) { drawCursor(cr, w, h, kRed, "2P"); });
     addImage(out, "game/game_img_multilock0.webp", 150, 150, -1, [](cairo_t* cr, int w, int h) {
         ringPath(cr, w / 2.0, h / 2.0, w / 2.0 - 1, w / 2.0 - 19);
         setColour(cr, kInk, 0.8);
@@ -337,4 +335,4 @@ void addGameImages(std::vector<UiImageDef>& out) {
     });
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -84,12 +84,11 @@ void drawLogo(cairo_t* cr, int w, int h) {
     drawText(cr, "PUZZLE STUDIO", (left + w - 10) / 2, h * 0.74, w - left - 10, h * 0.2, style);
 }
 
-}  // namespace
+} // namespace
 
 void addGlobalImages(std::vector<UiImageDef>& out) {
-    addImage(out, "global/global_img_mainbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
-        starryBackdrop(cr, w, h, hex(0x3a58d6), hex(0x1d1f6b), 11);
-    });
+    addImage(out, "global/global_img_mainbg.webp", 1280, 720, 82,
+             [](cairo_t* cr, int w, int h) { starryBackdrop(cr, w, h, hex(0x3a58d6), hex(0x1d1f6b), 11); });
     addImage(out, "global/master_bg_masterbg.webp", 1280, 720, 82, [](cairo_t* cr, int w, int h) {
         starryBackdrop(cr, w, h, hex(0x5a1f7a), hex(0x1a0b33), 23);
         // A golden rim marks the master level.
@@ -101,11 +100,11 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
     });
     addImage(out, "global/global_popup_bg.webp", 48, 48, -1, drawPopupPanel);
     addImage(out, "global/global_btn_back.webp", 90, 90, -1,
-        [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kOrange, Icon::Back); });
+             [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kOrange, Icon::Back); });
     addImage(out, "global/global_btn_close.webp", 76, 76, -1,
-        [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kRed, Icon::Close); });
+             [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, kRed, Icon::Close); });
     addImage(out, "global/cross_close.webp", 64, 64, -1,
-        [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, hex(0x555d75), Icon::Close); });
+             [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, hex(0x555d75), Icon::Close); });
 
     struct Caption {
         const char* base;
@@ -132,7 +131,7 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
             drawDigitText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 53, 84, digitStyle());
     });
     addImage(out, "global/global_text_colon.webp", 57, 86, -1,
-        [](cairo_t* cr, int w, int h) { drawText(cr, ":", w / 2.0, h / 2.0, 56, 84, digitStyle()); });
+             [](cairo_t* cr, int w, int h) { drawText(cr, ":", w / 2.0, h / 2.0, 56, 84, digitStyle()); });
     // The theme card draws the sign at 0.4 inside a label scaled 0.5, so it is
     // made at twice the digit cell's height to stand beside the digits at about
     // four fifths of their size, with outline and shadow thickened to match.
@@ -148,7 +147,7 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
     // The comma hangs a quarter of its height below the digits' baseline, so
     // its dot sits low in the image (see the comma label's layout).
     addImage(out, "global/global_text_comma.webp", 36, 86, -1,
-        [](cairo_t* cr, int w, int) { drawText(cr, ",", w / 2.0, 64, 34, 40, digitStyle()); });
+             [](cairo_t* cr, int w, int) { drawText(cr, ",", w / 2.0, 64, 34, 40, digitStyle()); });
 
     addImage(out, "intro/intro_img_ci.png", 480, 220, -1, drawLogo);
     addImage(out, "intro/notice_check_00.webp", 56, 56, -1, [](cairo_t* cr, int w, int h) {
@@ -177,7 +176,7 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
         captionButton(cr, w, h, kPurple, "MORE GAMES", Lang::English, true, Icon::Grid);
     });
     addImage(out, "more/more_720x1280.webp", 64, 64, -1,
-        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kPurple, Icon::Grid); });
+             [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kPurple, Icon::Grid); });
     addImage(out, "more/more_btn_moregame.webp", 130, 96, -1, [](cairo_t* cr, int w, int h) {
         glossyBox(cr, 2, 2, w - 4, h - 4, 22, kPurple, 4);
         drawIcon(cr, Icon::Grid, w / 2.0, h * 0.36, h * 0.4);
@@ -189,4 +188,4 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
     });
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -55,8 +55,10 @@ void segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
 void polygon(cairo_t* cr, std::initializer_list<std::array<double, 2>> points) {
     bool first = true;
     for (const auto& [x, y] : points) {
-        if (first) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
         first = false;
     }
     cairo_close_path(cr);
@@ -162,8 +164,9 @@ void soundOffIcon(cairo_t* cr) {
 }
 
 void homeIcon(cairo_t* cr) {
-    polygon(cr, {{0, -38}, {40, 0}, {28, 0}, {28, 34}, {8, 34}, {8, 14}, {-8, 14}, {-8, 34}, {-28, 34}, {-28, 0},
-                 {-40, 0}});
+    polygon(
+        cr,
+        {{0, -38}, {40, 0}, {28, 0}, {28, 34}, {8, 34}, {8, 14}, {-8, 14}, {-8, 34}, {-28, 34}, {-28, 0}, {-40, 0}});
     solid(cr);
 }
 
@@ -333,7 +336,8 @@ void videoPlayIcon(cairo_t* cr) {
 
 void gridIcon(cairo_t* cr) {
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) roundRectPath(cr, -34 + c * 38, -34 + r * 38, 30, 30, 7);
+        for (int c = 0; c < 2; ++c)
+            roundRectPath(cr, -34 + c * 38, -34 + r * 38, 30, 30, 7);
     solid(cr);
 }
 
@@ -404,50 +408,29 @@ struct IconEntry {
 
 // In the order of the enum, checked below.
 constexpr IconEntry kIcons[] = {
-    {Icon::Back, backIcon},
-    {Icon::Close, closeIcon},
-    {Icon::Gear, gearIcon},
-    {Icon::Trophy, trophyIcon},
-    {Icon::Podium, podiumIcon},
-    {Icon::SoundOn, soundOnIcon},
-    {Icon::SoundOff, soundOffIcon},
-    {Icon::Home, homeIcon},
-    {Icon::Retry, retryIcon},
-    {Icon::Play, playIcon},
-    {Icon::Next, nextIcon},
-    {Icon::Share, shareIcon},
-    {Icon::Star, starIcon},
-    {Icon::Magnifier, magnifierIcon},
-    {Icon::Bulb, bulbIcon},
-    {Icon::People, peopleIcon},
-    {Icon::Envelope, envelopeIcon},
-    {Icon::Person, personIcon},
-    {Icon::PersonOut, personOutIcon},
-    {Icon::Gamepad, gamepadIcon},
-    {Icon::Lock, lockIcon},
-    {Icon::Bell, bellIcon},
-    {Icon::BellOff, bellOffIcon},
-    {Icon::Facebook, facebookIcon},
-    {Icon::VideoPlay, videoPlayIcon},
-    {Icon::Grid, gridIcon},
-    {Icon::Clock, clockIcon},
-    {Icon::Pause, pauseIcon},
-    {Icon::Check, checkIcon},
-    {Icon::Swords, swordsIcon},
-    {Icon::Crown, crownIcon},
-    {Icon::Heart, heartIcon},
-    {Icon::Gift, giftIcon},
+    {Icon::Back, backIcon},           {Icon::Close, closeIcon},         {Icon::Gear, gearIcon},
+    {Icon::Trophy, trophyIcon},       {Icon::Podium, podiumIcon},       {Icon::SoundOn, soundOnIcon},
+    {Icon::SoundOff, soundOffIcon},   {Icon::Home, homeIcon},           {Icon::Retry, retryIcon},
+    {Icon::Play, playIcon},           {Icon::Next, nextIcon},           {Icon::Share, shareIcon},
+    {Icon::Star, starIcon},           {Icon::Magnifier, magnifierIcon}, {Icon::Bulb, bulbIcon},
+    {Icon::People, peopleIcon},       {Icon::Envelope, envelopeIcon},   {Icon::Person, personIcon},
+    {Icon::PersonOut, personOutIcon}, {Icon::Gamepad, gamepadIcon},     {Icon::Lock, lockIcon},
+    {Icon::Bell, bellIcon},           {Icon::BellOff, bellOffIcon},     {Icon::Facebook, facebookIcon},
+    {Icon::VideoPlay, videoPlayIcon}, {Icon::Grid, gridIcon},           {Icon::Clock, clockIcon},
+    {Icon::Pause, pauseIcon},         {Icon::Check, checkIcon},         {Icon::Swords, swordsIcon},
+    {Icon::Crown, crownIcon},         {Icon::Heart, heartIcon},         {Icon::Gift, giftIcon},
 };
 
 constexpr bool inEnumOrder() {
     for (std::size_t i = 0; i < std::size(kIcons); ++i)
-        if (kIcons[i].icon != static_cast<Icon>(i)) return false;
+        if (kIcons[i].icon != static_cast<Icon>(i))
+            return false;
     return true;
 }
 static_assert(inEnumOrder() && std::size(kIcons) == static_cast<std::size_t>(Icon::Gift) + 1,
               "one entry per icon, in the order of the enum");
 
-}  // namespace
+} // namespace
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
     cairo_save(cr);
@@ -458,4 +441,4 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size) {
     cairo_restore(cr);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -7,11 +7,41 @@
 namespace assetgen::ui {
 
 enum class Icon {
-    Back, Close, Gear, Trophy, Podium, SoundOn, SoundOff, Home, Retry, Play, Next, Share, Star, Magnifier,
-    Bulb, People, Envelope, Person, PersonOut, Gamepad, Lock, Bell, BellOff, Facebook, VideoPlay, Grid,
-    Clock, Pause, Check, Swords, Crown, Heart, Gift
+    Back,
+    Close,
+    Gear,
+    Trophy,
+    Podium,
+    SoundOn,
+    SoundOff,
+    Home,
+    Retry,
+    Play,
+    Next,
+    Share,
+    Star,
+    Magnifier,
+    Bulb,
+    People,
+    Envelope,
+    Person,
+    PersonOut,
+    Gamepad,
+    Lock,
+    Bell,
+    BellOff,
+    Facebook,
+    VideoPlay,
+    Grid,
+    Clock,
+    Pause,
+    Check,
+    Swords,
+    Crown,
+    Heart,
+    Gift
 };
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

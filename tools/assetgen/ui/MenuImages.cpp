@@ -127,23 +127,23 @@ void drawCaption(cairo_t* cr, int w, int h, const std::string& text, Lang lang) 
     drawText(cr, text, w / 2.0, h / 2.0, w - 2, h - 2, style);
 }
 
-}  // namespace
+} // namespace
 
 void addMenuImages(std::vector<UiImageDef>& out) {
     for (int n = 0; n < 3; ++n) {
         addImage(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
-            [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
+                 [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
     }
     for (int f = 0; f < 5; ++f) {
         addImage(out, "mainmenu/mainmenu_img_titleeffect" + std::to_string(f) + ".webp", 540, 300, -1,
-            [f](cairo_t* cr, int w, int h) { drawTitleShine(cr, w, h, f); });
+                 [f](cairo_t* cr, int w, int h) { drawTitleShine(cr, w, h, f); });
     }
     addImage(out, "mainmenu/mainmenu_btn_achieve.webp", 90, 90, -1,
-        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kGreen, Icon::Trophy); });
+             [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kGreen, Icon::Trophy); });
     addImage(out, "mainmenu/mainmenu_btn_leader.webp", 90, 90, -1,
-        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kBlue, Icon::Podium); });
+             [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kBlue, Icon::Podium); });
     addImage(out, "mainmenu/mainmenu_btn_option.webp", 90, 90, -1,
-        [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
+             [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
 
     addImage(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "80 stages to clear");
@@ -173,7 +173,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     for (const auto& b : bottom) {
         const Small item = b;
         addImage(out, item.path, 64, 64, -1,
-            [item](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, item.color, item.icon); });
+                 [item](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, item.color, item.icon); });
     }
     addImage(out, "mainmenu/mainmenu_ui_bottom.webp", 1280, 110, 85, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 8, w, h - 8);
@@ -207,7 +207,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         cairo_stroke(cr);
     });
     addImage(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
 
     const ButtonDef options[] = {
         {"mainmenu/option_btn_soundon.webp", kGreen, Icon::SoundOn, "SOUND ON"},
@@ -236,7 +236,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
     for (const auto& s : side) {
         const Small item = s;
         addImage(out, item.path, 130, 130, -1,
-            [item](cairo_t* cr, int w, int h) { iconButton(cr, w, h, item.color, item.icon); });
+                 [item](cairo_t* cr, int w, int h) { iconButton(cr, w, h, item.color, item.icon); });
     }
     struct Words {
         const char* base;
@@ -253,13 +253,13 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         for (int n = 0; n < 3; ++n) {
             const std::string word = c.words[n];
             addImage(out, languageVariant(c.base, n), 170, 40, -1,
-                [word, n](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, word, static_cast<Lang>(n)); });
+                     [word, n](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, word, static_cast<Lang>(n)); });
         }
     }
     addImage(out, "mainmenu/slidebar_text_signin.webp", 170, 40, -1,
-        [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign in", Lang::English); });
+             [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign in", Lang::English); });
     addImage(out, "mainmenu/slidebar_text_signout.webp", 170, 40, -1,
-        [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign out", Lang::English); });
+             [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign out", Lang::English); });
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -13,9 +13,9 @@ namespace {
 struct TrackStyle {
     double bpm = 120;
     int bars = 12;
-    int root = 60;  // MIDI note of the key
+    int root = 60; // MIDI note of the key
     bool minor = false;
-    std::array<int, 4> progression{{0, 5, 3, 4}};  // scale degrees, one per bar
+    std::array<int, 4> progression{{0, 5, 3, 4}}; // scale degrees, one per bar
     Voice lead = Voice::Pluck;
     double leadGain = 0.22;
     bool drivingBass = false;
@@ -83,23 +83,29 @@ SoundBuffer compose(const TrackStyle& s) {
         // Arpeggio in sixteenths over the chord.
         for (int i = 0; i < 16; ++i) {
             static const int up[8] = {0, 2, 4, 7, 9, 7, 4, 2};
-            buffer.note(t0 + i * eighth / 2, eighth * 0.4, midiToHz(scaleNote(s, chord + up[i % 8]) + 12),
-                        Voice::Pluck, 0.05, i % 2 ? 0.5 : -0.5, 0, 0.002, 0.06);
+            buffer.note(t0 + i * eighth / 2, eighth * 0.4, midiToHz(scaleNote(s, chord + up[i % 8]) + 12), Voice::Pluck,
+                        0.05, i % 2 ? 0.5 : -0.5, 0, 0.002, 0.06);
         }
         // Drums.
         for (int q = 0; q < 4; ++q) {
-            if (q % 2 == 0 || s.drivingBass) buffer.kick(t0 + q * beat, s.drumGain * (q == 0 ? 1.0 : 0.85));
-            if (s.snare && q % 2 == 1) buffer.snare(t0 + q * beat, s.drumGain * 0.55);
+            if (q % 2 == 0 || s.drivingBass)
+                buffer.kick(t0 + q * beat, s.drumGain * (q == 0 ? 1.0 : 0.85));
+            if (s.snare && q % 2 == 1)
+                buffer.snare(t0 + q * beat, s.drumGain * 0.55);
         }
-        for (int e = 0; e < 8; ++e) buffer.hat(t0 + e * eighth, s.drumGain * (e % 2 ? 0.35 : 0.5), e == 7);
+        for (int e = 0; e < 8; ++e)
+            buffer.hat(t0 + e * eighth, s.drumGain * (e % 2 ? 0.35 : 0.5), e == 7);
         // Melody: rests in the last two bars of every six, so the phrase breathes.
-        if (b % 6 >= 4 && b % 2 == 1) continue;
+        if (b % 6 >= 4 && b % 2 == 1)
+            continue;
         const std::vector<int>& motif = motifs[form[(b / 2) % 6]];
         const int* rhythm = kRhythms[(b + (b / 4)) % 4];
         for (int e = 0; e < 8; ++e) {
-            if (!rhythm[e]) continue;
+            if (!rhythm[e])
+                continue;
             int len = 1;
-            while (e + len < 8 && !rhythm[e + len]) ++len;
+            while (e + len < 8 && !rhythm[e + len])
+                ++len;
             const int degree = chord + motif[(b % 2) * 8 + e];
             buffer.note(t0 + e * eighth, len * eighth * 0.9, midiToHz(scaleNote(s, degree) + 12), s.lead, s.leadGain,
                         0.1, 0, 0.01, 0.12);
@@ -109,12 +115,12 @@ SoundBuffer compose(const TrackStyle& s) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 SoundBuffer composeMenuMusic() {
     TrackStyle s;
     s.bpm = 112;
-    s.bars = 12;  // 25.7 s
+    s.bars = 12; // 25.7 s
     s.root = 62;
     s.progression = {{0, 4, 5, 3}};
     s.lead = Voice::Bell;
@@ -128,7 +134,7 @@ SoundBuffer composeMenuMusic() {
 SoundBuffer composePlayMusic() {
     TrackStyle s;
     s.bpm = 126;
-    s.bars = 12;  // 22.9 s
+    s.bars = 12; // 22.9 s
     s.root = 60;
     s.progression = {{0, 5, 3, 4}};
     s.lead = Voice::Pluck;
@@ -141,7 +147,7 @@ SoundBuffer composePlayMusic() {
 SoundBuffer composeMultiMusic() {
     TrackStyle s;
     s.bpm = 140;
-    s.bars = 16;  // 27.4 s
+    s.bars = 16; // 27.4 s
     s.root = 57;
     s.minor = true;
     s.progression = {{0, 5, 2, 6}};
@@ -153,4 +159,4 @@ SoundBuffer composeMultiMusic() {
     return compose(s);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -15,17 +15,53 @@
 namespace assetgen::ui {
 namespace {
 
-const char* const kRealKeys[] = {
-    "duration", "particleLifespan", "particleLifespanVariance", "angle", "angleVariance", "sourcePositionx",
-    "sourcePositiony", "sourcePositionVariancex", "sourcePositionVariancey", "speed", "speedVariance", "gravityx",
-    "gravityy", "radialAcceleration", "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance",
-    "maxRadius", "maxRadiusVariance", "minRadius", "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance",
-    "startParticleSize", "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
-    "rotationStart", "rotationStartVariance", "rotationEnd", "rotationEndVariance", "startColorRed",
-    "startColorGreen", "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
-    "finishColorAlpha", "startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue",
-    "startColorVarianceAlpha", "finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue",
-    "finishColorVarianceAlpha"};
+const char* const kRealKeys[] = {"duration",
+                                 "particleLifespan",
+                                 "particleLifespanVariance",
+                                 "angle",
+                                 "angleVariance",
+                                 "sourcePositionx",
+                                 "sourcePositiony",
+                                 "sourcePositionVariancex",
+                                 "sourcePositionVariancey",
+                                 "speed",
+                                 "speedVariance",
+                                 "gravityx",
+                                 "gravityy",
+                                 "radialAcceleration",
+                                 "radialAccelVariance",
+                                 "tangentialAcceleration",
+                                 "tangentialAccelVariance",
+                                 "maxRadius",
+                                 "maxRadiusVariance",
+                                 "minRadius",
+                                 "minRadiusVariance",
+                                 "rotatePerSecond",
+                                 "rotatePerSecondVariance",
+                                 "startParticleSize",
+                                 "startParticleSizeVariance",
+                                 "finishParticleSize",
+                                 "finishParticleSizeVariance",
+                                 "rotationStart",
+                                 "rotationStartVariance",
+                                 "rotationEnd",
+                                 "rotationEndVariance",
+                                 "startColorRed",
+                                 "startColorGreen",
+                                 "startColorBlue",
+                                 "startColorAlpha",
+                                 "finishColorRed",
+                                 "finishColorGreen",
+                                 "finishColorBlue",
+                                 "finishColorAlpha",
+                                 "startColorVarianceRed",
+                                 "startColorVarianceGreen",
+                                 "startColorVarianceBlue",
+                                 "startColorVarianceAlpha",
+                                 "finishColorVarianceRed",
+                                 "finishColorVarianceGreen",
+                                 "finishColorVarianceBlue",
+                                 "finishColorVarianceAlpha"};
 const char* const kIntegerKeys[] = {"maxParticles", "emitterType", "blendFuncSource", "blendFuncDestination"};
 
 void colors(std::map<std::string, double>& v, double r, double g, double b, double a, double r1, double g1, double b1,
@@ -46,7 +82,7 @@ ParticleDef base(const std::string& name, const std::string& texture) {
     def.configName = name;
     def.texture = texture;
     def.values["emitterType"] = 0;
-    def.values["blendFuncSource"] = 770;  // additive glow
+    def.values["blendFuncSource"] = 770; // additive glow
     def.values["blendFuncDestination"] = 1;
     return def;
 }
@@ -72,7 +108,7 @@ void drawSparkTexture(cairo_t* cr, int w, int h) {
     cairo_fill(cr);
 }
 
-}  // namespace
+} // namespace
 
 void addParticleTextures(std::vector<UiImageDef>& out) {
     out.push_back({"effect/effect_img_star.png", 64, 64, -1, drawStarTexture});
@@ -82,7 +118,7 @@ void addParticleTextures(std::vector<UiImageDef>& out) {
 
 std::vector<ParticleDef> allParticles() {
     std::vector<ParticleDef> list;
-    {  // Gold sparkles that trail the found ring as the emitter laps it.
+    { // Gold sparkles that trail the found ring as the emitter laps it.
         ParticleDef s = base("imgselect", "effect_img_star.png");
         auto& v = s.values;
         v["maxParticles"] = 60;
@@ -104,7 +140,7 @@ std::vector<ParticleDef> allParticles() {
         v["startColorVarianceGreen"] = 0.1;
         list.push_back(s);
     }
-    {  // A soft cyan comet tail, three laps around the hidden difference.
+    { // A soft cyan comet tail, three laps around the hidden difference.
         ParticleDef s = base("hint", "effect_img_glow.png");
         auto& v = s.values;
         v["maxParticles"] = 90;
@@ -122,7 +158,7 @@ std::vector<ParticleDef> allParticles() {
         v["startColorVarianceRed"] = 0.1;
         list.push_back(s);
     }
-    {  // A bright streak riding up the time gauge as it fills.
+    { // A bright streak riding up the time gauge as it fills.
         ParticleDef s = base("timestart", "effect_img_glow.png");
         auto& v = s.values;
         v["maxParticles"] = 70;
@@ -140,7 +176,7 @@ std::vector<ParticleDef> allParticles() {
         colors(v, 0.75, 1, 0.55, 1, 0.2, 0.8, 0.4, 0);
         list.push_back(s);
     }
-    {  // Sparks rising from the filled end of the result bar, until removed.
+    { // Sparks rising from the filled end of the result bar, until removed.
         ParticleDef s = base("classicbar", "effect_img_star.png");
         auto& v = s.values;
         v["maxParticles"] = 40;
@@ -161,7 +197,7 @@ std::vector<ParticleDef> allParticles() {
         colors(v, 1, 0.85, 0.3, 1, 1, 0.5, 0.1, 0);
         list.push_back(s);
     }
-    {  // One firework: a quick burst of coloured sparks that fall and fade.
+    { // One firework: a quick burst of coloured sparks that fall and fade.
         ParticleDef s = base("firecracker", "effect_img_spark.png");
         auto& v = s.values;
         v["maxParticles"] = 400;
@@ -183,7 +219,7 @@ std::vector<ParticleDef> allParticles() {
         v["startColorVarianceBlue"] = 0.5;
         list.push_back(s);
     }
-    {  // The flash behind a firework: a few large, short-lived glows.
+    { // The flash behind a firework: a few large, short-lived glows.
         ParticleDef s = base("firecrackerbg", "effect_img_glow.png");
         auto& v = s.values;
         v["maxParticles"] = 10;
@@ -208,8 +244,10 @@ std::string particlePlistText(const ParticleDef& def) {
         const auto it = def.values.find(key);
         return it == def.values.end() ? 0.0 : it->second;
     };
-    for (const char* key : kRealKeys) writer.setReal(key, value(key));
-    for (const char* key : kIntegerKeys) writer.setInteger(key, std::llround(value(key)));
+    for (const char* key : kRealKeys)
+        writer.setReal(key, value(key));
+    for (const char* key : kIntegerKeys)
+        writer.setInteger(key, std::llround(value(key)));
     writer.setBool("rotationIsDir", false);
     writer.setString("configName", def.configName);
     writer.setString("textureFileName", def.texture);
@@ -218,7 +256,8 @@ std::string particlePlistText(const ParticleDef& def) {
 
 std::string verifyParticleFile(const std::string& fullPath) {
     PlistNode root;
-    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty()) return problem;
+    if (std::string problem = readPlistDictionary(fullPath, root); !problem.empty())
+        return problem;
     std::string problems;
     auto number = [&](const char* key, double& out) {
         const PlistNode* node = root.find(key);
@@ -230,22 +269,30 @@ std::string verifyParticleFile(const std::string& fullPath) {
         return true;
     };
     double v = 0;
-    for (const char* key : kRealKeys) number(key, v);
-    for (const char* key : kIntegerKeys) number(key, v);
-    if (number("maxParticles", v) && v <= 0) problems += fullPath + ": maxParticles must be positive\n";
-    if (number("particleLifespan", v) && v <= 0) problems += fullPath + ": particleLifespan must be positive\n";
-    if (number("duration", v) && v < 0 && v != -1) problems += fullPath + ": duration must be -1 or >= 0\n";
-    if (number("emitterType", v) && v != 0 && v != 1) problems += fullPath + ": emitterType must be 0 or 1\n";
+    for (const char* key : kRealKeys)
+        number(key, v);
+    for (const char* key : kIntegerKeys)
+        number(key, v);
+    if (number("maxParticles", v) && v <= 0)
+        problems += fullPath + ": maxParticles must be positive\n";
+    if (number("particleLifespan", v) && v <= 0)
+        problems += fullPath + ": particleLifespan must be positive\n";
+    if (number("duration", v) && v < 0 && v != -1)
+        problems += fullPath + ": duration must be -1 or >= 0\n";
+    if (number("emitterType", v) && v != 0 && v != 1)
+        problems += fullPath + ": emitterType must be 0 or 1\n";
     const PlistNode* texture = root.find("textureFileName");
     if (!texture || texture->kind != PlistNode::Kind::String || texture->text.empty()) {
         problems += fullPath + ": textureFileName missing\n";
     } else {
         const std::string texturePath = (std::filesystem::path(fullPath).parent_path() / texture->text).string();
         RgbaImage image;
-        if (!readPng(texturePath, image)) problems += fullPath + ": texture " + texture->text + " does not decode\n";
+        if (!readPng(texturePath, image))
+            problems += fullPath + ": texture " + texture->text + " does not decode\n";
     }
-    if (!problems.empty() && problems.back() == '\n') problems.pop_back();
+    if (!problems.empty() && problems.back() == '\n')
+        problems.pop_back();
     return problems;
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -9,7 +9,7 @@
 namespace assetgen::ui {
 
 struct ParticleDef {
-    std::string path;                     // "effect/effect_plist_hint.plist"
+    std::string path; // "effect/effect_plist_hint.plist"
     std::string configName;
     std::string texture;                  // file beside the plist
     std::map<std::string, double> values; // keys of the format; absent ones are written as 0
@@ -22,4 +22,4 @@ std::string particlePlistText(const ParticleDef& def);
 // "" when the file holds a readable effect whose texture lies beside it.
 std::string verifyParticleFile(const std::string& fullPath);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

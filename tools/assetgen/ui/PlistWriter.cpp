@@ -33,15 +33,18 @@ void PlistWriter::setReal(const std::string& key, double value) {
     set(key, std::string("<real>") + buffer + "</real>");
 }
 
-void PlistWriter::setBool(const std::string& key, bool value) { set(key, value ? "<true/>" : "<false/>"); }
+void PlistWriter::setBool(const std::string& key, bool value) {
+    set(key, value ? "<true/>" : "<false/>");
+}
 
 std::string PlistWriter::text() const {
     auto sorted = m_entries;
     std::sort(sorted.begin(), sorted.end());
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    for (const auto& [key, element] : sorted) out += "\t<key>" + escapeXml(key) + "</key>\n\t" + element + "\n";
+    for (const auto& [key, element] : sorted)
+        out += "\t<key>" + escapeXml(key) + "</key>\n\t" + element + "\n";
     out += "</dict>\n</plist>\n";
     return out;
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

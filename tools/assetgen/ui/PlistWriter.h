@@ -20,7 +20,7 @@ public:
 
 private:
     void set(const std::string& key, std::string element);
-    std::vector<std::pair<std::string, std::string>> m_entries;  // key, value element
+    std::vector<std::pair<std::string, std::string>> m_entries; // key, value element
 };
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

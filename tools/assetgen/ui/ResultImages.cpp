@@ -73,23 +73,19 @@ void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text) {
     drawText(cr, text, w / 2.0, h * 0.46, w - 16, h * 0.72, style);
 }
 
-}  // namespace
+} // namespace
 
 void addResultImages(std::vector<UiImageDef>& out) {
-    addImage(out, "result/result_img_blackbg.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
-        drawBackPanel(cr, w, h, hex(0x161c45), hex(0x070918), kSky);
-    });
-    addImage(out, "result/result_img_masterbg0.webp", 1280, 720, 80, [](cairo_t* cr, int w, int h) {
-        drawBackPanel(cr, w, h, hex(0x3a1250), hex(0x12051c), kGold);
-    });
-    addImage(out, "result/result_img_bluebg.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
-        drawFrontPanel(cr, w, h, hex(0x3f83f0), hex(0x2238a8), kSky);
-    });
-    addImage(out, "result/result_img_masterbg1.webp", 800, 560, 86, [](cairo_t* cr, int w, int h) {
-        drawFrontPanel(cr, w, h, hex(0x8d45d0), hex(0x43157a), kGold);
-    });
+    addImage(out, "result/result_img_blackbg.webp", 1280, 720, 80,
+             [](cairo_t* cr, int w, int h) { drawBackPanel(cr, w, h, hex(0x161c45), hex(0x070918), kSky); });
+    addImage(out, "result/result_img_masterbg0.webp", 1280, 720, 80,
+             [](cairo_t* cr, int w, int h) { drawBackPanel(cr, w, h, hex(0x3a1250), hex(0x12051c), kGold); });
+    addImage(out, "result/result_img_bluebg.webp", 800, 560, 86,
+             [](cairo_t* cr, int w, int h) { drawFrontPanel(cr, w, h, hex(0x3f83f0), hex(0x2238a8), kSky); });
+    addImage(out, "result/result_img_masterbg1.webp", 800, 560, 86,
+             [](cairo_t* cr, int w, int h) { drawFrontPanel(cr, w, h, hex(0x8d45d0), hex(0x43157a), kGold); });
     addImage(out, "result/result_text_result.webp", 230, 70, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "RESULT", kWhite, kSky, Lang::English, 5); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "RESULT", kWhite, kSky, Lang::English, 5); });
     addImage(out, "result/result_img_gauge0.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
         roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
         setColour(cr, kInk);
@@ -128,11 +124,12 @@ void addResultImages(std::vector<UiImageDef>& out) {
                  });
     }
     addImage(out, "result/result_text_clear.webp", 420, 120, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "CLEAR!", kYellow, kOrange, Lang::English, 8); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "CLEAR!", kYellow, kOrange, Lang::English, 8); });
     addImage(out, "result/result_text_fail.webp", 420, 120, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "FAILED", hex(0xdde3f0), kGray, Lang::English, 8); });
-    addImage(out, "result/result_text_allclear.webp", 480, 120, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ALL CLEAR!", hex(0xfff3b0), kGold, Lang::English, 8); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "FAILED", hex(0xdde3f0), kGray, Lang::English, 8); });
+    addImage(out, "result/result_text_allclear.webp", 480, 120, -1, [](cairo_t* cr, int w, int h) {
+        bannerText(cr, w, h, "ALL CLEAR!", hex(0xfff3b0), kGold, Lang::English, 8);
+    });
     addImage(out, "result/result_img_crown.webp", 180, 130, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w * 0.5, kYellow, 0.6);
         cairo_save(cr);
@@ -167,20 +164,21 @@ void addResultImages(std::vector<UiImageDef>& out) {
         glint(cr, w * 0.78, h * 0.2, 14, 1);
     });
     addImage(out, "result/result_text_new.webp", 120, 56, -1,
-        [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kRed, "NEW!"); });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kRed, "NEW!"); });
     addImage(out, "result/result_text_top.webp", 130, 44, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "BEST", kYellow, kOrange, Lang::English, 4); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "BEST", kYellow, kOrange, Lang::English, 4); });
     addImage(out, "result/result_img_1p.webp", 150, 80, -1,
-        [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kBlue, "1P"); });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kBlue, "1P"); });
     addImage(out, "result/result_img_2p.webp", 150, 80, -1,
-        [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPink, "2P"); });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPink, "2P"); });
     addImage(out, "result/result_text_win.webp", 260, 100, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "WIN!", kYellow, kOrange, Lang::English, 7); });
-    addImage(out, "result/result_text_lose.webp", 260, 100, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "LOSE", hex(0xc9d2e6), hex(0x7d89a8), Lang::English, 7); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "WIN!", kYellow, kOrange, Lang::English, 7); });
+    addImage(out, "result/result_text_lose.webp", 260, 100, -1, [](cairo_t* cr, int w, int h) {
+        bannerText(cr, w, h, "LOSE", hex(0xc9d2e6), hex(0x7d89a8), Lang::English, 7);
+    });
     // Drawn white: the two-player result tints it.
     addImage(out, "result/result_text_draw.webp", 260, 100, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DRAW", kWhite, hex(0xe6ecf5), Lang::English, 7); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DRAW", kWhite, hex(0xe6ecf5), Lang::English, 7); });
     addImage(out, "result/result_img_leader.webp", 180, 150, -1, [](cairo_t* cr, int w, int h) {
         glossyCircle(cr, w / 2.0, h * 0.42, h * 0.36, kGold, 4);
         drawIcon(cr, Icon::Trophy, w / 2.0, h * 0.42, h * 0.44);
@@ -190,7 +188,7 @@ void addResultImages(std::vector<UiImageDef>& out) {
         drawText(cr, "POINTS", w / 2.0, h * 0.88, w - 10, h * 0.24, style);
     });
     addImage(out, "result/result_img_bounspoint.webp", 220, 60, -1,
-        [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPurple, "BONUS x2"); });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPurple, "BONUS x2"); });
     addImage(out, "result/result_img_plusone.webp", 160, 60, -1, [](cairo_t* cr, int w, int h) {
         glossyBox(cr, 2, 2, w - 4, h - 4, h * 0.45, kGreen, 4);
         drawIcon(cr, Icon::Bulb, h * 0.55, h * 0.46, h * 0.62);
@@ -212,13 +210,12 @@ void addResultImages(std::vector<UiImageDef>& out) {
     };
     for (const auto& b : buttons) {
         const ButtonDef item = b;
-        addImage(out, item.path, 180, 140, -1, [item](cairo_t* cr, int w, int h) {
-            drawTallButton(cr, w, h, item.color, item.icon, item.caption);
-        });
+        addImage(out, item.path, 180, 140, -1,
+                 [item](cairo_t* cr, int w, int h) { drawTallButton(cr, w, h, item.color, item.icon, item.caption); });
     }
     addImage(out, "result/result_btn_share.webp", 170, 80, -1, [](cairo_t* cr, int w, int h) {
         captionButton(cr, w, h, hex(0x1fb5a8), "SHARE", Lang::English, true, Icon::Share);
     });
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

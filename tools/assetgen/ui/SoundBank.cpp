@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-SoundBuffer effect(double seconds) { return SoundBuffer(kRate, 1, seconds, false); }
+SoundBuffer effect(double seconds) {
+    return SoundBuffer(kRate, 1, seconds, false);
+}
 
 void arpeggio(SoundBuffer& b, double start, double step, std::initializer_list<int> notes, Voice voice, double gain,
               double hold) {
@@ -70,7 +72,8 @@ SoundBuffer hint() {
 SoundBuffer clearFanfare() {
     SoundBuffer b = effect(1.6);
     arpeggio(b, 0, 0.1, {72, 76, 79}, Voice::Brass, 0.35, 0.09);
-    for (int n : {72, 76, 79, 84}) b.note(0.3, 0.8, midiToHz(n), Voice::Brass, 0.25, 0, 0, 0.01, 0.4);
+    for (int n : {72, 76, 79, 84})
+        b.note(0.3, 0.8, midiToHz(n), Voice::Brass, 0.25, 0, 0, 0.01, 0.4);
     b.note(0.3, 0.9, midiToHz(96), Voice::Bell, 0.2, 0, 0, 0.005, 0.3);
     b.kick(0.3, 0.4);
     b.normalize(0.8);
@@ -92,7 +95,8 @@ SoundBuffer failPhrase() {
 SoundBuffer resultJingle() {
     SoundBuffer b = effect(1.3);
     arpeggio(b, 0, 0.09, {67, 72, 76, 79, 84}, Voice::Pluck, 0.4, 0.2);
-    for (int n : {72, 76, 79}) b.note(0.45, 0.5, midiToHz(n), Voice::Soft, 0.18, 0, 0, 0.02, 0.3);
+    for (int n : {72, 76, 79})
+        b.note(0.45, 0.5, midiToHz(n), Voice::Soft, 0.18, 0, 0, 0.02, 0.3);
     b.normalize(0.75);
     return b;
 }
@@ -110,7 +114,8 @@ SoundBuffer win() {
     arpeggio(b, 0, 0.12, {67, 67, 67}, Voice::Brass, 0.35, 0.08);
     b.note(0.36, 0.3, midiToHz(72), Voice::Brass, 0.4, 0, 0, 0.01, 0.1);
     b.note(0.7, 0.14, midiToHz(76), Voice::Brass, 0.4, 0, 0, 0.01, 0.05);
-    for (int n : {72, 76, 79, 84}) b.note(0.88, 0.7, midiToHz(n), Voice::Brass, 0.25, 0, 0, 0.01, 0.3);
+    for (int n : {72, 76, 79, 84})
+        b.note(0.88, 0.7, midiToHz(n), Voice::Brass, 0.25, 0, 0, 0.01, 0.3);
     b.note(0.88, 0.8, midiToHz(96), Voice::Bell, 0.2, 0, 0, 0.005, 0.2);
     b.kick(0.88, 0.5);
     b.snare(0.88, 0.3);
@@ -178,7 +183,7 @@ SoundDef fx(const char* path, const char* role, SoundBuffer (*render)()) {
     return SoundDef{path, role, false, 0.01, 2.0, render};
 }
 
-}  // namespace
+} // namespace
 
 std::vector<SoundDef> allSounds() {
     return {
@@ -206,7 +211,8 @@ std::vector<SoundDef> allSounds() {
 }
 
 double loopSeamRatio(const std::vector<float>& samples, int channels) {
-    if (channels <= 0 || samples.size() < static_cast<std::size_t>(channels) * 4) return 1e9;
+    if (channels <= 0 || samples.size() < static_cast<std::size_t>(channels) * 4)
+        return 1e9;
     const std::size_t frames = samples.size() / channels;
     double seam = 0, typical = 0;
     for (int c = 0; c < channels; ++c) {
@@ -237,4 +243,4 @@ std::string verifySoundFile(const SoundDef& def, const std::string& fullPath) {
     return "";
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -11,9 +11,9 @@
 namespace assetgen::ui {
 
 struct SoundDef {
-    std::string path;      // "sound/01.ogg"; ".wav" files are written as PCM
-    std::string role;      // what the game plays it for
-    bool music = false;    // loops; must join without a click
+    std::string path;   // "sound/01.ogg"; ".wav" files are written as PCM
+    std::string role;   // what the game plays it for
+    bool music = false; // loops; must join without a click
     double minSeconds = 0;
     double maxSeconds = 0;
     std::function<SoundBuffer()> render;
@@ -33,4 +33,4 @@ std::string verifySoundFile(const SoundDef& def, const std::string& fullPath);
 // sample-to-sample step; about 1 for a seamless loop.
 double loopSeamRatio(const std::vector<float>& interleaved, int channels);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

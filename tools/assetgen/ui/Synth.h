@@ -18,12 +18,12 @@ public:
     int channels() const { return m_channels; }
     std::size_t frames() const { return m_frames; }
     double seconds() const { return static_cast<double>(m_frames) / m_rate; }
-    const std::vector<float>& samples() const { return m_samples; }  // interleaved
+    const std::vector<float>& samples() const { return m_samples; } // interleaved
 
     // A pitched note: frequency in Hz, an optional glide to `endFreq`
     // (0 = none), attack and release in seconds, pan -1..1.
-    void note(double start, double length, double freq, Voice voice, double gain, double pan = 0,
-              double endFreq = 0, double attack = 0.005, double release = 0.08);
+    void note(double start, double length, double freq, Voice voice, double gain, double pan = 0, double endFreq = 0,
+              double attack = 0.005, double release = 0.08);
     void kick(double start, double gain);
     void snare(double start, double gain);
     void hat(double start, double gain, bool open = false);
@@ -47,4 +47,4 @@ private:
 // Equal-tempered frequency of a MIDI note number.
 double midiToHz(double note);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

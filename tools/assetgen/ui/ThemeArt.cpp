@@ -248,16 +248,16 @@ void water(cairo_t* cr) {
     inked(cr, kBlue, 4);
 }
 
-}  // namespace
+} // namespace
 
 Rgb themeColor(int theme) {
-    static const Rgb colors[kUiThemeCount] = {kOrange, kRed,      kGreen,          hex(0x5b6a8a),
-                                              kGold,   kPurple,   hex(0xe2453c), kBlue};
+    static const Rgb colors[kUiThemeCount] = {kOrange, kRed,    kGreen,        hex(0x5b6a8a),
+                                              kGold,   kPurple, hex(0xe2453c), kBlue};
     return colors[((theme % kUiThemeCount) + kUiThemeCount) % kUiThemeCount];
 }
 
 const char* themeTitle(int theme) {
-    static const char* const titles[kUiThemeCount] = {"ANIMALS",  "FOOD",        "SCENERY", "OBJECTS",
+    static const char* const titles[kUiThemeCount] = {"ANIMALS",   "FOOD",         "SCENERY", "OBJECTS",
                                                       "LANDMARKS", "MASTERPIECES", "TRAFFIC", "WATER"};
     return titles[((theme % kUiThemeCount) + kUiThemeCount) % kUiThemeCount];
 }
@@ -268,16 +268,32 @@ void drawThemeGlyph(cairo_t* cr, int theme, double cx, double cy, double size) {
     cairo_scale(cr, size / 100.0, size / 100.0);
     cairo_new_path(cr);
     switch (((theme % kUiThemeCount) + kUiThemeCount) % kUiThemeCount) {
-        case 0: animal(cr); break;
-        case 1: food(cr); break;
-        case 2: scenery(cr); break;
-        case 3: object(cr); break;
-        case 4: landmark(cr); break;
-        case 5: masterpiece(cr); break;
-        case 6: traffic(cr); break;
-        default: water(cr); break;
+    case 0:
+        animal(cr);
+        break;
+    case 1:
+        food(cr);
+        break;
+    case 2:
+        scenery(cr);
+        break;
+    case 3:
+        object(cr);
+        break;
+    case 4:
+        landmark(cr);
+        break;
+    case 5:
+        masterpiece(cr);
+        break;
+    case 6:
+        traffic(cr);
+        break;
+    default:
+        water(cr);
+        break;
     }
     cairo_restore(cr);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -9,8 +9,8 @@ namespace assetgen::ui {
 constexpr int kUiThemeCount = 8;
 
 Rgb themeColor(int theme);
-const char* themeTitle(int theme);  // "ANIMALS", "FOOD", ...
+const char* themeTitle(int theme); // "ANIMALS", "FOOD", ...
 // A small illustration of the theme in a square of edge `size` centred on (cx, cy).
 void drawThemeGlyph(cairo_t* cr, int theme, double cx, double cy, double size);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

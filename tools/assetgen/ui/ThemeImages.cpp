@@ -78,18 +78,19 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
         setColour(cr, kGold);
         cairo_fill(cr);
         cairo_restore(cr);
-        for (int i = 0; i < 5; ++i) glint(cr, 30 + i * 47.0, 20 + (i % 2) * 14.0, 6, 0.8);
+        for (int i = 0; i < 5; ++i)
+            glint(cr, 30 + i * 47.0, 20 + (i % 2) * 14.0, 6, 0.8);
     }
 }
 
-}  // namespace
+} // namespace
 
 void addThemeImages(std::vector<UiImageDef>& out) {
     for (int t = 0; t < kUiThemeCount; ++t) {
         addImage(out, "selecttheme/selecttheme_img_theme" + std::to_string(t) + ".webp", 276, 236, 90,
-            [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, false); });
+                 [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, false); });
         addImage(out, "selecttheme/selecttheme_img_mastertheme" + std::to_string(t) + ".webp", 276, 236, 90,
-            [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, true); });
+                 [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, true); });
     }
     addImage(out, "selecttheme/selecttheme_img_gaugebg.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
         const double c = w / 2.0;
@@ -117,7 +118,7 @@ void addThemeImages(std::vector<UiImageDef>& out) {
                  TextStyle{Lang::English, 24, 900, hex(0xfff3b0), kGold, kInk, 4, 2, true, 0});
     });
     addImage(out, "selecttheme/selecttheme_text_master.webp", 130, 40, -1,
-        [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "MASTER", hex(0xfff3b0), kGold, Lang::English, 4); });
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "MASTER", hex(0xfff3b0), kGold, Lang::English, 4); });
     addImage(out, "selecttheme/selecttheme_img_new.png", 90, 64, -1, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h / 2.0);
@@ -132,9 +133,8 @@ void addThemeImages(std::vector<UiImageDef>& out) {
         drawText(cr, "NEW", w / 2.0, h / 2.0, w * 0.7, h * 0.6,
                  TextStyle{Lang::English, 26, 900, kWhite, kYellow, kInk, 3, 1, true, 0});
     });
-    addImage(out, "selecttheme/selecttheme_text_selecttheme.webp", 480, 60, -1, [](cairo_t* cr, int w, int h) {
-        bannerText(cr, w, h, "SELECT A THEME", kWhite, kSky, Lang::English, 6);
-    });
+    addImage(out, "selecttheme/selecttheme_text_selecttheme.webp", 480, 60, -1,
+             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "SELECT A THEME", kWhite, kSky, Lang::English, 6); });
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

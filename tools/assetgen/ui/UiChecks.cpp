@@ -17,14 +17,18 @@ std::string checkDigitStrip(const RgbaImage& image) {
         for (int y = 0; y < image.height; ++y) {
             for (int x = d * kDigitCellWidth; x < (d + 1) * kDigitCellWidth; ++x) {
                 const int alpha = image.at(x, y)[3];
-                if (alpha > 128) ++ink;
+                if (alpha > 128)
+                    ++ink;
                 const bool border = x == d * kDigitCellWidth || x == (d + 1) * kDigitCellWidth - 1;
-                if (border && alpha > 16) ++edge;
+                if (border && alpha > 16)
+                    ++edge;
             }
         }
-        if (ink < 200) problems += (problems.empty() ? "" : "\n") + std::string("digit cell ") + std::to_string(d) + " is empty";
+        if (ink < 200)
+            problems += (problems.empty() ? "" : "\n") + std::string("digit cell ") + std::to_string(d) + " is empty";
         if (edge > 0)
-            problems += (problems.empty() ? "" : "\n") + std::string("digit ") + std::to_string(d) + " touches its cell edge";
+            problems +=
+                (problems.empty() ? "" : "\n") + std::string("digit ") + std::to_string(d) + " touches its cell edge";
     }
     return problems;
 }
@@ -38,14 +42,18 @@ std::string checkNinePatch(const RgbaImage& image) {
         for (int x = kNinePatchCorner; x < kNinePatchSize - kNinePatchCorner; ++x) {
             const std::uint8_t* p = image.at(x, y);
             for (int c = 0; c < 4; ++c)
-                if (std::abs(p[c] - ref[c]) > 2) return "nine-patch centre is not uniform, so it would stretch unevenly";
+                if (std::abs(p[c] - ref[c]) > 2)
+                    return "nine-patch centre is not uniform, so it would stretch unevenly";
         }
     }
-    if (ref[3] != 255) return "nine-patch centre is not opaque";
-    const int corners[4][2] = {{0, 0}, {kNinePatchSize - 1, 0}, {0, kNinePatchSize - 1}, {kNinePatchSize - 1, kNinePatchSize - 1}};
+    if (ref[3] != 255)
+        return "nine-patch centre is not opaque";
+    const int corners[4][2] = {
+        {0, 0}, {kNinePatchSize - 1, 0}, {0, kNinePatchSize - 1}, {kNinePatchSize - 1, kNinePatchSize - 1}};
     for (const auto& c : corners)
-        if (image.at(c[0], c[1])[3] > 64) return "nine-patch outer corners are not rounded";
+        if (image.at(c[0], c[1])[3] > 64)
+            return "nine-patch outer corners are not rounded";
     return "";
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -20,4 +20,4 @@ std::string checkDigitStrip(const RgbaImage& image);
 // square inside the 18-unit corners) and rounded, transparent outer corners.
 std::string checkNinePatch(const RgbaImage& image);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -74,8 +74,8 @@ void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, do
     cairo_restore(cr);
 }
 
-void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom,
-               double alpha, Rgb border) {
+void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom, double alpha,
+               Rgb border) {
     cairo_save(cr);
     roundRectPath(cr, x, y, w, h, radius);
     setVertical(cr, y, h, top, bottom, alpha);
@@ -124,4 +124,4 @@ void glowDisc(cairo_t* cr, double cx, double cy, double radius, Rgb color, doubl
     cairo_restore(cr);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -10,7 +10,7 @@ namespace assetgen::ui {
 
 // The palette every image draws from, so the screens look like one game.
 namespace palette {
-inline constexpr Rgb kInk = hex(0x1b2447);       // outlines and shadows
+inline constexpr Rgb kInk = hex(0x1b2447); // outlines and shadows
 inline constexpr Rgb kNavy = hex(0x23306e);
 inline constexpr Rgb kBlue = hex(0x2f7cf6);
 inline constexpr Rgb kSky = hex(0x4fc3f7);
@@ -27,7 +27,7 @@ inline constexpr Rgb kViolet = hex(0x5b2fb5);
 inline constexpr Rgb kWhite = hex(0xffffff);
 inline constexpr Rgb kCream = hex(0xfff6e0);
 inline constexpr Rgb kGray = hex(0x9aa3b5);
-}  // namespace palette
+} // namespace palette
 
 // Sets a vertical linear gradient from top colour (at y) to bottom colour (at y + h).
 void setVertical(cairo_t* cr, double y, double h, Rgb top, Rgb bottom, double alpha = 1.0);
@@ -41,8 +41,8 @@ void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, doub
 void glossyBox(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base, double outline = 4);
 void glossyCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base, double outline = 4);
 // A flat translucent panel with a soft border, for backdrops.
-void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom,
-               double alpha, Rgb border);
+void softPanel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb top, Rgb bottom, double alpha,
+               Rgb border);
 
 void ringPath(cairo_t* cr, double cx, double cy, double outer, double inner);
 // A four-pointed glint, as on shiny things.
@@ -50,4 +50,4 @@ void glint(cairo_t* cr, double cx, double cy, double size, double alpha);
 // A soft glowing disc with a transparent edge.
 void glowDisc(cairo_t* cr, double cx, double cy, double radius, Rgb color, double alpha);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

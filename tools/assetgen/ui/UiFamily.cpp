@@ -20,21 +20,24 @@ constexpr int kSoundVersion = 1;
 constexpr int kTextVersion = 1;
 
 std::string joinProblems(std::string a, const std::string& b) {
-    if (b.empty()) return a;
+    if (b.empty())
+        return a;
     return a.empty() ? b : a + "\n" + b;
 }
 
 // Geometry checks beyond the size for the images the game slices.
 std::string extraImageCheck(const std::string& path, const std::string& fullPath) {
-    if (path != "global/global_text_num.webp" && path != "global/global_popup_bg.webp") return "";
+    if (path != "global/global_text_num.webp" && path != "global/global_popup_bg.webp")
+        return "";
     RgbaImage image;
-    if (!readWebp(fullPath, image)) return "";  // the size check already reported it
+    if (!readWebp(fullPath, image))
+        return ""; // the size check already reported it
     const std::string problem =
         path == "global/global_text_num.webp" ? ui::checkDigitStrip(image) : ui::checkNinePatch(image);
     return problem.empty() ? "" : fullPath + ": " + problem;
 }
 
-}  // namespace
+} // namespace
 
 void addUiFiles(std::vector<OutputFile>& files, const GenConfig&) {
     for (ui::UiImageDef& def : ui::allUiImages()) {
@@ -81,4 +84,4 @@ void addUiFiles(std::vector<OutputFile>& files, const GenConfig&) {
     }
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -9,9 +9,11 @@
 namespace assetgen::ui {
 namespace {
 
-bool isPng(const std::string& path) { return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0; }
+bool isPng(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
 
-}  // namespace
+} // namespace
 
 void addFlagImages(std::vector<UiImageDef>& out) {
     std::vector<std::string> codes = isoCountryCodes();
@@ -47,8 +49,10 @@ cairo_surface_t* renderUiImage(const UiImageDef& def) {
 bool writeUiImage(const UiImageDef& def, const std::string& fullPath) {
     cairo_surface_t* surface = renderUiImage(def);
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "ASSETGEN: cannot draw %s\n", def.path.c_str());
-    if (ok) ok = isPng(def.path) ? writePng(surface, fullPath) : writeWebp(surface, def.quality, fullPath);
+    if (!ok)
+        std::fprintf(stderr, "ASSETGEN: cannot draw %s\n", def.path.c_str());
+    if (ok)
+        ok = isPng(def.path) ? writePng(surface, fullPath) : writeWebp(surface, def.quality, fullPath);
     cairo_surface_destroy(surface);
     return ok;
 }
@@ -56,15 +60,18 @@ bool writeUiImage(const UiImageDef& def, const std::string& fullPath) {
 std::string verifyUiImage(const UiImageDef& def, const std::string& fullPath) {
     RgbaImage image;
     const bool decoded = isPng(def.path) ? readPng(fullPath, image) : readWebp(fullPath, image);
-    if (!decoded) return fullPath + ": does not decode";
+    if (!decoded)
+        return fullPath + ": does not decode";
     if (image.width != def.width || image.height != def.height) {
         return fullPath + ": is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", expected " +
                std::to_string(def.width) + "x" + std::to_string(def.height);
     }
     bool visible = false;
-    for (std::size_t i = 3; i < image.pixels.size() && !visible; i += 4) visible = image.pixels[i] > 0;
-    if (!visible) return fullPath + ": is fully transparent";
+    for (std::size_t i = 3; i < image.pixels.size() && !visible; i += 4)
+        visible = image.pixels[i] > 0;
+    if (!visible)
+        return fullPath + ": is fully transparent";
     return "";
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

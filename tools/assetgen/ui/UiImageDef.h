@@ -11,10 +11,10 @@
 namespace assetgen::ui {
 
 struct UiImageDef {
-    std::string path;   // pack path; ".png" files are written as PNG, the rest as WebP
+    std::string path; // pack path; ".png" files are written as PNG, the rest as WebP
     int width = 0;
     int height = 0;
-    float quality = -1;  // WebP: < 0 lossless, else lossy quality
+    float quality = -1; // WebP: < 0 lossless, else lossy quality
     std::function<void(cairo_t* cr, int width, int height)> draw;
 };
 
@@ -42,6 +42,8 @@ bool writeUiImage(const UiImageDef& def, const std::string& fullPath);
 std::string verifyUiImage(const UiImageDef& def, const std::string& fullPath);
 
 // The language suffix of per-language images: "<base>_<n>.webp".
-inline std::string languageVariant(const std::string& base, int n) { return base + "_" + std::to_string(n) + ".webp"; }
+inline std::string languageVariant(const std::string& base, int n) {
+    return base + "_" + std::to_string(n) + ".webp";
+}
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -19,7 +19,7 @@ struct Tile {
     std::string name;
     RgbaImage image;
     double scale = 1;
-    int x = 0, y = 0, w = 0, h = 0;  // tile box on the page
+    int x = 0, y = 0, w = 0, h = 0; // tile box on the page
 };
 
 void checker(cairo_t* cr, int x, int y, int w, int h) {
@@ -87,12 +87,13 @@ bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const s
 }
 
 std::string pagePath(const std::string& base, int page) {
-    if (page == 1) return base;
+    if (page == 1)
+        return base;
     const std::filesystem::path p(base);
     return (p.parent_path() / (p.stem().string() + "-" + std::to_string(page) + p.extension().string())).string();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> writeUiSheet(const std::string& packDir, const std::string& pngPath) {
     std::vector<Tile> pages[3];
@@ -118,10 +119,11 @@ std::vector<std::string> writeUiSheet(const std::string& packDir, const std::str
     std::vector<std::string> written;
     for (int p = 0; p < 3; ++p) {
         const std::string path = pagePath(pngPath, p + 1);
-        if (!writePage(pages[p], p == 2 ? 48 : 300, p != 2, path)) return {};
+        if (!writePage(pages[p], p == 2 ? 48 : 300, p != 2, path))
+            return {};
         written.push_back(path);
     }
     return written;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -11,4 +11,4 @@ namespace assetgen {
 // the extension. Returns the files written; empty on failure.
 std::vector<std::string> writeUiSheet(const std::string& packDir, const std::string& pngPath);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -11,9 +11,12 @@ namespace {
 
 const char* familyFor(const TextStyle& style) {
     switch (style.lang) {
-        case Lang::Korean: return "Noto Sans CJK KR";
-        case Lang::Japanese: return "Noto Sans CJK JP";
-        case Lang::English: break;
+    case Lang::Korean:
+        return "Noto Sans CJK KR";
+    case Lang::Japanese:
+        return "Noto Sans CJK JP";
+    case Lang::English:
+        break;
     }
     return style.display ? "Noto Sans Display" : "Noto Sans";
 }
@@ -29,7 +32,8 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     if (style.letterSpacing != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
+        pango_attr_list_insert(attrs,
+                               pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
@@ -37,7 +41,7 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     return layout;
 }
 
-}  // namespace
+} // namespace
 
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& width, double& height) {
     PangoLayout* layout = makeLayout(cr, text, style);
@@ -88,4 +92,4 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
     cairo_restore(cr);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

@@ -13,15 +13,15 @@ enum class Lang { English = 0, Korean = 1, Japanese = 2 };
 
 struct TextStyle {
     Lang lang = Lang::English;
-    double size = 40;            // pixel size before fitting
-    int weight = 800;            // pango weight
-    Rgb top = palette::kWhite;   // fill gradient
+    double size = 40;          // pixel size before fitting
+    int weight = 800;          // pango weight
+    Rgb top = palette::kWhite; // fill gradient
     Rgb bottom = palette::kWhite;
     Rgb outline = palette::kInk;
-    double outlineWidth = 6;     // 0: none
-    double shadow = 3;           // offset of the dark drop shadow; 0: none
-    bool display = false;        // the wider display face for Latin titles
-    double letterSpacing = 0;    // pixels
+    double outlineWidth = 6;  // 0: none
+    double shadow = 3;        // offset of the dark drop shadow; 0: none
+    bool display = false;     // the wider display face for Latin titles
+    double letterSpacing = 0; // pixels
 };
 
 // Draws text centred on (cx, cy), scaled down to fit maxWidth x maxHeight
@@ -32,4 +32,4 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
 // The width and height the text takes at the style's size (ink extents).
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& width, double& height);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

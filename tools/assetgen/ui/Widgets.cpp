@@ -87,8 +87,9 @@ void starryBackdrop(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, unsigned see
         setColour(cr, palette::kWhite, rng.uniform(0.03, 0.09));
         cairo_fill(cr);
     }
-    for (int i = 0; i < 34; ++i) glint(cr, rng.uniform(0, w), rng.uniform(0, h), rng.uniform(3, 11), rng.uniform(0.3, 0.8));
+    for (int i = 0; i < 34; ++i)
+        glint(cr, rng.uniform(0, w), rng.uniform(0, h), rng.uniform(3, 11), rng.uniform(0.3, 0.8));
     cairo_restore(cr);
 }
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui

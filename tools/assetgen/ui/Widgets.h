@@ -30,4 +30,4 @@ void bannerText(cairo_t* cr, int w, int h, const std::string& text, Rgb top, Rgb
 // The deep blue backdrop with soft light spots and sparkles (seeded).
 void starryBackdrop(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, unsigned seed);
 
-}  // namespace assetgen::ui
+} // namespace assetgen::ui
