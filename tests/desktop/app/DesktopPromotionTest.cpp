@@ -17,6 +17,14 @@ namespace fs = std::filesystem;
 
 class DesktopPromotionTest : public PromoFixture {
 protected:
+    // A player in the US, as the host and the command line both report it.
+    DesktopOptions optionsInTheUs() {
+        host().setStringResult("cross_getCountry", "us");
+        DesktopOptions options;
+        options.country = "us";
+        return options;
+    }
+
     // The pack's promo folder, its lists pointed at this test's server.
     bool serveSample() {
         fs::path promo = fs::path(assetsDir()) / "promo";
@@ -40,10 +48,7 @@ TEST_F(DesktopPromotionTest, SampleListsAreTakenWhole) {
     if (!requireAssets())
         return;
     ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
-    host().setStringResult("cross_getCountry", "us");
-
-    DesktopOptions options;
-    options.country = "us";
+    DesktopOptions options = optionsInTheUs();
     options.crossUrl = m_server->url("/cross.json");
     options.moreUrl = m_server->url("/more.json");
     CrossManager* cross = CrossManager::getInstance();
@@ -67,10 +72,7 @@ TEST_F(DesktopPromotionTest, NotificationHostAsksForTheNotificationList) {
     if (!requireAssets())
         return;
     ASSERT_TRUE(serveSample()) << "no sample promotion content in the pack";
-    host().setStringResult("cross_getCountry", "us");
-
-    DesktopOptions options;
-    options.country = "us";
+    DesktopOptions options = optionsInTheUs();
     options.notiHost = m_server->origin();
     CrossManager* cross = CrossManager::getInstance();
     DesktopApp::reportPromotions(options);
