@@ -26,6 +26,8 @@ public:
     static constexpr int kTagHint = 30;
     static constexpr int kTagErrorMark = 31;
     static constexpr int kTagMultiLock = 32;
+    // The rings of the differences not found, shown at time over (on the copies).
+    static constexpr int kTagMissed = 33;
 
     // Picture imgNum (1..40) of the current theme at level lv; null on failure.
     static ImgLayer* createWithImgLayer(int imgNum, _gameLv lv);
@@ -79,6 +81,12 @@ public:
     void destroyParticle();
     // A hint is running while the right copy holds a hint emitter.
     bool isHintRunning() const;
+
+    // --- the differences missed (time over) ------------------------------------
+    // Rings every unfound difference on both copies; returns how many.
+    int setMissedMarks();
+    // Removes the rings of setMissedMarks.
+    void removeMissedMarks();
 
     // --- reading the board (tests, automation) -------------------------------
     // Screen rectangles of the differences not found yet, in slot order.
