@@ -58,8 +58,9 @@ TEST_F(MissedRevealTest, TimeOverRingsExactlyTheUnfoundDifferencesThenShowsTheRe
         _imgPos copy; // the copy tapped to find (in Two-player, the player)
     };
     const Case cases[] = {
-        {eGameKind_Classic, 0, eImgPos_Left}, {eGameKind_Classic, 3, eImgPos_Right}, {eGameKind_TwoPlay, 2, eImgPos_Right},
-        {eGameKind_TwoPlay, 4, eImgPos_Left}, {eGameKind_Time, 1, eImgPos_Left},     {eGameKind_Time, 4, eImgPos_Right},
+        {eGameKind_Classic, 0, eImgPos_Left},  {eGameKind_Classic, 3, eImgPos_Right},
+        {eGameKind_TwoPlay, 2, eImgPos_Right}, {eGameKind_TwoPlay, 4, eImgPos_Left},
+        {eGameKind_Time, 1, eImgPos_Left},     {eGameKind_Time, 4, eImgPos_Right},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " with " + std::to_string(c.found) + " found");
@@ -136,10 +137,8 @@ TEST_F(MissedRevealTest, NoRingsWithTheOptionOffOrInMulti) {
         _gameKind kind;
         bool option;
     };
-    const Case cases[] = {{eGameKind_Classic, false},
-                          {eGameKind_TwoPlay, false},
-                          {eGameKind_Time, false},
-                          {eGameKind_MultiPlay, true}};
+    const Case cases[] = {
+        {eGameKind_Classic, false}, {eGameKind_TwoPlay, false}, {eGameKind_Time, false}, {eGameKind_MultiPlay, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         showmissed::setOn(c.option);
