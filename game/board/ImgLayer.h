@@ -110,6 +110,8 @@ private:
                       engine::Vec2 centre);
     void addCursor(engine::Sprite* copy, _imgPos finder, engine::Vec2 centre);
     void addLock(engine::Sprite* copy, bool endsLock);
+    // Removes every child with tag from both copies (hints, lock, missed rings).
+    void removeFromCopies(int tag);
     // Two-player: adds the find to the player of the tapped copy on the in-game display.
     void creditTwoPlayFind(_imgPos pos);
 

@@ -46,6 +46,7 @@ int ImgLayer::setMissedMarks() {
             continue;
         Vec2 centre = convertToNodePos(slot);
         Rect patch = convertToNodeRect(slot);
+        bool ringed = false;
         for (Sprite* copy : {m_pLeftImg, m_pRightImg}) {
             Sprite* ring = Sprite::create(kMissedMark);
             if (!ring || !ring->getTexture()) {
@@ -61,17 +62,15 @@ int ImgLayer::setMissedMarks() {
             ring->runAction(FadeIn::create(kFadeSeconds));
             ring->runAction(RepeatForever::create(Sequence::create(
                 {ScaleTo::create(kPulseSeconds, scale * kPulseScale), ScaleTo::create(kPulseSeconds, scale)})));
+            ringed = true;
         }
-        ++shown;
+        // Without the ring's picture nothing shows, and the result need not wait.
+        if (ringed)
+            ++shown;
     }
     return shown;
 }
 
 void ImgLayer::removeMissedMarks() {
-    for (Sprite* copy : {m_pLeftImg, m_pRightImg}) {
-        if (!copy)
-            continue;
-        while (Node* node = copy->getChildByTag(kTagMissed))
-            copy->removeChild(node, true);
-    }
+    removeFromCopies(kTagMissed);
 }
