@@ -200,6 +200,8 @@ std::string GameCommands::stateJson() {
     auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
     if (game)
         json << ",\"remainTime\":" << game->m_nRemainTime;
+    // The differences ringed at time over, while they show.
+    json << ",\"missed\":" << (game ? game->getMissedShown() : 0);
     // Multi: both totals, the result shown (a _gameResult, -1 while none) and the popups of a match.
     if (game && control->m_tNowPlayGameKind == eGameKind_MultiPlay) {
         auto* result = dynamic_cast<ResultLayer*>(game->getChildByTag(kResultLayerTag));

@@ -426,8 +426,14 @@ void ImgLayer::addLock(Sprite* copy, bool endsLock) {
 
 void ImgLayer::setTouchEnabbleImg() {
     m_bTouchEnable = true;
+    removeFromCopies(kTagMultiLock);
+}
+
+void ImgLayer::removeFromCopies(int tag) {
     for (Sprite* copy : {m_pLeftImg, m_pRightImg}) {
-        while (Node* node = copy->getChildByTag(kTagMultiLock))
+        if (!copy)
+            continue;
+        while (Node* node = copy->getChildByTag(tag))
             copy->removeChild(node, true);
     }
 }
@@ -476,12 +482,7 @@ void ImgLayer::setHintEffect() {
 }
 
 void ImgLayer::destroyParticle() {
-    for (Sprite* copy : {m_pLeftImg, m_pRightImg}) {
-        if (!copy)
-            continue;
-        while (Node* node = copy->getChildByTag(kTagHint))
-            copy->removeChild(node, true);
-    }
+    removeFromCopies(kTagHint);
 }
 
 bool ImgLayer::isHintRunning() const {

@@ -26,6 +26,8 @@ public:
     static constexpr int kTagHint = 30;
     static constexpr int kTagErrorMark = 31;
     static constexpr int kTagMultiLock = 32;
+    // The rings of the differences not found, shown at time over (on the copies).
+    static constexpr int kTagMissed = 33;
 
     // Picture imgNum (1..40) of the current theme at level lv; null on failure.
     static ImgLayer* createWithImgLayer(int imgNum, _gameLv lv);
@@ -80,6 +82,12 @@ public:
     // A hint is running while the right copy holds a hint emitter.
     bool isHintRunning() const;
 
+    // --- the differences missed (time over) ------------------------------------
+    // Rings every unfound difference on both copies; returns how many.
+    int setMissedMarks();
+    // Removes the rings of setMissedMarks.
+    void removeMissedMarks();
+
     // --- reading the board (tests, automation) -------------------------------
     // Screen rectangles of the differences not found yet, in slot order.
     std::vector<engine::Rect> getUnfoundWorldRects(_imgPos pos) const;
@@ -102,6 +110,8 @@ private:
                       engine::Vec2 centre);
     void addCursor(engine::Sprite* copy, _imgPos finder, engine::Vec2 centre);
     void addLock(engine::Sprite* copy, bool endsLock);
+    // Removes every child with tag from both copies (hints, lock, missed rings).
+    void removeFromCopies(int tag);
     // Two-player: adds the find to the player of the tapped copy on the in-game display.
     void creditTwoPlayFind(_imgPos pos);
 

@@ -333,6 +333,13 @@ void DifferenceGame::timeOutProcess() {
         ENGINE_LOG_DEBUG("timeOutProcess: a result already shows");
         return;
     }
+    // The order stays eGameOrder_Between while the missed differences show.
+    if (showMissedDifferences())
+        return;
+    timeOutResult();
+}
+
+void DifferenceGame::timeOutResult() {
     hGameControl* control = hGameControl::sharedInstance();
     switch (control->m_tNowPlayGameKind) {
     case eGameKind_Classic:
@@ -423,6 +430,9 @@ void DifferenceGame::cancelTransitions() {
     removeChildrenByTag(this, kGameTag_TimeOver);
     unschedule(kFindAllKey);
     unschedule(kBlindSoundKey);
+    // The rings go with the board the caller removes next.
+    unschedule(kMissedRevealKey);
+    m_nMissedShown = 0;
 }
 
 void DifferenceGame::retry_ClassicMode() {

@@ -46,6 +46,12 @@ public:
     void nextStage_TimeMode() override;
     void nextStage_MultiMode() override;
     void timeOutProcess() override;
+    // Time over in Classic, Two-player and Time, when the "Show missed" option
+    // is on: the differences not found are ringed on both copies for 1.5 s
+    // before the result. The number ringed now, 0 when none are.
+    int getMissedShown() const { return m_nMissedShown; }
+    // Ends the rings early (a tap) or on time, then shows the result.
+    void endMissedReveal();
 
     void retry_ClassicMode();
     void retry_TwoPlayMode();
@@ -77,11 +83,17 @@ private:
     // Order result, covers closed, the popup at z 8 tag 73, gauge emptied.
     void endOfGame(const std::function<ResultLayer*()>& makeResult);
     void addResult(ResultLayer* result);
+    // Rings the missed differences; false when there is nothing to show.
+    bool showMissedDifferences();
+    // The result of a game whose time ran out.
+    void timeOutResult();
     // The hint button: spend an item, or pause and offer items.
     void spendHintItem();
     // Slides the current board out; false when the game has ended meanwhile.
     bool leaveCurrentPicture();
     void removeCurrentBoard();
+
+    int m_nMissedShown = 0;
 };
 
 constexpr int kGameSceneLayerTag = 5;

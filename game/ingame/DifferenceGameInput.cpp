@@ -19,6 +19,14 @@ using namespace engine;
 using namespace ingame;
 
 bool DifferenceGame::onTouchBegan(Touch* touch) {
+    // A tap anywhere ends the rings of the missed differences; a held game
+    // keeps them until it goes on.
+    if (m_nMissedShown > 0) {
+        if (isGameHeld())
+            return false;
+        endMissedReveal();
+        return true;
+    }
     hGameControl* control = hGameControl::sharedInstance();
     if (control->m_tGameOrder != eGameOrder_Play)
         return false;

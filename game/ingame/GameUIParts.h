@@ -34,6 +34,7 @@ inline constexpr const char* kNetworkUpdateKey = "networkUpdate";
 inline constexpr const char* kFindAllKey = "findAllProcess";
 inline constexpr const char* kBlindSoundKey = "blindSound";
 inline constexpr const char* kSceneChangeKey = "sceneChangeDelay2";
+inline constexpr const char* kMissedRevealKey = "endMissedReveal";
 
 // z-orders of the in-game layer.
 inline constexpr int kGameZ_Board = 0;

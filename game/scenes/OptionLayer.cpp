@@ -11,7 +11,11 @@
 #include "game/scenes/PopupPanel.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/sound/hSound.h"
+#include "game/state/ShowMissedOption.h"
 #include "game/state/hGameControl.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -19,8 +23,19 @@ constexpr const char* kSoundOn = "mainmenu/option_btn_soundon.webp";
 constexpr const char* kSoundOff = "mainmenu/option_btn_soundoff.webp";
 constexpr const char* kPushOn = "mainmenu/option_btn_pushon.webp";
 constexpr const char* kPushOff = "mainmenu/option_btn_pushoff.webp";
+// Worded buttons: one picture per language variant.
+constexpr const char* kShowMissedOn = "mainmenu/option_btn_missedon";
+constexpr const char* kShowMissedOff = "mainmenu/option_btn_missedoff";
 constexpr float kPanelSize = 500;
 constexpr engine::Color4B kDim{0, 0, 0, 120};
+// Room the button column leaves at the panel's top and bottom edges (the
+// close button's corner, the version label).
+constexpr float kColumnMargin = 40;
+constexpr float kButtonPadding = 15;
+
+std::string showMissedImage(bool on) {
+    return hNetworkMessage::SharedInstance()->languageImageName(on ? kShowMissedOn : kShowMissedOff);
+}
 
 } // namespace
 
@@ -46,10 +61,19 @@ bool OptionLayer::init() {
     m_pSoundItem =
         popup::button(soundOn ? kSoundOn : kSoundOff, soundOn ? eOption_SoundOn : eOption_SoundOff, callback);
     m_pPushItem = popup::button(CrossManager::getInstance()->getNotiOn() ? kPushOn : kPushOff, eOption_Push, callback);
-    engine::Menu* buttons = engine::Menu::create(
-        {m_pSoundItem, popup::button("mainmenu/option_btn_review.webp", eOption_Review, callback),
-         popup::button("mainmenu/option_btn_facebook.webp", eOption_Facebook, callback), m_pPushItem});
-    buttons->alignItemsVerticallyWithPadding(15);
+    m_pShowMissedItem = popup::button(showMissedImage(showmissed::isOn()), eOption_ShowMissed, callback);
+    engine::Menu* buttons =
+        engine::Menu::create({m_pSoundItem, popup::button("mainmenu/option_btn_review.webp", eOption_Review, callback),
+                              popup::button("mainmenu/option_btn_facebook.webp", eOption_Facebook, callback),
+                              m_pPushItem, m_pShowMissedItem});
+    // Five buttons are taller than the panel: each shrinks so the column fits it.
+    float column = kButtonPadding * static_cast<float>(buttons->getChildren().size() - 1);
+    for (engine::Node* item : buttons->getChildren())
+        column += item->getContentSize().height;
+    float scale = std::min(1.0f, (panel.height - 2 * kColumnMargin) / column);
+    for (engine::Node* item : buttons->getChildren())
+        item->setScale(scale);
+    buttons->alignItemsVerticallyWithPadding(kButtonPadding * scale);
     buttons->setPosition(panel.width / 2, panel.height / 2);
     m_pPopupBg->addChild(buttons, 1);
 
@@ -102,6 +126,9 @@ void OptionLayer::ButtonCallback(engine::Node* sender) {
     case eOption_Push:
         changeNotiConfig();
         break;
+    case eOption_ShowMissed:
+        changeShowMissed();
+        break;
     default:
         setLayerlVisible(false);
         break;
@@ -112,4 +139,10 @@ void OptionLayer::changeNotiConfig() {
     bool on = !CrossManager::getInstance()->getNotiOn();
     CrossManager::getInstance()->setPushTopic(on);
     popup::setButtonImage(m_pPushItem, on ? kPushOn : kPushOff);
+}
+
+void OptionLayer::changeShowMissed() {
+    bool on = !showmissed::isOn();
+    showmissed::setOn(on);
+    popup::setButtonImage(m_pShowMissedItem, showMissedImage(on));
 }

@@ -1,5 +1,6 @@
-// The options popup of the main menu: sound, review, Facebook and push
-// switches on a panel that slides in from the right edge, and the version.
+// The options popup of the main menu: sound, review, Facebook, push and
+// "Show missed" switches on a panel that slides in from the right edge, and
+// the version.
 #pragma once
 
 #include "engine/core/Layer.h"
@@ -18,6 +19,7 @@ enum eOptionButton {
     eOption_Facebook = 4,
     eOption_Close = 5,
     eOption_Push = 6,
+    eOption_ShowMissed = 7,
 };
 
 class OptionLayer : public engine::Layer {
@@ -34,11 +36,14 @@ public:
     void ButtonCallback(engine::Node* sender);
     // Toggles the push notifications and the button's look.
     void changeNotiConfig();
+    // Toggles the "Show missed" option and the button's look.
+    void changeShowMissed();
 
     engine::Scale9Sprite* m_pPopupBg = nullptr;     // child, z 1
     engine::MenuItemSprite* m_pSoundItem = nullptr; // in the panel's menu
     float m_fShowRatio = 0.6f;
-    engine::MenuItemSprite* m_pPushItem = nullptr; // in the panel's menu
+    engine::MenuItemSprite* m_pPushItem = nullptr;       // in the panel's menu
+    engine::MenuItemSprite* m_pShowMissedItem = nullptr; // in the panel's menu
 
     static constexpr int kBackdropTag = 10;
 

@@ -50,6 +50,7 @@ const char* const kFixedNames[] = {
     "game/game_img_mark_0.webp",
     "game/game_img_mark_1.webp",
     "game/game_img_mark_2.webp",
+    "game/game_img_mark_missed.webp",
     "game/game_img_mastercover.webp",
     "game/game_img_multilock0.webp",
     "game/game_img_multilock1.webp",
@@ -179,6 +180,8 @@ const NumberedName kNumbered[] = {
     {"mainmenu/slidebar_text_leader_", ".webp", 0, 2},
     {"mainmenu/slidebar_text_friends_", ".webp", 0, 2},
     {"mainmenu/slidebar_text_invite_", ".webp", 0, 2},
+    {"mainmenu/option_btn_missedon_", ".webp", 0, 2},
+    {"mainmenu/option_btn_missedoff_", ".webp", 0, 2},
 };
 
 TEST(UiRequiredFiles, ListsEveryNameTheGameLoads) {

@@ -1,5 +1,6 @@
-// Offscreen frames of the game scene checked by pixels: the closed blind and
-// the time-over banner draw their images where they belong.
+// Offscreen frames of the game scene checked by pixels: the closed blind, the
+// time-over banner and the rings of the missed differences draw their images
+// where they belong.
 #include "IngameFixture.h"
 
 #include "engine/render/Sprite.h"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace engine;
 
@@ -125,6 +127,56 @@ TEST_F(CaptureTest, TimeOverBannerStripAndTextAtTheCentre) {
     Vec2 textAt = screenOf(text, cx, cy);
     EXPECT_TRUE(near(pixel(static_cast<int>(textAt.x), static_cast<int>(textAt.y)), texel(text->getTexture(), cx, cy)));
     capture(writablePath("time_over.png"));
+}
+
+// An opaque texel whose neighbours within two texels share its colour: a
+// scaled sprite draws exactly that colour around it. (-1, -1) when none.
+std::pair<int, int> solidTexel(Texture* texture) {
+    Size size = texture->getContentSize();
+    for (int y = 2; y < static_cast<int>(size.height) - 2; ++y) {
+        for (int x = 2; x < static_cast<int>(size.width) - 2; ++x) {
+            Color4B centre = texel(texture, x, y);
+            bool solid = centre.a == 255;
+            for (int dy = -2; solid && dy <= 2; ++dy)
+                for (int dx = -2; solid && dx <= 2; ++dx) {
+                    Color4B other = texel(texture, x + dx, y + dy);
+                    solid = other.a == 255 && near(other, centre, 0);
+                }
+            if (solid)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+TEST_F(CaptureTest, MissedRingsAreDrawnOverBothCopies) {
+    startPlaying(eGameKind_Classic);
+    findOne();
+    game->m_nRemainTime = 0;
+    ASSERT_GE(secondsUntil([&] { return game->getMissedShown() > 0; }, 10), 0);
+    advance(0.2f); // faded in
+    ASSERT_TRUE(render());
+    int drawn = 0;
+    for (Sprite* copy : {board()->m_pLeftImg, board()->m_pRightImg}) {
+        for (Node* child : copy->getChildren()) {
+            auto* ring = dynamic_cast<Sprite*>(child);
+            if (!ring || child->getTag() != ImgLayer::kTagMissed)
+                continue;
+            auto [tx, ty] = solidTexel(ring->getTexture());
+            ASSERT_GE(tx, 0) << "the ring has no solid stretch";
+            Size size = ring->getContentSize();
+            Vec2 at = ring->convertToWorldSpace(Vec2(tx + 0.5f, size.height - ty - 0.5f));
+            if (at.x < 0 || at.x >= 1280 || at.y < 0 || at.y >= 720)
+                continue; // a ring at the screen's edge
+            Color4B expected = texel(ring->getTexture(), tx, ty);
+            Color4B seen = pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+            EXPECT_TRUE(near(seen, expected))
+                << int(seen.r) << "," << int(seen.g) << "," << int(seen.b) << " at " << at.x << "," << at.y;
+            ++drawn;
+        }
+    }
+    EXPECT_GE(drawn, 2); // four differences ringed on each copy; edge rings aside, some on both
+    capture(writablePath("missed_rings.png"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/scenes/PauseLayer.h"
 #include "game/scenes/itemHelpLayer.h"
+#include "game/state/ShowMissedOption.h"
 
 using namespace engine;
 
@@ -129,6 +130,7 @@ TEST_F(ClassicFlowTest, ClearingAllFiveOpensTheClearResultAfterPointSix) {
 }
 
 TEST_F(ClassicFlowTest, WrongTapWithFiveSecondsLeftEndsTheGameAsAFail) {
+    showmissed::setOn(false); // the result follows the banner directly
     startPlaying(eGameKind_Classic);
     game->m_nRemainTime = 5;
     Vec2 wrong = wrongPoint();

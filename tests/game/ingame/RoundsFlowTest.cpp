@@ -90,7 +90,7 @@ TEST_F(RoundsFlowTest, TwoPlayerTimeOverEndsTheGameWithBothScores) {
     startPlaying(eGameKind_TwoPlay);
     findOne(eImgPos_Right);
     game->m_nRemainTime = 0;
-    advance(7.0f);
+    advance(7.0f + 1.5f); // the bar empties, the banner, the missed differences
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->m_n1pScore, 0);
     EXPECT_EQ(result()->m_n2pScore, 1);
@@ -173,7 +173,7 @@ TEST_F(RoundsFlowTest, TimeOverEndsTheTimeGameWithTheCount) {
     findOne();
     findOne();
     game->m_nRemainTime = 0;
-    advance(7.0f);
+    advance(7.0f + 1.5f); // the bar empties, the banner, the missed differences
     ASSERT_NE(result(), nullptr);
     EXPECT_EQ(result()->m_nFindNum, 2);
 }
@@ -182,7 +182,7 @@ TEST_F(RoundsFlowTest, RetryStartsAFreshGameInTheSameScene) {
     startPlaying(eGameKind_Time);
     findOne();
     game->m_nRemainTime = 0;
-    advance(7.0f);
+    advance(7.0f + 1.5f); // the bar empties, the banner, the missed differences
     ASSERT_NE(result(), nullptr);
     result()->removeFromParent();
     game->retry_TimeMode();

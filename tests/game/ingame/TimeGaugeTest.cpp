@@ -4,6 +4,7 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/render/Sprite.h"
+#include "game/state/ShowMissedOption.h"
 
 using namespace engine;
 
@@ -149,6 +150,7 @@ TEST_F(TimeGaugeTest, WarningAtNineteenOncePerRunAndAgainAfterABonusLift) {
 }
 
 TEST_F(TimeGaugeTest, TimeOverNeedsAnEmptyBarAndShowsTheBannerForPointSeven) {
+    showmissed::setOn(false); // the result follows the banner directly
     startPlaying(eGameKind_Classic);
     game->m_nRemainTime = 1;
     ASSERT_GE(secondsUntil([&] { return game->m_nRemainTime == 0; }, 1.1f), 0);

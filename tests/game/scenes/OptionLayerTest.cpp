@@ -2,10 +2,15 @@
 #include "tests/game/scenes/MenuSceneFixture.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Scale9Sprite.h"
 #include "game/scenes/OptionLayer.h"
 #include "game/sound/hSound.h"
 #include "game/state/SaveGameDataKey.h"
+#include "game/state/ShowMissedOption.h"
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +113,52 @@ TEST_F(OptionLayerTest, ThePushSwitchFlipsTheSubscription) {
     EXPECT_TRUE(cross->getNotiOn());
     EXPECT_EQ(options->m_pPushItem->getNormalImageName(), "mainmenu/option_btn_pushon.webp");
     EXPECT_GE(hostCallCount("cross_setSubscribeTopic"), 1);
+}
+
+// The worded button follows the language (Korean and Japanese pictures, the
+// English one for the rest); the choice is stored at once and read back.
+TEST_F(OptionLayerTest, TheShowMissedSwitchFlipsIsStoredAndFollowsTheLanguage) {
+    const std::pair<int, int> languages[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}};
+    for (const auto& [language, variant] : languages) {
+        SCOPED_TRACE(language);
+        network->m_nLanguageCode = language;
+        std::string on = "mainmenu/option_btn_missedon_" + std::to_string(variant) + ".webp";
+        std::string off = "mainmenu/option_btn_missedoff_" + std::to_string(variant) + ".webp";
+        open();
+        engine::MenuItemSprite* item = options->m_pShowMissedItem;
+        EXPECT_EQ(item->getNormalImageName(), on);
+        tapItem(item);
+        EXPECT_FALSE(showmissed::isOn());
+        EXPECT_EQ(item->getNormalImageName(), off);
+        EXPECT_TRUE(options->isLayerVisible());
+
+        engine::UserDefault::destroyInstance(); // a new start
+        OptionLayer* rebuilt = OptionLayer::create();
+        EXPECT_EQ(rebuilt->m_pShowMissedItem->getNormalImageName(), off);
+        tapItem(item);
+        EXPECT_TRUE(showmissed::isOn());
+        EXPECT_EQ(item->getNormalImageName(), on);
+    }
+}
+
+// Five buttons in a panel made for four: each lies inside the panel, clear of the others.
+TEST_F(OptionLayerTest, TheFiveButtonsFitThePanel) {
+    open();
+    engine::Rect panel = options->m_pPopupBg->getBoundingBox();
+    std::vector<engine::Rect> boxes;
+    for (int value : {eOption_SoundOn, eOption_Review, eOption_Facebook, eOption_Push, eOption_ShowMissed}) {
+        engine::MenuItem* item = button(options, value);
+        ASSERT_NE(item, nullptr) << value;
+        engine::Size size = item->getContentSize();
+        engine::Vec2 low = item->convertToWorldSpace(engine::Vec2(0, 0));
+        engine::Vec2 high = item->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        engine::Rect box(low.x, low.y, high.x - low.x, high.y - low.y);
+        EXPECT_TRUE(panel.containsPoint(box.origin) && panel.containsPoint({box.getMaxX(), box.getMaxY()}))
+            << value << " lies outside the panel";
+        for (const engine::Rect& other : boxes)
+            EXPECT_FALSE(box.intersectsRect(other)) << value << " overlaps another button";
+        boxes.push_back(box);
+    }
 }
 
 struct CloseCase {

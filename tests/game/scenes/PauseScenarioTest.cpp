@@ -1,7 +1,7 @@
 // The pause popup over every moment of a single-device game: the app sent to
 // the background (or the back key) while a picture runs, in the 0.6 s after
-// the last find, during a between panel and during the time-over banner, left
-// by each way out of the popup. Nothing of the game may move while the popup
+// the last find, during a between panel, during the time-over banner and
+// while the missed differences show, left by each way out of the popup. Nothing of the game may move while the popup
 // is up, and the order must always say what the screen shows.
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Moment { Play, FindAllDelay, BetweenPanel, TimeOverBanner };
+enum class Moment { Play, FindAllDelay, BetweenPanel, TimeOverBanner, MissedReveal };
 enum class WayIn { Background, BackKey };
 enum class WayOut { Continue, Retry, MainMenu, BackKey };
 
@@ -31,6 +31,8 @@ const char* name(Moment m) {
         return "between panel";
     case Moment::TimeOverBanner:
         return "time-over banner";
+    case Moment::MissedReveal:
+        return "missed differences";
     }
     return "?";
 }
@@ -57,16 +59,18 @@ struct View {
     float gauge;
     std::string panels; // opacity and position of every panel and banner node
     std::string covers;
+    std::string missed; // the count shown and the opacity and scale of each missed ring
 
     bool operator==(const View& o) const {
         return order == o.order && result == o.result && stage == o.stage && remain == o.remain && gauge == o.gauge &&
-               panels == o.panels && covers == o.covers;
+               panels == o.panels && covers == o.covers && missed == o.missed;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const View& v) {
     return out << "order " << v.order << " result " << v.result << " stage " << v.stage << " remain " << v.remain
-               << " gauge " << v.gauge << " panels [" << v.panels << "] covers [" << v.covers << "]";
+               << " gauge " << v.gauge << " panels [" << v.panels << "] covers [" << v.covers << "] missed ["
+               << v.missed << "]";
 }
 
 struct Scenario {
@@ -96,6 +100,7 @@ protected:
                game->m_nRemainTime,
                game->m_pTimeGauge ? game->m_pTimeGauge->getPercentage() : -1,
                "",
+               "",
                ""};
         std::ostringstream panels;
         for (engine::Node* child : game->getChildren()) {
@@ -108,6 +113,14 @@ protected:
         std::ostringstream covers;
         covers << game->m_pLeftBlind->getPositionX() << " " << game->m_pRightBlind->getPositionX();
         v.covers = covers.str();
+        std::ostringstream missed;
+        missed << game->getMissedShown() << ":";
+        if (ImgLayer* current = board())
+            for (engine::Sprite* copy : {current->m_pLeftImg, current->m_pRightImg})
+                for (engine::Node* ring : copy->getChildren())
+                    if (ring->getTag() == ImgLayer::kTagMissed)
+                        missed << " " << int(ring->getOpacity()) << "x" << ring->getScaleX();
+        v.missed = missed.str();
         return v;
     }
     hGameControl* control() { return hGameControl::sharedInstance(); }
@@ -152,6 +165,14 @@ protected:
             triggeredAt = totalTime();
             advance(0.3f); // of 0.7 s
             break;
+        case Moment::MissedReveal:
+            game->m_nRemainTime = 0;
+            for (int i = 0; i < 600 && game->getMissedShown() == 0; ++i)
+                frames(1);
+            EXPECT_EQ(game->getMissedShown(), ImgLayer::kSlotCount);
+            triggeredAt = totalTime();
+            advance(0.5f); // of 1.5 s
+            break;
         }
         return true;
     }
@@ -182,7 +203,8 @@ protected:
 std::vector<Scenario> allScenarios() {
     std::vector<Scenario> out;
     for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
-        for (Moment moment : {Moment::Play, Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner})
+        for (Moment moment :
+             {Moment::Play, Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner, Moment::MissedReveal})
             out.push_back({kind, moment, WayIn::Background});
         // The back key pauses only a picture in play.
         out.push_back({kind, Moment::Play, WayIn::BackKey});
@@ -251,12 +273,19 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
             break;
         }
         case Moment::FindAllDelay:
-        case Moment::TimeOverBanner: {
-            bool ends = s.kind == eGameKind_Classic || s.moment == Moment::TimeOverBanner;
-            ASSERT_GE(secondsUntil([&] { return countTag(ends ? kGameTag_Result : kGameTag_Panel) > 0; }, 2.0f), 0);
-            // The delay ran for its own length, not counting the time it was held.
+        case Moment::TimeOverBanner:
+        case Moment::MissedReveal: {
+            bool ends = s.kind == eGameKind_Classic || s.moment != Moment::FindAllDelay;
+            ASSERT_GE(secondsUntil([&] { return countTag(ends ? kGameTag_Result : kGameTag_Panel) > 0; }, 3.0f), 0);
+            // The delay ran for its own length, not counting the time it was held: the banner's
+            // 0.7 s is followed by the 1.5 s of the five missed differences.
             double ran = (totalTime() - triggeredAt) - (releasedAt - heldAt);
-            EXPECT_NEAR(ran, s.moment == Moment::FindAllDelay ? 0.6 : 0.7, 2.5 * kFrame);
+            double length = s.moment == Moment::FindAllDelay ? 0.6 : s.moment == Moment::MissedReveal ? 1.5 : 2.2;
+            EXPECT_NEAR(ran, length, 2.5 * kFrame);
+            if (s.moment != Moment::FindAllDelay) {
+                EXPECT_EQ(game->getMissedShown(), 0);
+                EXPECT_EQ(board()->m_pLeftImg->getChildByTag(ImgLayer::kTagMissed), nullptr);
+            }
             if (ends) {
                 EXPECT_TRUE(waitForOrder(eGameOrder_Result, 1.0f));
                 advance(0.3f);
@@ -281,6 +310,7 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
         tapItem(button(pause, ePauseMenu_Retry));
         EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Retry);
         EXPECT_EQ(countTag(kGameTag_TimeOver), 0);
+        EXPECT_EQ(game->getMissedShown(), 0);
         // The new ready panel runs behind shut covers; nothing of the old game comes back.
         int frame = 0;
         for (; frame < 300 && control()->m_tGameOrder != eGameOrder_Play; ++frame) {
@@ -320,7 +350,8 @@ void PauseScenarioTest::pauseAndLeave(const Scenario& s, WayOut out) {
         break;
     }
     // No fail is ever saved for a result the player did not see.
-    bool sawFail = s.kind == eGameKind_Classic && s.moment == Moment::TimeOverBanner &&
+    bool sawFail = s.kind == eGameKind_Classic &&
+                   (s.moment == Moment::TimeOverBanner || s.moment == Moment::MissedReveal) &&
                    (out == WayOut::Continue || out == WayOut::BackKey);
     EXPECT_EQ(control()->m_aThemeFail[eThemeKind_Animal], fails + (sawFail ? 1 : 0));
 }
@@ -345,7 +376,8 @@ namespace {
 // Between pictures the back key does nothing: the transition ends as it would.
 TEST_F(PauseScenarioTest, BackKeyBetweenPicturesChangesNothing) {
     for (_gameKind kind : {eGameKind_Classic, eGameKind_TwoPlay, eGameKind_Time}) {
-        for (Moment moment : {Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner}) {
+        for (Moment moment :
+             {Moment::FindAllDelay, Moment::BetweenPanel, Moment::TimeOverBanner, Moment::MissedReveal}) {
             SCOPED_TRACE(std::string("kind ") + std::to_string(kind) + ", " + name(moment));
             if (!reach(kind, moment))
                 continue;
@@ -353,8 +385,8 @@ TEST_F(PauseScenarioTest, BackKeyBetweenPicturesChangesNothing) {
             EXPECT_EQ(control()->m_tGameOrder, eGameOrder_Between);
             EXPECT_FALSE(game->m_pPauseLayer->isLayerVisible());
             EXPECT_FALSE(game->isGameHeld());
-            bool ends =
-                moment == Moment::TimeOverBanner || (kind == eGameKind_Classic && moment == Moment::FindAllDelay);
+            bool ends = moment == Moment::TimeOverBanner || moment == Moment::MissedReveal ||
+                        (kind == eGameKind_Classic && moment == Moment::FindAllDelay);
             EXPECT_TRUE(waitForOrder(ends ? eGameOrder_Result : eGameOrder_Play, 3.0f));
             leaveGame();
         }
@@ -414,6 +446,7 @@ TEST_F(PauseScenarioTest, PauseAndHintButtonsActOnlyInPlay) {
         {eGameKind_Classic, Moment::Play, true, false},          {eGameKind_Classic, Moment::Play, false, true},
         {eGameKind_Classic, Moment::FindAllDelay, false, false}, {eGameKind_Time, Moment::BetweenPanel, false, false},
         {eGameKind_Time, Moment::TimeOverBanner, false, false},  {eGameKind_Time, Moment::Play, false, true},
+        {eGameKind_Classic, Moment::MissedReveal, false, false},
     };
     for (const Case& c : cases) {
         for (int kindOfButton : {kMenuKind_Pause, kMenuKind_Hint}) {
@@ -450,7 +483,7 @@ TEST_F(PauseScenarioTest, PauseAndHintButtonsActOnlyInPlay) {
 // ready panel wait under it and go on when it is closed.
 TEST_F(PauseScenarioTest, AnInvitationHoldsPanelsUntilItIsClosed) {
     NoticeLayer::installInviteHook();
-    for (Moment moment : {Moment::BetweenPanel, Moment::TimeOverBanner, Moment::Play}) {
+    for (Moment moment : {Moment::BetweenPanel, Moment::TimeOverBanner, Moment::MissedReveal, Moment::Play}) {
         SCOPED_TRACE(name(moment));
         bool readyPanel = moment == Moment::Play; // stands for "under the ready panel" here
         if (readyPanel) {
@@ -476,7 +509,8 @@ TEST_F(PauseScenarioTest, AnInvitationHoldsPanelsUntilItIsClosed) {
         tapItem(button(invite, eNoticeButton_Close));
         EXPECT_FALSE(game->isGameHeld());
         EXPECT_EQ(control()->m_tGameOrder, before);
-        EXPECT_TRUE(waitForOrder(moment == Moment::TimeOverBanner ? eGameOrder_Result : eGameOrder_Play, 3.0f));
+        bool ends = moment == Moment::TimeOverBanner || moment == Moment::MissedReveal;
+        EXPECT_TRUE(waitForOrder(ends ? eGameOrder_Result : eGameOrder_Play, 3.0f));
         leaveGame();
     }
 }

@@ -305,8 +305,8 @@ void bellIcon(cairo_t* cr) {
     bell(cr);
 }
 
-void bellOffIcon(cairo_t* cr) {
-    bell(cr);
+// The red stroke across an icon that is switched off.
+void offSlash(cairo_t* cr) {
     segment(cr, -36, -36, 36, 36);
     setColour(cr, palette::kInk);
     cairo_set_line_width(cr, 20);
@@ -315,6 +315,16 @@ void bellOffIcon(cairo_t* cr) {
     setColour(cr, palette::kRed);
     cairo_set_line_width(cr, 9);
     cairo_stroke(cr);
+}
+
+void bellOffIcon(cairo_t* cr) {
+    bell(cr);
+    offSlash(cr);
+}
+
+void magnifierOffIcon(cairo_t* cr) {
+    magnifierIcon(cr);
+    offSlash(cr);
 }
 
 void facebookIcon(cairo_t* cr) {
@@ -408,17 +418,23 @@ struct IconEntry {
 
 // In the order of the enum, checked below.
 constexpr IconEntry kIcons[] = {
-    {Icon::Back, backIcon},           {Icon::Close, closeIcon},         {Icon::Gear, gearIcon},
-    {Icon::Trophy, trophyIcon},       {Icon::Podium, podiumIcon},       {Icon::SoundOn, soundOnIcon},
-    {Icon::SoundOff, soundOffIcon},   {Icon::Home, homeIcon},           {Icon::Retry, retryIcon},
-    {Icon::Play, playIcon},           {Icon::Next, nextIcon},           {Icon::Share, shareIcon},
-    {Icon::Star, starIcon},           {Icon::Magnifier, magnifierIcon}, {Icon::Bulb, bulbIcon},
-    {Icon::People, peopleIcon},       {Icon::Envelope, envelopeIcon},   {Icon::Person, personIcon},
-    {Icon::PersonOut, personOutIcon}, {Icon::Gamepad, gamepadIcon},     {Icon::Lock, lockIcon},
-    {Icon::Bell, bellIcon},           {Icon::BellOff, bellOffIcon},     {Icon::Facebook, facebookIcon},
-    {Icon::VideoPlay, videoPlayIcon}, {Icon::Grid, gridIcon},           {Icon::Clock, clockIcon},
-    {Icon::Pause, pauseIcon},         {Icon::Check, checkIcon},         {Icon::Swords, swordsIcon},
-    {Icon::Crown, crownIcon},         {Icon::Heart, heartIcon},         {Icon::Gift, giftIcon},
+    {Icon::Back, backIcon},           {Icon::Close, closeIcon},
+    {Icon::Gear, gearIcon},           {Icon::Trophy, trophyIcon},
+    {Icon::Podium, podiumIcon},       {Icon::SoundOn, soundOnIcon},
+    {Icon::SoundOff, soundOffIcon},   {Icon::Home, homeIcon},
+    {Icon::Retry, retryIcon},         {Icon::Play, playIcon},
+    {Icon::Next, nextIcon},           {Icon::Share, shareIcon},
+    {Icon::Star, starIcon},           {Icon::Magnifier, magnifierIcon},
+    {Icon::Bulb, bulbIcon},           {Icon::People, peopleIcon},
+    {Icon::Envelope, envelopeIcon},   {Icon::Person, personIcon},
+    {Icon::PersonOut, personOutIcon}, {Icon::Gamepad, gamepadIcon},
+    {Icon::Lock, lockIcon},           {Icon::Bell, bellIcon},
+    {Icon::BellOff, bellOffIcon},     {Icon::Facebook, facebookIcon},
+    {Icon::VideoPlay, videoPlayIcon}, {Icon::Grid, gridIcon},
+    {Icon::Clock, clockIcon},         {Icon::Pause, pauseIcon},
+    {Icon::Check, checkIcon},         {Icon::Swords, swordsIcon},
+    {Icon::Crown, crownIcon},         {Icon::Heart, heartIcon},
+    {Icon::Gift, giftIcon},           {Icon::MagnifierOff, magnifierOffIcon},
 };
 
 constexpr bool inEnumOrder() {
@@ -427,7 +443,7 @@ constexpr bool inEnumOrder() {
             return false;
     return true;
 }
-static_assert(inEnumOrder() && std::size(kIcons) == static_cast<std::size_t>(Icon::Gift) + 1,
+static_assert(inEnumOrder() && std::size(kIcons) == static_cast<std::size_t>(Icon::MagnifierOff) + 1,
               "one entry per icon, in the order of the enum");
 
 } // namespace

@@ -39,7 +39,8 @@ enum class Icon {
     Swords,
     Crown,
     Heart,
-    Gift
+    Gift,
+    MagnifierOff
 };
 
 void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size);

@@ -33,6 +33,8 @@ std::vector<UiImageDef> allUiImages() {
     addThemeImages(list);
     addFlagImages(list);
     addParticleTextures(list);
+    addShowMissedButtons(list);
+    addMissedMark(list);
     return list;
 }
 

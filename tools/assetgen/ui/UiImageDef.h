@@ -31,6 +31,9 @@ void addResultImages(std::vector<UiImageDef>& out);
 void addThemeImages(std::vector<UiImageDef>& out);
 void addFlagImages(std::vector<UiImageDef>& out);
 void addParticleTextures(std::vector<UiImageDef>& out);
+// The "Show missed" option's buttons (worded, per language) and the missed-difference ring.
+void addShowMissedButtons(std::vector<UiImageDef>& out);
+void addMissedMark(std::vector<UiImageDef>& out);
 
 // Every image of every group, in a fixed order.
 std::vector<UiImageDef> allUiImages();
