@@ -210,7 +210,7 @@ bool DesktopHost::handleCross(const std::string& method, const std::vector<JavaA
 }
 
 void DesktopHost::request(int code, int value, int value2) {
-    ENGINE_LOG_INFO("HOST: request %d %d %d", code, value, value2);
+    ENGINE_LOG_DEBUG("HOST: request %d %d %d", code, value, value2);
     if (code == eRequest_SignIn) {
         m_signedIn = true;
         answerLater('g', 1);
@@ -237,7 +237,7 @@ void DesktopHost::request(int code, int value, int value2) {
 }
 
 void DesktopHost::numberRequest(int code, int value, int value2) {
-    ENGINE_LOG_INFO("HOST: number request %d %d %d", code, value, value2);
+    ENGINE_LOG_DEBUG("HOST: number request %d %d %d", code, value, value2);
     if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
         const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
         if (m_store.submitScore(board, value))

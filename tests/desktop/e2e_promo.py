@@ -194,7 +194,7 @@ class App:
 
     def __init__(self, exe, assets, data, cwd, log, *extra):
         command = [exe, "--headless", "--script", "-", "--assets", assets, "--data-dir", data, "--seed", "7",
-                   "--lang", "1", "--country", "us"] + list(extra)
+                   "--lang", "1", "--country", "us", "--verbose"] + list(extra)
         self.log_path = log
         self.log = open(log, "w", encoding="utf-8")
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
