@@ -229,6 +229,13 @@ TEST_F(LabelTest, FontNamesResolveToInstalledFiles) {
         FontFace face = FontResolver::getInstance()->resolve(name, "Score 123");
         EXPECT_TRUE(std::filesystem::is_regular_file(face.path)) << name << " -> " << face.path;
     }
+    // The phone's face names are drawn in the face of the generated pictures (the package
+    // depends on it), never in a metric clone that happens to be installed; Korean in its CJK
+    // sibling.
+    for (const char* name : {"Helvetica", "Arial", "helvetica"})
+        EXPECT_EQ(FontResolver::getInstance()->resolve(name, "Quit the game?").family, "Noto Sans") << name;
+    EXPECT_NE(FontResolver::getInstance()->resolve("Helvetica", "게임을 종료할까요?").family.find("Noto Sans CJK"),
+              std::string::npos);
     FontResolver::getInstance()->resolve("Marker Felt", "again");
     EXPECT_EQ(std::count_if(m_logLines.begin(), m_logLines.end(),
                             [](const std::string& line) { return line.find("\"Marker Felt\"") != std::string::npos; }),
