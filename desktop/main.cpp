@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::versionLine() << "\n";
         return 0;
     }
-    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty())
-        engine::setLogLevel(engine::LogLevel::Debug);
+    engine::setLogLevel(CommandLine::logLevel(options, CommandLine::processEnvironment));
     return DesktopApp(options).run(std::cout, std::cerr);
 }

@@ -17,8 +17,32 @@ std::string absolute(const std::string& path) {
 }
 
 // The game's language order (index 0..15).
-const char* const kLanguageCodes[16] = {"en", "ko",    "ja", "zh-TW", "es", "ru", "pt", "de",
-                                        "fr", "zh-CN", "it", "th",    "id", "vi", "hi", "tr"};
+constexpr int kLanguageCount = 16;
+const char* const kLanguageCodes[kLanguageCount] = {"en", "ko",    "ja", "zh-TW", "es", "ru", "pt", "de",
+                                                    "fr", "zh-CN", "it", "th",    "id", "vi", "hi", "tr"};
+const char* const kLanguageNames[kLanguageCount] = {"English",    "Korean",
+                                                    "Japanese",   "Traditional Chinese",
+                                                    "Spanish",    "Russian",
+                                                    "Portuguese", "German",
+                                                    "French",     "Simplified Chinese",
+                                                    "Italian",    "Thai",
+                                                    "Indonesian", "Vietnamese",
+                                                    "Hindi",      "Turkish"};
+
+// "    0 English    1 Korean ..." in rows that fit the usage text's width.
+std::string languageList() {
+    std::string text;
+    std::string row = "                   ";
+    for (int i = 0; i < kLanguageCount; ++i) {
+        std::string entry = " " + std::to_string(i) + " " + kLanguageNames[i] + (i + 1 < kLanguageCount ? "," : "");
+        if (row.size() + entry.size() > 90) {
+            text += row + "\n";
+            row = "                   ";
+        }
+        row += entry;
+    }
+    return text + row + "\n";
+}
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
@@ -50,12 +74,16 @@ std::string localeName(const std::string& locale) {
 } // namespace
 
 std::string CommandLine::usage() {
-    return "usage: diffaro [options]\n"
-           "  --assets DIR      the content pack (default: the installed pack, else the built one)\n"
-           "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/diffaro/)\n"
-           "  --lang N          language index 0..15 reported at start (default: from the system locale)\n"
+    return std::string(
+               "usage: diffaro [options]\n"
+               "  --assets DIR      the content pack (default: the installed pack, else the built one)\n"
+               "  --data-dir DIR    the writable directory (default $XDG_DATA_HOME/diffaro/)\n"
+               "  --lang N          language index 0..15 reported at start (default: from the system locale):\n") +
+           languageList() +
            "  --country CC      country code reported at start (default: from the system locale)\n"
-           "  --app-version TEXT  version text the game reports at start (default 1.0)\n"
+           "  --app-version TEXT  version text the game reports at start (default " +
+           programVersion() +
+           ")\n"
            "  --seed N          seed of the shared random generator\n"
            "  --headless        no window and no audio device; the virtual clock (needs --script)\n"
            "  --script FILE     run automation commands from FILE ('-' reads standard input), then exit\n"
@@ -65,6 +93,10 @@ std::string CommandLine::usage() {
            "  --player-name NAME the name other players see in Multi (default: the login name)\n"
            "  --noti-host URL   ask this notification server (http://host[:port]) for the promotion list\n"
            "                    instead of --cross-url\n"
+           "  --stretch         fill the window whatever its shape (pictures stretch); by default the\n"
+           "                    1280x720 picture keeps its shape with a border around it\n"
+           "  --window-size WxH the window's size at start (default 1280x720)\n"
+           "  --verbose         also informational and debug log lines (host requests, drawing choices)\n"
            "  --version         print the program's version and exit\n"
            "  --help            this text\n"
            "Without --headless the game needs a display (DISPLAY or WAYLAND_DISPLAY, or an explicit\n"
@@ -72,11 +104,26 @@ std::string CommandLine::usage() {
 }
 
 std::string CommandLine::versionLine() {
-    return std::string("diffaro ") + DIFFARO_VERSION;
+    return "diffaro " + programVersion();
+}
+
+std::string CommandLine::programVersion() {
+    return DIFFARO_VERSION;
+}
+
+engine::LogLevel CommandLine::logLevel(const DesktopOptions& options, const Environment& environment) {
+    return options.verbose || !environment("DIFFARO_DEBUG_LOG").empty() ? engine::LogLevel::Debug
+                                                                        : engine::LogLevel::Warning;
+}
+
+std::string CommandLine::languageName(int index) {
+    if (index < 0 || index >= kLanguageCount)
+        return {};
+    return kLanguageNames[index];
 }
 
 std::string CommandLine::languageCode(int index) {
-    if (index < 0 || index >= 16)
+    if (index < 0 || index >= kLanguageCount)
         return "en";
     return kLanguageCodes[index];
 }
@@ -134,6 +181,23 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--stretch") {
+            options.stretch = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--window-size") {
+            std::string text;
+            if (!value(text))
+                return false;
+            std::size_t x = text.find('x');
+            long long width = 0, height = 0;
+            if (x == std::string::npos || !parseWhole(text.substr(0, x), 64, 16384, width) ||
+                !parseWhole(text.substr(x + 1), 64, 16384, height)) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels (64 to 16384), not " + text;
+                return false;
+            }
+            options.windowWidth = static_cast<int>(width);
+            options.windowHeight = static_cast<int>(height);
         } else if (arg == "--assets") {
             if (!value(options.assets))
                 return false;
@@ -224,6 +288,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run with --headless --script FILE)";
         return false;
     }
+
+    if (options.version.empty())
+        options.version = programVersion();
 
     std::string locale = systemLocale(environment);
     if (!languageGiven)

@@ -25,6 +25,8 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,14 @@ bool DesktopApp::prepareFiles(std::ostream& err) {
             << " (build the 'assets' target or give --assets DIR)\n";
         return false;
     }
+    std::vector<std::string> missing = missingContent(m_options.assets);
+    if (!missing.empty()) {
+        err << "diffaro: " << m_options.assets << " is not a content pack: it lacks";
+        for (const std::string& file : missing)
+            err << " " << file;
+        err << " (build the 'assets' target or give --assets DIR)\n";
+        return false;
+    }
     if (!files->isDirectoryExist(m_options.dataDir) && !files->createDirectory(m_options.dataDir)) {
         err << "diffaro: cannot create the data directory " << m_options.dataDir << "\n";
         return false;
@@ -80,6 +90,19 @@ bool DesktopApp::prepareFiles(std::ostream& err) {
     files->setSearchPaths({m_options.assets});
     files->setWritablePath(m_options.dataDir);
     return true;
+}
+
+std::vector<std::string> DesktopApp::missingContent(const std::string& assets) {
+    // What the first scenes open (the intro's logo, the menu's buttons, the first picture) and the
+    // first music: a folder without them would start a game with nothing to draw.
+    static const char* const kRequired[] = {"intro/intro_img_ci.png", "mainmenu/mainmenu_btn_classic.webp",
+                                            "picture/animal_1.plist", "picture/animal_1.webp", "sound/01.ogg"};
+    std::vector<std::string> missing;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    for (const char* file : kRequired)
+        if (!files->isFileExist(assets + file))
+            missing.emplace_back(file);
+    return missing;
 }
 
 void DesktopApp::reportDevice() {
@@ -174,15 +197,20 @@ int DesktopApp::runHeadless(AppDelegate& app, std::istream* script, DrawnHostVie
 
 int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView& view, std::ostream& out,
                           std::ostream& err) {
-    engine::DesktopBackend backend;
+    engine::DesktopBackend::Options windowOptions;
+    windowOptions.width = m_options.windowWidth;
+    windowOptions.height = m_options.windowHeight;
+    windowOptions.fit = m_options.stretch ? engine::Viewport::Fit::Stretch : engine::Viewport::Fit::Letterbox;
+    engine::DesktopBackend backend(windowOptions);
     backend.setOverlay([&view](engine::Renderer& renderer) { view.draw(renderer); });
     hNetworkMessage::setViewMetricsHook([&backend] {
         hNetworkMessage::ViewMetrics metrics;
         if (engine::Renderer* renderer = backend.getRenderer()) {
-            engine::Size output = renderer->getOutputSize();
-            engine::Size design = renderer->getDesignSize();
-            metrics.scaleX = output.width / design.width;
-            metrics.scaleY = output.height / design.height;
+            const engine::Viewport& viewport = renderer->getViewport();
+            metrics.scaleX = viewport.scaleX;
+            metrics.scaleY = viewport.scaleY;
+            // From the bottom of the window to the bottom of the design space.
+            metrics.viewportOriginY = renderer->getOutputSize().height - viewport.top - viewport.height;
         }
         return metrics;
     });
@@ -190,8 +218,13 @@ int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView&
     SDL_SetEventFilter(&BackKeyFilter::filter, &filter);
     int code = 0;
     if (!backend.launch(app)) {
-        err << "diffaro: the game did not start in a window\n";
-        code = 1;
+        // A display that cannot be opened is the caller's setting, as with no display at all.
+        if (backend.isDisplayRefused()) {
+            code = 2;
+        } else {
+            err << "diffaro: the game did not start in a window\n";
+            code = 1;
+        }
     } else if (script) {
         // As headless: the first scene is entered before the first line runs.
         engine::Director::getInstance()->runFrame();

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 class AppDelegate;
 class DrawnHostView;
@@ -25,6 +27,9 @@ public:
     // list kind 1 of the notification server, column layout, webp pictures); an empty
     // URL is not reported.
     static void reportPromotions(const DesktopOptions& options);
+
+    // The files a content pack must hold that the folder assets (ending in "/") lacks.
+    static std::vector<std::string> missingContent(const std::string& assets);
 
     // Runs with javaLayer (not owned) as the game's host instead of the desktop host;
     // reportDevice stands in for the desktop's report of the device before launch.

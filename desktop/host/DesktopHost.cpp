@@ -183,7 +183,7 @@ bool DesktopHost::handleNetwork(const std::string& method, const std::vector<Jav
     } else if (method == "doMsgToast") {
         toast(textArgument(arguments, 0));
     } else if (method == "doGameCall") {
-        toast("Store page: " + textArgument(arguments, 0));
+        openStorePage(textArgument(arguments, 0));
     } else {
         ENGINE_LOG_DEBUG("HOST: no method NetworkJNI.%s", method.c_str());
         return false;
@@ -199,7 +199,7 @@ bool DesktopHost::handleCross(const std::string& method, const std::vector<JavaA
     } else if (method == "cross_makeToast") {
         toast(textArgument(arguments, 0));
     } else if (method == "cross_goMarketApp") {
-        toast("Store page: " + textArgument(arguments, 1));
+        openStorePage(textArgument(arguments, 1));
     } else if (method == "cross_sendAnalytics") {
         m_store.appendAnalytics({{"area", textArgument(arguments, 0)}, {"action", textArgument(arguments, 1)}});
     } else {
@@ -210,7 +210,7 @@ bool DesktopHost::handleCross(const std::string& method, const std::vector<JavaA
 }
 
 void DesktopHost::request(int code, int value, int value2) {
-    ENGINE_LOG_INFO("HOST: request %d %d %d", code, value, value2);
+    ENGINE_LOG_DEBUG("HOST: request %d %d %d", code, value, value2);
     if (code == eRequest_SignIn) {
         m_signedIn = true;
         answerLater('g', 1);
@@ -237,7 +237,7 @@ void DesktopHost::request(int code, int value, int value2) {
 }
 
 void DesktopHost::numberRequest(int code, int value, int value2) {
-    ENGINE_LOG_INFO("HOST: number request %d %d %d", code, value, value2);
+    ENGINE_LOG_DEBUG("HOST: number request %d %d %d", code, value, value2);
     if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
         const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
         if (m_store.submitScore(board, value))
@@ -274,6 +274,12 @@ void DesktopHost::showLists(bool leaderboards) {
     else
         for (const std::string& line : lines)
             ENGINE_LOG_INFO("HOST: %s: %s", title, line.c_str());
+}
+
+void DesktopHost::openStorePage(const std::string& package) {
+    // The player reads what happens; the package id is for whoever reads the log.
+    ENGINE_LOG_INFO("HOST: store page %s", package.c_str());
+    toast("Opening the game's store page");
 }
 
 void DesktopHost::toast(const std::string& text) {

@@ -61,6 +61,8 @@ private:
     void unlock(int id);
     void showLists(bool leaderboards);
     void toast(const std::string& text);
+    // What a phone's store would open for package: here a toast and a log line.
+    void openStorePage(const std::string& package);
     // Sends a byte message to the game on the main thread after the answer delay.
     void answerLater(char kind, int value);
 

@@ -89,8 +89,7 @@ extern "C" JNIEXPORT jint JNICALL Java_com_quelvar_diffaro_AppActivity_runDeskto
         std::cout << CommandLine::usage() << std::flush;
         return 0;
     }
-    if (!CommandLine::processEnvironment("DIFFARO_DEBUG_LOG").empty())
-        engine::setLogLevel(engine::LogLevel::Debug);
+    engine::setLogLevel(CommandLine::logLevel(options, CommandLine::processEnvironment));
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK)
         return 1;

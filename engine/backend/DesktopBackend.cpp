@@ -117,6 +117,8 @@ bool DesktopBackend::open() {
         return false;
     }
     m_sdlStarted = true;
+    if (!acceptVideoDriver())
+        return false;
     // Android's back button arrives as a key; a touch screen as synthesised mouse events.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -130,6 +132,7 @@ bool DesktopBackend::open() {
         m_window = nullptr;
         return false;
     }
+    m_renderer->setFit(m_options.fit);
     Director* director = Director::getInstance();
     director->setDesignResolutionSize(m_options.designSize);
     director->setDrawHook([this](Scene* scene) {
@@ -138,6 +141,27 @@ bool DesktopBackend::open() {
     });
     m_lastCounter = SDL_GetPerformanceCounter();
     return true;
+}
+
+bool DesktopBackend::acceptVideoDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string driver = current ? current : "";
+    if (driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        return true; // tests and servers ask for these on purpose
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::string named = x11 && *x11 ? std::string("X display ") + x11 : std::string();
+    if (display && *display)
+        named += (named.empty() ? "" : " or ") + std::string("Wayland display ") + display;
+    ENGINE_LOG_ERROR("WINDOW: cannot open the %s: SDL could only start its invisible %s video driver (set "
+                     "SDL_VIDEODRIVER to choose one, or run with --headless --script FILE)",
+                     named.empty() ? "display (neither DISPLAY nor WAYLAND_DISPLAY is set)" : named.c_str(),
+                     driver.c_str());
+    m_displayRefused = true;
+    return false;
 }
 
 bool DesktopBackend::createRenderer() {
@@ -278,11 +302,9 @@ Vec2 DesktopBackend::windowToDesign(int x, int y) const {
     int height = m_options.height;
     if (m_window)
         SDL_GetWindowSize(m_window, &width, &height);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    const Size& design = m_options.designSize;
-    return Vec2(static_cast<float>(x) * design.width / static_cast<float>(width),
-                design.height - static_cast<float>(y) * design.height / static_cast<float>(height));
+    Size window(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    return Viewport::fit(m_options.designSize, window, m_options.fit)
+        .toDesign(static_cast<float>(x), static_cast<float>(y));
 }
 
 void DesktopBackend::handleEvent(const SDL_Event& event) {

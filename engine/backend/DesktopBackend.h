@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/render/Viewport.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ public:
         // costs far less. There, DIFFARO_RENDERER=software or =accelerated forces either.
         RendererChoice renderer = RendererChoice::Automatic;
         Size designSize{1280, 720};
+        // Letterbox keeps the design space's proportions in a window of any shape (a border
+        // fills the rest); Stretch fills the window as a phone's screen does.
+        Viewport::Fit fit = Viewport::Fit::Letterbox;
     };
 
     explicit DesktopBackend(Options options);
@@ -42,7 +46,8 @@ public:
     DesktopBackend& operator=(const DesktopBackend&) = delete;
 
     // Makes the window and its renderer and installs the Director's draw hook; false (logged)
-    // when SDL cannot. Safe to call again (does nothing once open).
+    // when SDL cannot, or when it could only reach an invisible video driver the player did not
+    // ask for (isDisplayRefused). Safe to call again (does nothing once open).
     bool open();
     // initGLContextAttrs, open(), then applicationDidFinishLaunching; false when either fails. The app must
     // outlive the backend.
@@ -56,6 +61,8 @@ public:
     // Runs real frames for the given seconds of real time (the window script mode's wait).
     void runFor(float seconds);
     bool isQuitRequested() const { return m_quit; }
+    // open() failed because no display could be reached (SDL fell back to offscreen or dummy).
+    bool isDisplayRefused() const { return m_displayRefused; }
 
     // Draws the running scene into the window now, reads the design space back and writes a PNG.
     bool captureToPng(const std::string& path);
@@ -64,7 +71,8 @@ public:
     Renderer* getRenderer() const { return m_renderer.get(); }
     SDL_Window* getWindow() const { return m_window; }
 
-    // Window pixel (origin top-left) to design point (origin bottom-left), exact-fit stretch.
+    // Window pixel (origin top-left) to design point (origin bottom-left), through the transform
+    // the renderer draws with (Options::fit); a point in the border lies outside the design space.
     Vec2 windowToDesign(int x, int y) const;
     // Feeds one SDL event through the backend (run() and step() do this for queued events).
     void handleEvent(const SDL_Event& event);
@@ -77,6 +85,9 @@ public:
 
 private:
     void draw(Scene* scene);
+    // False (logged) when SDL runs an invisible driver that SDL_VIDEODRIVER did not name: it fell
+    // back to one because the display could not be opened.
+    bool acceptVideoDriver();
     // Makes m_renderer as m_options.renderer (and DIFFARO_RENDERER) choose; logs which and why.
     bool createRenderer();
     // Calls the app's background or foreground callback when the combined window state changed.
@@ -91,6 +102,7 @@ private:
     std::function<void(Renderer&)> m_overlay;
     bool m_sdlStarted = false;
     bool m_quit = false;
+    bool m_displayRefused = false;
     bool m_drawThisFrame = true;
     bool m_touchDown = false;
     bool m_minimized = false;

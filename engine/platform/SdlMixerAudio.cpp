@@ -7,10 +7,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -24,9 +27,42 @@ std::string resolve(const std::string& file) {
     return path;
 }
 
+void logAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    (void)file;
+    (void)line;
+    (void)function;
+    (void)error;
+    char text[512];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ENGINE_LOG_DEBUG("AUDIO: ALSA: %s", text);
+}
+
+// ALSA's library prints each step of a failed device search on standard error (a machine
+// without a sound card, every run); the one line that matters is the mixer's own warning.
+// SDL loads the library at run time, so its message hook is found the same way.
+void routeAlsaMessagesToTheLog() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return; // no ALSA, no messages
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+        setHandler(&logAlsaMessage);
+    // The library stays loaded: the hook must outlive every later use of it.
+}
+
 } // namespace
 
 SdlMixerAudio::SdlMixerAudio() {
+    routeAlsaMessagesToTheLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ENGINE_LOG_WARN("AUDIO: no sound device (%s); playing nothing", SDL_GetError());
         return;

@@ -56,6 +56,15 @@ bool isPictograph(char32_t c) {
     return inRange(c, 0x1F000, 0x1FAFF);
 }
 
+// The phone's system faces the game's labels name. Here they are drawn in the face the
+// generated pictures use (fonts-noto-core), not in whichever metric clone fontconfig offers
+// for the name: one look for the drawn and the pictured words.
+constexpr std::pair<const char*, const char*> kSystemFaces[] = {
+    {"helvetica", "Noto Sans"},
+    {"arial", "Noto Sans"},
+    {"sans-serif", "Noto Sans"},
+};
+
 } // namespace
 
 struct FontResolver::SortedFonts {
@@ -181,7 +190,12 @@ FontFace FontResolver::fallbackFace() {
 }
 
 std::string FontResolver::familyFor(const std::string& fontName) const {
-    return isFontFileName(fontName) ? "sans-serif" : fontName;
+    std::string name = isFontFileName(fontName) ? "sans-serif" : fontName;
+    std::string lower = lowercase(name);
+    for (const auto& [asked, face] : kSystemFaces)
+        if (lower == asked)
+            return face;
+    return name;
 }
 
 FontFace FontResolver::faceWithChar(const std::string& fontName, const std::string& language, char32_t c) {

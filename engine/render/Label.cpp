@@ -376,13 +376,27 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const float width = static_cast<float>(texture->getPixelsWide());
     const float height = static_cast<float>(texture->getPixelsHigh());
     const float top = getContentSize().height;
-    const Vertex corners[4] = {
-        {nodeToWorld.apply(Vec2(0, top - height)), color, Vec2(0, 1)},
-        {nodeToWorld.apply(Vec2(width, top - height)), color, Vec2(1, 1)},
-        {nodeToWorld.apply(Vec2(width, top)), color, Vec2(1, 0)},
-        {nodeToWorld.apply(Vec2(0, top)), color, Vec2(0, 0)},
+    auto drawAt = [&](Vec2 offset, Color4B tinted) {
+        const Vertex corners[4] = {
+            {nodeToWorld.apply(Vec2(offset.x, top - height + offset.y)), tinted, Vec2(0, 1)},
+            {nodeToWorld.apply(Vec2(width + offset.x, top - height + offset.y)), tinted, Vec2(1, 1)},
+            {nodeToWorld.apply(Vec2(width + offset.x, top + offset.y)), tinted, Vec2(1, 0)},
+            {nodeToWorld.apply(Vec2(offset.x, top + offset.y)), tinted, Vec2(0, 0)},
+        };
+        renderer.drawQuad(texture, corners);
     };
-    renderer.drawQuad(texture, corners);
+    if (m_outlineWidth > 0 && m_outlineColor.a > 0) {
+        // The glyphs' coverage stamped around them in the outline colour: a stroke without a
+        // second rendering of the text, and the same pixels on every target.
+        const Color4B stroke{m_outlineColor.r, m_outlineColor.g, m_outlineColor.b,
+                             static_cast<std::uint8_t>(opacity * m_outlineColor.a / 255)};
+        const float d = m_outlineWidth;
+        const float diagonal = d * 0.7071f;
+        for (Vec2 offset : {Vec2(d, 0), Vec2(-d, 0), Vec2(0, d), Vec2(0, -d), Vec2(diagonal, diagonal),
+                            Vec2(-diagonal, diagonal), Vec2(diagonal, -diagonal), Vec2(-diagonal, -diagonal)})
+            drawAt(offset, stroke);
+    }
+    drawAt(Vec2(0, 0), color);
 }
 
 } // namespace engine

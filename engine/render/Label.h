@@ -58,6 +58,13 @@ public:
     // Colour of the glyphs, multiplied with the node colour and opacity when drawn.
     void setTextColor(const Color4B& color) { m_textColor = color; }
     const Color4B& getTextColor() const { return m_textColor; }
+    // A stroke of width pixels in color around the glyphs, as the interface art draws its words
+    // (width 0: none). Its opacity follows the node's.
+    void setOutline(const Color4B& color, float width) {
+        m_outlineColor = color;
+        m_outlineWidth = width;
+    }
+    float getOutlineWidth() const { return m_outlineWidth; }
 
     // Lines after wrapping and explicit breaks (0 for an empty text).
     int getStringNumLines() const { return static_cast<int>(m_lines.size()); }
@@ -101,6 +108,8 @@ private:
     TextHAlignment m_hAlignment = TextHAlignment::Left;
     TextVAlignment m_vAlignment = TextVAlignment::Top;
     Color4B m_textColor{255, 255, 255, 255};
+    Color4B m_outlineColor{0, 0, 0, 255};
+    float m_outlineWidth = 0;
 
     FontFace m_face;
     std::vector<FontFace> m_faces;

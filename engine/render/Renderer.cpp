@@ -76,7 +76,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* sof
     : m_renderer(renderer), m_surface(surface), m_window(softwareWindow), m_designSize(designSize),
       m_id(g_nextRendererId++) {
     m_software = surface != nullptr || softwareWindow != nullptr;
-    updateOutputScale();
+    updateViewport();
     if (m_surface) {
         m_canvas = m_surface;
         m_rasterizer.setTarget(m_canvas);
@@ -108,15 +108,14 @@ Size Renderer::getOutputSize() const {
     return Size(static_cast<float>(width), static_cast<float>(height));
 }
 
-void Renderer::updateOutputScale() {
+void Renderer::updateViewport() {
     Size output = getOutputSize();
-    m_scaleX = output.width / m_designSize.width;
-    m_scaleY = output.height / m_designSize.height;
-    m_outputHeight = output.height;
+    m_viewport = Viewport::fit(m_designSize, output, m_fit);
+    m_viewportClipped = !m_viewport.fillsOutput(output);
 }
 
 void Renderer::beginFrame(const Color4B& clearColor) {
-    updateOutputScale();
+    updateViewport();
     m_clipStack.clear();
     m_trianglesThisFrame = 0;
     if (m_software) {
@@ -128,12 +127,14 @@ void Renderer::beginFrame(const Color4B& clearColor) {
         m_rasterizer.beginFrame();
         m_rasterizer.resetClip();
         m_rasterizer.clear(clearColor);
+        applyClip();
         return;
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
+    applyClip();
 }
 
 void Renderer::drawScene(Node* root) {
@@ -179,8 +180,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         }
         const Vertex& in = vertices[index];
         SDL_Vertex out;
-        out.position.x = in.position.x * m_scaleX;
-        out.position.y = m_outputHeight - in.position.y * m_scaleY;
+        Vec2 position = m_viewport.toOutput(in.position);
+        out.position.x = position.x;
+        out.position.y = position.y;
         out.color = SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
         out.tex_coord.x = in.texCoord.x;
         out.tex_coord.y = in.texCoord.y;
@@ -213,19 +215,25 @@ void Renderer::popClipRect() {
 }
 
 void Renderer::applyClip() {
-    if (m_clipStack.empty()) {
+    if (m_clipStack.empty() && !m_viewportClipped) {
         if (m_software)
             m_rasterizer.resetClip();
         else
             SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
     }
-    const Rect& r = m_clipStack.back();
+    // What slides in from off-screen must not show in the border either.
+    Rect whole(Vec2(0, 0), m_designSize);
+    Rect r = m_clipStack.empty() ? whole
+             : m_viewportClipped ? intersect(m_clipStack.back(), whole)
+                                 : m_clipStack.back();
+    Vec2 topLeft = m_viewport.toOutput(Vec2(r.getMinX(), r.getMaxY()));
+    Vec2 bottomRight = m_viewport.toOutput(Vec2(r.getMaxX(), r.getMinY()));
     // Round outwards so adjacent clip areas leave no gap.
-    int left = static_cast<int>(std::floor(r.getMinX() * m_scaleX));
-    int right = static_cast<int>(std::ceil(r.getMaxX() * m_scaleX));
-    int top = static_cast<int>(std::floor(m_outputHeight - r.getMaxY() * m_scaleY));
-    int bottom = static_cast<int>(std::ceil(m_outputHeight - r.getMinY() * m_scaleY));
+    int left = static_cast<int>(std::floor(topLeft.x));
+    int right = static_cast<int>(std::ceil(bottomRight.x));
+    int top = static_cast<int>(std::floor(topLeft.y));
+    int bottom = static_cast<int>(std::ceil(bottomRight.y));
     if (m_software) {
         m_rasterizer.setClip(left, top, right, bottom);
         return;

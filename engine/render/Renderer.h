@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/Viewport.h"
 
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ public:
     // A software surface of the design size; needs no display (SDL_VIDEODRIVER=dummy is fine).
     // Returns null (and logs) when SDL cannot create it.
     static std::unique_ptr<Renderer> createOffscreen(const Size& designSize = Size(1280, 720));
-    // Draws into an existing window, stretched to its output size (exact fit). software draws
+    // Draws into an existing window, fitted to its output size as setFit says (letterboxed unless
+    // told to stretch). software draws
     // with our rasteriser straight into the window's surface, painting and presenting only what
     // changed; otherwise SDL's accelerated renderer draws every frame.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool software = false,
@@ -77,6 +79,12 @@ public:
     // Two triangles over the corners bottom-left, bottom-right, top-right, top-left.
     void drawQuad(Texture* texture, const Vertex corners[4], BlendMode blend = BlendMode::Normal);
 
+    // How the design space fills an output of another shape; the border stays the clear colour and
+    // nothing is drawn into it.
+    void setFit(Viewport::Fit fit) { m_fit = fit; }
+    // Where the last beginFrame placed the design space in the output.
+    const Viewport& getViewport() const { return m_viewport; }
+
     // Restricts drawing to a design-space rectangle (nested rectangles intersect).
     void pushClipRect(const Rect& designRect);
     void popClipRect();
@@ -103,7 +111,7 @@ public:
 
 private:
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow, const Size& designSize);
-    void updateOutputScale();
+    void updateViewport();
     void applyClip();
 
     // Accelerated windows (RendererGpu.cpp): m_triangles as one geometry call, upright quads
@@ -124,9 +132,9 @@ private:
     SDL_Surface* m_surface = nullptr;   // offscreen target; null for a window
     SDL_Window* m_window = nullptr;     // a software window; null otherwise
     Size m_designSize;
-    float m_scaleX = 1;
-    float m_scaleY = 1;
-    float m_outputHeight = 720;
+    Viewport::Fit m_fit = Viewport::Fit::Letterbox;
+    Viewport m_viewport;
+    bool m_viewportClipped = false; // a border around the design space: drawing is clipped to it
     unsigned m_id = 0;
     int m_trianglesThisFrame = 0;
     std::vector<Rect> m_clipStack;

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+
 namespace engine {
 
 SDL_Surface* Renderer::captureSurface() {
@@ -32,21 +34,22 @@ SDL_Surface* Renderer::captureSurface() {
             return nullptr;
         }
     }
-    int outWidth = raw->w;
-    int outHeight = raw->h;
     int designWidth = static_cast<int>(m_designSize.width);
     int designHeight = static_cast<int>(m_designSize.height);
-    if (outWidth == designWidth && outHeight == designHeight)
+    if (raw->w == designWidth && raw->h == designHeight)
         return raw;
 
-    // A stretched window: scale back to design pixels so captures are the same everywhere.
+    // A scaled window: the design space alone (not its border), back in design pixels, so
+    // captures are the same everywhere.
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, designWidth, designHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!scaled) {
         SDL_FreeSurface(raw);
         return nullptr;
     }
     SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
-    if (SDL_BlitScaled(raw, nullptr, scaled, nullptr) != 0) {
+    SDL_Rect area{static_cast<int>(m_viewport.left), static_cast<int>(m_viewport.top),
+                  static_cast<int>(std::lround(m_viewport.width)), static_cast<int>(std::lround(m_viewport.height))};
+    if (SDL_BlitScaled(raw, &area, scaled, nullptr) != 0) {
         ENGINE_LOG_ERROR("RENDER: cannot scale capture: %s", SDL_GetError());
         SDL_FreeSurface(scaled);
         scaled = nullptr;
@@ -72,8 +75,8 @@ Color4B Renderer::readPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= static_cast<int>(m_designSize.width) || y >= static_cast<int>(m_designSize.height))
         return Color4B{0, 0, 0, 0};
     // The centre of the design pixel, in output pixels.
-    SDL_Rect spot{static_cast<int>((static_cast<float>(x) + 0.5f) * m_scaleX),
-                  static_cast<int>(m_outputHeight - (static_cast<float>(y) + 0.5f) * m_scaleY), 1, 1};
+    Vec2 centre = m_viewport.toOutput(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+    SDL_Rect spot{static_cast<int>(centre.x), static_cast<int>(centre.y), 1, 1};
     if (m_software) {
         if (!m_canvas || spot.x < 0 || spot.y < 0 || spot.x >= m_canvas->w || spot.y >= m_canvas->h)
             return Color4B{0, 0, 0, 0};

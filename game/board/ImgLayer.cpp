@@ -24,6 +24,7 @@
 #include "game/ingame/GameUI.h"
 #include "game/state/hGameControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -54,6 +55,8 @@ constexpr const char* kFindSparkle = "effect/effect_plist_imgselect.plist";
 constexpr const char* kHintSparkle = "effect/effect_plist_hint.plist";
 
 constexpr float kRingSeconds = 0.5f;
+constexpr float kCursorJump = 20;
+constexpr float kCursorLargestScale = 0.7f;
 constexpr float kErrorStepSeconds = 0.15f;
 constexpr float kErrorAngle = 15;
 constexpr float kLockSeconds = 2.0f;
@@ -359,9 +362,20 @@ void ImgLayer::addFoundRing(Sprite* copy, const std::string& markFile, bool coun
 
 void ImgLayer::addCursor(Sprite* copy, _imgPos finder, Vec2 centre) {
     Sprite* cursor = Sprite::create(finder == eImgPos_Left ? kCursor1p : kCursor2p);
+    // On the ring's centre, but the whole icon (at its largest scale and the top of its jump)
+    // inside the picture: a difference at the edge would put part of it past the screen's edge
+    // or under the display beside the picture.
+    const Size icon = cursor->getContentSize();
+    const Size area = copy->getContentSize();
+    const float halfWidth = icon.width * kCursorLargestScale / 2;
+    const float halfHeight = icon.height * kCursorLargestScale / 2;
+    if (area.width > 2 * halfWidth && area.height > 2 * halfHeight + kCursorJump) {
+        centre.x = std::clamp(centre.x, halfWidth, area.width - halfWidth);
+        centre.y = std::clamp(centre.y, halfHeight, area.height - halfHeight - kCursorJump);
+    }
     cursor->setPosition(centre);
     copy->addChild(cursor, 5);
-    cursor->runAction(JumpBy::create(0.4f, Vec2(), 20, 1));
+    cursor->runAction(JumpBy::create(0.4f, Vec2(), kCursorJump, 1));
     cursor->runAction(Sequence::create(
         {ScaleTo::create(0.2f, 0.6f, 0.7f), ScaleTo::create(0.2f, 0.7f, 0.6f), ScaleTo::create(0, 0.68f)}));
 }

@@ -245,11 +245,13 @@ void GameUI::setTwoPlayUI() {
         Sprite* panel = Sprite::create(kInfoPanel);
         panel->setPosition(xs[player] * win.width, 0.91f * win.height);
         addChild(panel, kGameZ_Hud, kGameTag_InfoPanel);
+        // The title high in the panel and the score low: the 32-point digits' tops would
+        // otherwise touch the title's outline.
         Sprite* title = Sprite::create(titles[player]);
-        title->setPosition(panel->getPositionX(), panel->getPositionY() + 18);
+        title->setPosition(panel->getPositionX(), panel->getPositionY() + 20);
         addChild(title, kGameZ_Hud, kGameTag_InfoPanel);
         Label* score = makeLabel("0", 32);
-        score->setPosition(panel->getPositionX(), panel->getPositionY() - 8);
+        score->setPosition(panel->getPositionX(), panel->getPositionY() - 12);
         addChild(score, kGameZ_Hud, tags[player]);
     }
     // Each player sees their side while the blind is closed.
@@ -354,8 +356,11 @@ void GameUI::setHintUI() {
     Vec2 at(menu->getPositionX() + 0.65f * button.width, menu->getPositionY() - 0.3f * button.height);
     Label* count = makeLabel(format("X %d", control->m_nItemNum), 26);
     count->setPosition(at);
+    // Stroked as the button's own art is, so the words read as part of it over any background.
+    count->setOutline(kHudOutline, 2.5f);
     addChild(count, kGameZ_Hud, kGameTag_ItemCount);
     Label* max = makeLabel("MAX", 24);
+    max->setOutline(kHudOutline, 2.5f);
     max->setPosition(at);
     max->setOpacity(0);
     addChild(max, kGameZ_Hud, kGameTag_ItemMax);

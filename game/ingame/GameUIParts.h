@@ -1,6 +1,7 @@
 // Small helpers and constants shared by the in-game display's sources.
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ inline constexpr const char* kGaugeWarningImage = "game/game_img_gauge1.webp";
 inline constexpr const char* kClearBar = "game/game_img_clearbar.webp";
 inline constexpr const char* kClearText = "result/result_text_clear.webp";
 inline constexpr const char* kGoText = "game/game_text_go.webp";
+// The dark stroke of the interface art's words, for the display's own labels beside them.
+inline constexpr engine::Color4B kHudOutline{22, 26, 66, 255};
 
 // Schedule keys of the in-game layer.
 inline constexpr const char* kTimeGaugeKey = "timeGaugeSchedule";

@@ -5,6 +5,7 @@ data under XDG_DATA_HOME, prints its version, and refuses to start a window
 without a display."""
 import argparse
 import configparser
+import gzip
 import os
 import subprocess
 import sys
@@ -56,6 +57,20 @@ def main():
             checks.equal(root.tag, "{http://www.w3.org/2000/svg}svg", "icon is an SVG picture")
         except (OSError, ElementTree.ParseError) as error:
             checks.failures.append(f"icon {icon}: {error}")
+
+        # What a distribution's menu, software centre and man read beside the program.
+        share = os.path.join(stage, "share")
+        for path in ([os.path.join(share, "man", "man6", "diffaro.6.gz"),
+                      os.path.join(share, "metainfo", "com.quelvar.diffaro.metainfo.xml"),
+                      os.path.join(share, "doc", "diffaro", "copyright"),
+                      os.path.join(share, "doc", "diffaro-data", "changelog.gz")] +
+                     [os.path.join(share, "icons", "hicolor", f"{n}x{n}", "apps", "diffaro.png")
+                      for n in (48, 64, 128, 256)]):
+            checks.equal(os.path.isfile(path), True, "installed " + os.path.relpath(path, stage))
+        with gzip.open(os.path.join(share, "man", "man6", "diffaro.6.gz"), "rt", encoding="utf-8") as page:
+            manual = page.read()
+        checks.equal([option for option in ("\\-\\-assets", "\\-\\-stretch", "\\-\\-verbose", "\\-\\-lang")
+                      if option not in manual], [], "the manual page lists the options of --help")
 
         # From an unrelated folder, without --assets or --data-dir.
         cwd = os.path.join(work, "elsewhere")

@@ -32,7 +32,8 @@ def new_player(exe, assets, work, checks):
     data = os.path.join(work, "data")
     with open(os.path.join(HERE, "scenarios", "new_player.txt"), encoding="utf-8") as f:
         script = f.read().replace("${SHOTS}", shots)
-    code, out, err = run(exe, assets, data, script, "--lang", "1", "--country", "kr")
+    # --verbose: the host's requests are checked on standard error below.
+    code, out, err = run(exe, assets, data, script, "--lang", "1", "--country", "kr", "--verbose")
     checks.equal(code, 0, "exit code (stderr: " + err[-2000:] + ")")
 
     scenes = [line.split(" ", 1)[1] for line in out if line.startswith("scene ")]
@@ -124,6 +125,35 @@ def failures_exit(exe, assets, work, checks):
     checks.equal((done.returncode, "--data-dir DIR" in done.stdout), (0, True), "--help")
     done = subprocess.run([exe, "--lang", "99"], capture_output=True, text=True, timeout=60)
     checks.equal(done.returncode, 2, "a bad option exits 2")
+    languages = ["English", "Korean", "Japanese", "Traditional Chinese", "Spanish", "Russian", "Portuguese", "German",
+                 "French", "Simplified Chinese", "Italian", "Thai", "Indonesian", "Vietnamese", "Hindi", "Turkish"]
+    done = subprocess.run([exe, "--help"], capture_output=True, text=True, timeout=60)
+    checks.equal([f"{i} {name}" in done.stdout for i, name in enumerate(languages)], [True] * 16,
+                 "--help names the 16 languages")
+
+    # A folder that is no content pack is refused, saying what it lacks.
+    empty = os.path.join(work, "not-a-pack")
+    os.makedirs(empty)
+    code, out, err = run(exe, empty, data, "scene\n")
+    checks.equal((code, out), (1, []), "--assets of an empty folder exits 1 before the game")
+    checks.equal("is not a content pack" in err and "intro/intro_img_ci.png" in err, True,
+                 f"the missing files named (got {err[-300:]!r})")
+
+    # A normal run prints warnings and errors only; --verbose adds the host's requests.
+    code, _, err = run(exe, assets, os.path.join(work, "quiet"), "wait 4\n", "--lang", "0")
+    chatter = [line for line in err.splitlines() if line.startswith(("[I]", "[D]")) or "ALSA lib" in line]
+    checks.equal((code, chatter), (0, []), "a quiet run")
+    code, _, err = run(exe, assets, os.path.join(work, "quiet"), "wait 4\n", "--lang", "0", "--verbose")
+    checks.equal((code, "[D] HOST: request" in err), (0, True), "--verbose shows the host's requests at debug")
+
+    # A display that cannot be opened: SDL would fall back to an invisible driver. Refused with
+    # exit 2 and the display named, unless a driver was asked for by name.
+    env = {k: v for k, v in os.environ.items() if k not in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY")}
+    env["DISPLAY"] = ":555"
+    done = subprocess.run([exe, "--assets", assets, "--data-dir", os.path.join(work, "nodisplay"), "--script", "-"],
+                          input="wait 1\n", capture_output=True, text=True, timeout=60, env=env)
+    checks.equal(done.returncode, 2, f"no such display exits 2 (stderr: {done.stderr[-500:]!r})")
+    checks.equal(":555" in done.stderr, True, "the display that could not be opened is named")
 
 
 def main():

@@ -194,7 +194,7 @@ class App:
 
     def __init__(self, exe, assets, data, cwd, log, *extra):
         command = [exe, "--headless", "--script", "-", "--assets", assets, "--data-dir", data, "--seed", "7",
-                   "--lang", "1", "--country", "us"] + list(extra)
+                   "--lang", "1", "--country", "us", "--verbose"] + list(extra)
         self.log_path = log
         self.log = open(log, "w", encoding="utf-8")
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
@@ -306,8 +306,9 @@ def first_start(exe, assets, work, served, server, checks):
         buttons = parse_buttons(lines)
         # The column layout: 4 rows of 3 icons, each hanging from its 120-pixel frame's top.
         icons = sorted((round(x), round(y)) for _, _, x, y in buttons if 100 < y < 650)
-        expected_icons = sorted((round(WIDTH * (0.047 + 0.328 * c)) + 60,
-                                 round(HEIGHT * (0.164 + 0.179 * r)) + 120 - 50)
+        # Frames of 320 x 124 (lower-left corner on the grid), tiles of 300 x 110 hung from their top.
+        expected_icons = sorted((round(WIDTH * (0.047 + 0.328 * c)) + 160,
+                                 round(HEIGHT * (0.164 + 0.179 * r)) + 124 - 55)
                                 for r in range(4) for c in range(3))
         close_enough = len(icons) == 12 and all(abs(a[0] - b[0]) <= 2 and abs(a[1] - b[1]) <= 2
                                                 for a, b in zip(icons, expected_icons))
@@ -315,9 +316,10 @@ def first_start(exe, assets, work, served, server, checks):
         shot = Shot(page)
         # Gaps between the columns show the background; the icons and the close button cover it.
         for y in (150, 300, 450, 600):
-            checks.true(is_sky(shot.at(320, y)), f"page background at 320,{y}: {shot.at(320, y)}")
+            checks.true(is_sky(shot.at(430, y)), f"page background at 430,{y}: {shot.at(430, y)}")
+        # Each tile's white emblem, 92 left of its centre (some tiles are themselves sky blue).
         for x, y in icons:
-            checks.true(not is_sky(shot.at(x, y)), f"icon drawn at {x},{y}: {shot.at(x, y)}")
+            checks.true(not is_sky(shot.at(x - 92, y)), f"icon drawn at {x - 92},{y}: {shot.at(x - 92, y)}")
         close_red = shot.at(WIDTH - 40, HEIGHT - 12)
         checks.true(near(close_red, (230, 64, 77), 40), f"close button at the top-right corner: {close_red}")
 
@@ -326,7 +328,7 @@ def first_start(exe, assets, work, served, server, checks):
         app.do(f"tap {x} {y}", "wait 0.1")
         log = app.stderr()
         opened = [package for package in (f"com.quelvar.sample{game:02d}" for game in ICON_GAMES)
-                  if "Store page: " + package in log]
+                  if "HOST: store page " + package in log]
         checks.equal(len(opened), 1, "one store page opened by an icon")
 
         scene, _ = app.do("key back", "wait 0.5")
@@ -398,7 +400,7 @@ def second_start(exe, assets, work, server, checks):
             if banner == 2:
                 # Touching the picture opens the promoted game's store page and shows the next one.
                 app.do("press " + pictures[0][0] if pictures else "wait 0", "wait 0.1")
-                checks.true("Store page: com.quelvar.sample02" in app.stderr(), "promotion 2 opens its store page")
+                checks.true("HOST: store page com.quelvar.sample02" in app.stderr(), "promotion 2 opens its store page")
             else:
                 app.do("press global/cross_close.webp", "wait 0.1")
 

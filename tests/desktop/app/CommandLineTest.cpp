@@ -98,6 +98,9 @@ TEST(CommandLineTest, RefusesBadInputWithAReason) {
         {{"--app-version"}, "needs a value"},
         {{"--noti-host"}, "needs a value"},
         {{"--cross-url", "http://c/l", "--noti-host", "http://n"}, "two sources"},
+        {{"--window-size", "800"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "10x10"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "800x"}, "--window-size needs WIDTHxHEIGHT"},
         {{}, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
     };
     for (const auto& [args, reason] : cases) {
@@ -118,8 +121,14 @@ TEST(CommandLineTest, VersionNotificationHostAndDisplay) {
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--version"}, "/x", environmentOf({}), options, error)) << error;
     EXPECT_TRUE(options.printVersion);
-    EXPECT_EQ(options.version, "1.0") << "the reported version text keeps its default";
-    EXPECT_EQ(CommandLine::versionLine().rfind("diffaro ", 0), 0u);
+    // One version everywhere: --version, the version the game reports (the options popup shows
+    // it) and the package's, all the project's.
+    EXPECT_EQ(CommandLine::versionLine(), std::string("diffaro ") + DIFFARO_TEST_PROJECT_VERSION);
+    ASSERT_TRUE(CommandLine::parse({}, "/x", environmentOf({{"HOME", "/h"}, {"DISPLAY", ":0"}}), options, error));
+    EXPECT_EQ(options.version, DIFFARO_TEST_PROJECT_VERSION);
+    ASSERT_TRUE(CommandLine::parse({"--app-version", "2.1"}, "/x", environmentOf({{"HOME", "/h"}, {"DISPLAY", ":0"}}),
+                                   options, error));
+    EXPECT_EQ(options.version, "2.1");
 
     ASSERT_TRUE(CommandLine::parse({"--headless", "--script", "s", "--noti-host", "http://127.0.0.1:9"}, "/x",
                                    environmentOf({{"HOME", "/h"}}), options, error))
@@ -156,6 +165,41 @@ TEST(CommandLineTest, MatchServerAndPlayerName) {
         EXPECT_FALSE(CommandLine::parse({"--match-server", bad}, "/x", environment, options, error)) << bad;
         EXPECT_NE(error.find("--match-server"), std::string::npos) << error;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLineTest, WindowShapeAndLogLevel) {
+    auto display = environmentOf({{"HOME", "/h"}, {"DISPLAY", ":0"}});
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({}, "/x", display, options, error)) << error;
+    EXPECT_FALSE(options.stretch) << "the picture keeps its shape unless asked";
+    EXPECT_EQ(std::make_pair(options.windowWidth, options.windowHeight), std::make_pair(1280, 720));
+    EXPECT_EQ(CommandLine::logLevel(options, display), engine::LogLevel::Warning) << "a normal run: warnings, errors";
+    EXPECT_EQ(CommandLine::logLevel(options, environmentOf({{"DIFFARO_DEBUG_LOG", "1"}})), engine::LogLevel::Debug);
+
+    ASSERT_TRUE(
+        CommandLine::parse({"--stretch", "--verbose", "--window-size", "1000x1000"}, "/x", display, options, error))
+        << error;
+    EXPECT_TRUE(options.stretch);
+    EXPECT_EQ(std::make_pair(options.windowWidth, options.windowHeight), std::make_pair(1000, 1000));
+    EXPECT_EQ(CommandLine::logLevel(options, display), engine::LogLevel::Debug);
+}
+
+TEST(CommandLineTest, HelpNamesEveryLanguage) {
+    std::string usage = CommandLine::usage();
+    for (int index = 0; index < 16; ++index) {
+        std::string name = CommandLine::languageName(index);
+        ASSERT_FALSE(name.empty()) << index;
+        EXPECT_NE(usage.find(std::to_string(index) + " " + name), std::string::npos) << name;
+    }
+    EXPECT_EQ(CommandLine::languageName(1), "Korean");
+    EXPECT_EQ(CommandLine::languageName(16), "");
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
 }
 
 } // namespace

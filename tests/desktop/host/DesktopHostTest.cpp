@@ -174,8 +174,10 @@ TEST_F(DesktopHostTest, ToastsActionsAndMatchCodes) {
     network->JniMessage(84, 0);
     network->JniMessage(81, 0); // display moments only
     network->moregameCall("com.example.app");
+    // The player sees what happens, not the package id; the log keeps the id.
     EXPECT_EQ(view.toasts, (std::vector<std::string>{"hello", "Review in the store", "Share", "Advertisement",
-                                                     "Store page: com.example.app"}));
+                                                     "Opening the game's store page"}));
+    EXPECT_TRUE(logged("HOST: store page com.example.app"));
 }
 
 TEST_F(DesktopHostTest, AnalyticsAndPushTopicsArePersisted) {

@@ -46,7 +46,7 @@ def main():
             "no-such-command",  # never reached: quit ends the run
         ]) + "\n"
         command = [options.exe, "--assets", options.assets, "--data-dir", os.path.join(work, "data") + "/",
-                   "--lang", "0", "--country", "us", "--seed", "5"]
+                   "--lang", "0", "--country", "us", "--seed", "5", "--verbose"]
         code, out, err = run(command, script, work)
         checks.true(code == 0, f"exit code {code} (stderr: {err[-2000:]})")
         # The window says which renderer it chose and why; a forced one is the one chosen.

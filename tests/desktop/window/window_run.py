@@ -3,7 +3,7 @@ import os
 import subprocess
 
 
-def run(command, script, work, timeout=45):
+def run(command, script, work, timeout=45, audio_driver="dummy"):
     """Runs command followed by --script FILE, FILE holding the automation
     script, in the folder work; returns (exit code, stdout lines, stderr text)."""
     if not os.environ.get("DISPLAY"):
@@ -11,7 +11,11 @@ def run(command, script, work, timeout=45):
     env = dict(os.environ)
     # A dummy video driver left over from a headless suite would hide the window.
     env["SDL_VIDEODRIVER"] = "x11"
-    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    # audio_driver None leaves the choice to SDL, as a player's run does.
+    if audio_driver is None:
+        env.pop("SDL_AUDIODRIVER", None)
+    else:
+        env.setdefault("SDL_AUDIODRIVER", audio_driver)
     path = os.path.join(work, "script.txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write(script)

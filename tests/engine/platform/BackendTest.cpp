@@ -205,6 +205,86 @@ TEST_F(DesktopEventTest, WindowPixelsMapToTheStretchedDesignSpace) {
     EXPECT_EQ(backend->windowToDesign(640, 360), Vec2(1280, 0));
 }
 
+// A 4:3 window shows the design space between bars above and below; a click maps through
+// the same transform the picture is drawn with, and one on a bar touches nothing.
+TEST_F(BackendTest, LetterboxedWindowClicksMapThroughTheDrawingTransform) {
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    Director::getInstance()->runFrame();
+    struct Case {
+        Viewport::Fit fit;
+        int x, y;
+        Vec2 design;
+        int presses;
+    };
+    const Case cases[] = {
+        {Viewport::Fit::Letterbox, 320, 240, Vec2(640, 360), 1}, // the centre: the button
+        {Viewport::Fit::Letterbox, 0, 60, Vec2(0, 720), 0},      // the picture's top-left corner
+        {Viewport::Fit::Letterbox, 640, 420, Vec2(1280, 0), 0},  // its bottom-right corner
+        {Viewport::Fit::Letterbox, 320, 30, Vec2(640, 780), 0},  // on the bar above
+        {Viewport::Fit::Stretch, 0, 0, Vec2(0, 720), 0},         {Viewport::Fit::Stretch, 320, 240, Vec2(640, 360), 1},
+    };
+    for (const Case& c : cases) {
+        DesktopBackend::Options options;
+        options.width = 640;
+        options.height = 480;
+        options.fit = c.fit;
+        DesktopBackend backend(options);
+        EXPECT_EQ(backend.windowToDesign(c.x, c.y), c.design) << c.x << "," << c.y;
+        int before = app.presses;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = c.x;
+            event.button.y = c.y;
+            backend.handleEvent(event);
+        }
+        Director::getInstance()->runFrame();
+        EXPECT_EQ(app.presses - before, c.presses) << c.x << "," << c.y;
+    }
+}
+
+// In a real (dummy-driver) window of another shape the picture keeps its proportions: the
+// bars stay black, nothing spills into them, and screenshots hold the design space alone.
+TEST_F(BackendTest, WindowOfAnotherShapeDrawsBetweenBorders) {
+    DesktopBackend::Options options;
+    options.width = 1000;
+    options.height = 1000;
+    DesktopBackend backend(options);
+    ASSERT_TRUE(backend.launch(app));
+    Director::getInstance()->runFrame(); // enters the first scene
+    // Something that slides in from off-screen must not show on the bar.
+    auto* outside = LayerColor::create(Color4B{255, 255, 0, 255}, 1280, 200);
+    outside->setPosition(Vec2(0, 720));
+    Director::getInstance()->getRunningScene()->addChild(outside);
+    Director::getInstance()->runFrame();
+    SDL_Surface* surface = SDL_GetWindowSurface(backend.getWindow());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(std::make_pair(surface->w, surface->h), std::make_pair(1000, 1000));
+    auto at = [surface](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0;
+        Uint32 pixel =
+            *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return Color4B{r, g, b, 255};
+    };
+    // The design space is 1000 x 562.5 from row 218: red left, blue right, the green button between.
+    EXPECT_EQ(at(100, 500), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(900, 500), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(at(500, 500), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(at(100, 219), (Color4B{255, 0, 0, 255})) << "the picture's top row";
+    // Unclipped, the yellow band above the design space would cover rows 62 to 217.
+    for (int y : {0, 100, 217, 781, 999})
+        EXPECT_EQ(at(100, y), (Color4B{0, 0, 0, 255})) << "bar row " << y;
+
+    std::string path = dir.file("letterboxed.png");
+    ASSERT_TRUE(backend.captureToPng(path));
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(std::make_pair(shot->w, shot->h), std::make_pair(1280, 720));
+    SDL_FreeSurface(shot);
+}
+
 TEST_F(DesktopEventTest, LeftMouseButtonPressesTheButton) {
     mouse(SDL_MOUSEBUTTONDOWN, 320, 180);
     mouse(SDL_MOUSEBUTTONUP, 320, 180);

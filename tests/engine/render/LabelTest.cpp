@@ -229,6 +229,13 @@ TEST_F(LabelTest, FontNamesResolveToInstalledFiles) {
         FontFace face = FontResolver::getInstance()->resolve(name, "Score 123");
         EXPECT_TRUE(std::filesystem::is_regular_file(face.path)) << name << " -> " << face.path;
     }
+    // The phone's face names are drawn in the face of the generated pictures (the package
+    // depends on it), never in a metric clone that happens to be installed; Korean in its CJK
+    // sibling.
+    for (const char* name : {"Helvetica", "Arial", "helvetica"})
+        EXPECT_EQ(FontResolver::getInstance()->resolve(name, "Quit the game?").family, "Noto Sans") << name;
+    EXPECT_NE(FontResolver::getInstance()->resolve("Helvetica", "게임을 종료할까요?").family.find("Noto Sans CJK"),
+              std::string::npos);
     FontResolver::getInstance()->resolve("Marker Felt", "again");
     EXPECT_EQ(std::count_if(m_logLines.begin(), m_logLines.end(),
                             [](const std::string& line) { return line.find("\"Marker Felt\"") != std::string::npos; }),
@@ -393,6 +400,35 @@ TEST_F(LabelTest, GlyphsTakeTextColourNodeColourAndOpacity) {
     label->setOpacity(0);
     render();
     EXPECT_EQ(inkIn(box).count, 0);
+}
+
+// The outline rings the glyphs in its own colour, fades with the node, and leaves the glyphs
+// themselves in the text colour.
+TEST_F(LabelTest, OutlineRingsTheGlyphs) {
+    Label* label = place(Label::createWithSystemFont("I", "Helvetica", 60), Vec2(200, 200));
+    render();
+    const Ink plain = inkIn(Rect(150, 150, 200, 200));
+    ASSERT_GT(plain.count, 50);
+    // The stem's left edge on the middle row.
+    const int middleY = static_cast<int>(plain.centreY());
+    int stem = plain.minX;
+    while (stem < plain.maxX && m_renderer->readPixel(stem, middleY).r < 200)
+        ++stem;
+    ASSERT_LT(stem, plain.maxX);
+
+    label->setOutline(Color4B{0, 255, 0, 255}, 3);
+    render();
+    const Ink outlined = inkIn(Rect(150, 150, 200, 200));
+    EXPECT_EQ(outlined.minX, plain.minX - 3);
+    EXPECT_EQ(outlined.maxY, plain.maxY + 3);
+    const Color4B ring = m_renderer->readPixel(stem - 2, middleY);
+    EXPECT_TRUE(sameColor(ring, Color4B{0, 255, 0, 255}, 30)) << describe(ring);
+    const Color4B glyph = m_renderer->readPixel(stem + 1, middleY);
+    EXPECT_TRUE(sameColor(glyph, Color4B{255, 255, 255, 255}, 30)) << describe(glyph);
+
+    label->setOpacity(0);
+    render();
+    EXPECT_EQ(inkIn(Rect(150, 150, 200, 200)).count, 0) << "a faded label leaves no outline behind";
 }
 
 } // namespace

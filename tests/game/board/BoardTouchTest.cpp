@@ -232,6 +232,44 @@ TEST_F(BoardTouchTest, TwoPlayerFindsShowTheFindersMarkAndCursorAndScore) {
     }
 }
 
+// Differences on every edge and corner of the picture: each finder's cursor stays whole inside
+// the copy, at its largest and at the top of its jump.
+TEST_F(BoardTouchTest, CursorsOfFindsAtThePicturesEdgesStayInsideIt) {
+    std::vector<Rect> rects;
+    for (Vec2 corner : {Vec2(0, 0), Vec2(580, 0), Vec2(0, 580), Vec2(580, 580), Vec2(290, 0), Vec2(0, 290),
+                        Vec2(580, 290), Vec2(290, 580), Vec2(150, 0), Vec2(430, 580)})
+        rects.push_back(Rect(corner.x, corner.y, 20, 20));
+    writeSyntheticAtlas(rects);
+    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_TwoPlay;
+    ScoreDisplay* display = ScoreDisplay::create();
+    m_scene->addChild(display);
+    ImgLayer* board = ImgLayer::createWithImgLayer(kSyntheticPicture, eGameLv_Normal);
+    ASSERT_NE(board, nullptr);
+    display->addChild(board);
+    for (int slot = 0; slot < 5; ++slot)
+        ASSERT_TRUE(board->imgForTouch(board->convertToWorldRect(slot, eImgPos_Left).center())) << slot;
+    advance(0.2f); // the top of the jump
+    for (engine::Sprite* copy : {board->m_pLeftImg, board->m_pRightImg}) {
+        const engine::Size area = copy->getContentSize();
+        int cursors = 0;
+        for (engine::Sprite* s : childrenOf<engine::Sprite>(copy, 5)) {
+            if (!s->getTexture() || !endsWith(s->getTexture()->getPath(), "game/game_img_cursor1p.webp"))
+                continue;
+            ++cursors;
+            const engine::Size icon = s->getContentSize();
+            const float halfWidth = icon.width * std::max(s->getScaleX(), 0.7f) / 2;
+            const float halfHeight = icon.height * std::max(s->getScaleY(), 0.7f) / 2;
+            const Vec2 at = s->getPosition();
+            EXPECT_GE(at.x - halfWidth, -0.01f) << at.x << "," << at.y;
+            EXPECT_LE(at.x + halfWidth, area.width + 0.01f) << at.x << "," << at.y;
+            EXPECT_GE(at.y - halfHeight, -0.01f) << at.x << "," << at.y;
+            EXPECT_LE(at.y + halfHeight, area.height + 0.01f) << at.x << "," << at.y;
+        }
+        EXPECT_EQ(cursors, 5);
+    }
+    board->destroyLayer();
+}
+
 TEST_F(BoardTouchTest, TheErrorMarkBlocksTapsForItsSixTenths) {
     useSeparatePatches();
     ImgLayer* board = separateBoard();

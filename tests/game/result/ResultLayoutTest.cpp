@@ -191,6 +191,26 @@ TEST_F(ResultLayoutTest, ClassicBarFillsFromTheLeftOverItsBackground) {
     EXPECT_NEAR(effect->getPositionY(), background[0]->getPositionY(), 0.5f);
 }
 
+// One stage of forty is the whole change a first clear shows: that sliver of fill must lie
+// beside the theme icon, not under it.
+TEST_F(ResultLayoutTest, FirstClearsFillShowsBesideTheThemeIcon) {
+    if (!requireAssets())
+        return;
+    control()->m_aThemeClear[eThemeKind_Object] = 0;
+    ResultLayer* popup = open(ResultLayer::createWithClassicMode(true));
+    advance(3.0f); // the panels slide in, the bar waits 0.8 s and fills in 0.5 s
+    engine::Sprite* blue = popup->getBluePanel();
+    auto* bar = dynamic_cast<engine::ProgressTimer*>(blue->getChildByTag(kResultBarTag));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->getPercentage(), 2.5f, 0.01f);
+    auto icon = spritesOf(blue, "result/result_img_icon" + std::to_string(eThemeKind_Object) + ".webp");
+    ASSERT_EQ(icon.size(), 1u);
+    const float width = bar->getSprite()->getContentSize().width;
+    const float fillEnd = bar->getPositionX() - width / 2 + width * bar->getPercentage() / 100;
+    const float iconRight = icon[0]->getPositionX() + icon[0]->getContentSize().width / 2;
+    EXPECT_GT(fillEnd, iconRight + 4) << "the fill ends at " << fillEnd << ", under the icon (to " << iconRight << ")";
+}
+
 TEST_F(ResultLayoutTest, MultiPointsLabelGainAndRewardImages) {
     if (!requireAssets())
         return;

@@ -80,11 +80,13 @@ cairo_surface_t* paintSurface(int width, int height, const std::function<void(ca
 
 } // namespace
 
+// A wide tile: the page's column layout steps 420 across, so the tile fills most of a column
+// and its title reads at a glance.
 cairo_surface_t* drawGameIcon(int game, const std::string& title) {
-    return paintSurface(100, 100, [&](cairo_t* cr) {
+    return paintSurface(300, 110, [&](cairo_t* cr) {
         Rgb base = hueColor(game / 14.0);
-        roundRectPath(cr, 4, 4, 92, 92, 18);
-        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 4, 0, 96);
+        roundRectPath(cr, 4, 6, 292, 98, 22);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, 6, 0, 104);
         cairo_pattern_add_color_stop_rgb(fill, 0, base.r + (1 - base.r) * 0.3, base.g + (1 - base.g) * 0.3,
                                          base.b + (1 - base.b) * 0.3);
         cairo_pattern_add_color_stop_rgb(fill, 1, base.r * 0.7, base.g * 0.7, base.b * 0.7);
@@ -92,9 +94,9 @@ cairo_surface_t* drawGameIcon(int game, const std::string& title) {
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(fill);
         strokeIn(cr, {0.1, 0.12, 0.25}, 3);
-        emblem(cr, game, 50, 42, 20);
+        emblem(cr, game, 58, 55, 28);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        centredText(cr, title, 50, 80, 13);
+        centredText(cr, title, 192, 55, 34);
     });
 }
 
@@ -132,9 +134,10 @@ cairo_surface_t* drawPageBackground(bool rows) {
     });
 }
 
+// Fills a column of the page's 4 x 3 layout: 320 of its 420 across, 124 of its 129 up.
 cairo_surface_t* drawIconFrame() {
-    return paintSurface(120, 120, [&](cairo_t* cr) {
-        roundRectPath(cr, 2, 2, 116, 116, 20);
+    return paintSurface(320, 124, [&](cairo_t* cr) {
+        roundRectPath(cr, 2, 2, 316, 120, 24);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
         cairo_fill_preserve(cr);
         strokeIn(cr, {1, 1, 1}, 3, 0.8);

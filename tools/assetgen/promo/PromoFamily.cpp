@@ -106,6 +106,7 @@ OutputFile textFile(const std::string& path, std::string text, const std::string
 OutputFile pictureFile(const std::string& stem, std::function<cairo_surface_t*()> draw, int width, int height) {
     OutputFile file;
     file.path = "promo/img/" + stem + ".webp";
+    file.version = 2; // 2: tiles and frames that fill the page's columns
     file.make = [draw](const std::string& fullPath) {
         cairo_surface_t* surface = draw();
         bool ok = writeWebp(surface, 90, fullPath);
@@ -136,7 +137,7 @@ void addPromoFiles(std::vector<OutputFile>& files, const GenConfig&) {
             "cross_" + twoDigits(game), [game] { return promo::drawCrossBanner(game, gameTitle(game)); }, 600, 360));
     for (int game = 1; game <= kGameCount; ++game)
         files.push_back(pictureFile(
-            "icon_" + twoDigits(game), [game] { return promo::drawGameIcon(game, gameTitle(game)); }, 100, 100));
+            "icon_" + twoDigits(game), [game] { return promo::drawGameIcon(game, gameTitle(game)); }, 300, 110));
     files.push_back(pictureFile(
         "more_bg_row", [] { return promo::drawPageBackground(true); }, 1280, 720));
     files.push_back(pictureFile(
@@ -144,7 +145,7 @@ void addPromoFiles(std::vector<OutputFile>& files, const GenConfig&) {
     files.push_back(pictureFile(
         "more_gotit", [] { return promo::drawGotItMark(); }, 90, 30));
     files.push_back(pictureFile(
-        "more_iconback", [] { return promo::drawIconFrame(); }, 120, 120));
+        "more_iconback", [] { return promo::drawIconFrame(); }, 320, 124));
     files.push_back(pictureFile(
         "more_more", [] { return promo::drawTextButton("MORE", 200, 70, 0.55); }, 200, 70));
     files.push_back(pictureFile(

@@ -177,7 +177,8 @@ void addGameImages(std::vector<UiImageDef>& out) {
     });
     addImage(out, "game/game_text_ready.webp", 420, 140, -1,
              [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "READY", kWhite, kYellow); });
-    addImage(out, "game/game_text_go.webp", 300, 160, -1,
+    // Short enough that the picture count the ready panel shows 60 below its centre stays clear.
+    addImage(out, "game/game_text_go.webp", 300, 110, -1,
              [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "GO!", kYellow, kOrange, Lang::English, 8); });
     addImage(out, "game/game_img_loading.webp", 64, 64, -1, [](cairo_t* cr, int w, int h) {
         // Twelve spokes, so a turn of 30 degrees every tick looks like a spin.
@@ -195,9 +196,10 @@ void addGameImages(std::vector<UiImageDef>& out) {
     addImage(out, "game/game_img_infopanel.webp", 124, 86, -1, [](cairo_t* cr, int w, int h) {
         softPanel(cr, 3, 3, w - 6, h - 6, 18, hex(0x2f3f9a), hex(0x161c52), 0.85, kSky);
     });
-    addImage(out, "game/game_text_top.webp", 80, 28, -1, [](cairo_t* cr, int w, int h) {
+    // Small enough to sit above the record, 26 below it in the same panel, without touching it.
+    addImage(out, "game/game_text_top.webp", 80, 24, -1, [](cairo_t* cr, int w, int h) {
         TextStyle style;
-        style.size = 24;
+        style.size = 19;
         style.top = kYellow;
         style.bottom = kOrange;
         style.outlineWidth = 3;

@@ -146,7 +146,7 @@ void addMenuImages(std::vector<UiImageDef>& out) {
              [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
 
     addImage(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "80 stages to clear");
+        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "40 stages a theme");
     });
     addImage(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
         drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "face a friend");

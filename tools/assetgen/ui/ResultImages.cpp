@@ -86,7 +86,9 @@ void addResultImages(std::vector<UiImageDef>& out) {
              [](cairo_t* cr, int w, int h) { drawFrontPanel(cr, w, h, hex(0x8d45d0), hex(0x43157a), kGold); });
     addImage(out, "result/result_text_result.webp", 230, 70, -1,
              [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "RESULT", kWhite, kSky, Lang::English, 5); });
-    addImage(out, "result/result_img_gauge0.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
+    // 400 wide: its left end clears the theme icon at 0.17 of the panel, so the first 2.5 % of
+    // fill (one stage) shows.
+    addImage(out, "result/result_img_gauge0.webp", 400, 52, -1, [](cairo_t* cr, int w, int h) {
         roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
         setColour(cr, kInk);
         cairo_fill(cr);
@@ -94,24 +96,25 @@ void addResultImages(std::vector<UiImageDef>& out) {
         setVertical(cr, 6, h - 12, hex(0x0c1236), hex(0x26306a));
         cairo_fill(cr);
     });
-    addImage(out, "result/result_img_gauge1.webp", 560, 52, -1, [](cairo_t* cr, int w, int h) {
-        // The fill sits exactly inside the track of gauge0 (same canvas).
-        roundRectPath(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
-        setVertical(cr, 7, h - 14, kYellow, kOrange);
+    // The fill is exactly the track of gauge0 (centred on it, 7 in from each edge), so the bar's
+    // first percent already shows colour rather than the fill's transparent margin.
+    addImage(out, "result/result_img_gauge1.webp", 386, 38, -1, [](cairo_t* cr, int w, int h) {
+        roundRectPath(cr, 0, 0, w, h, h / 2.0);
+        setVertical(cr, 0, h, kYellow, kOrange);
         cairo_fill(cr);
         cairo_save(cr);
-        roundRectPath(cr, 7, 7, w - 14, h - 14, h / 2.0 - 7);
+        roundRectPath(cr, 0, 0, w, h, h / 2.0);
         cairo_clip(cr);
         for (int x = -40; x < w + 40; x += 28) {
-            cairo_move_to(cr, x, 7);
-            cairo_line_to(cr, x + 14, 7);
-            cairo_line_to(cr, x + 14 - (h - 14), h - 7);
-            cairo_line_to(cr, x - (h - 14), h - 7);
+            cairo_move_to(cr, x, 0);
+            cairo_line_to(cr, x + 14, 0);
+            cairo_line_to(cr, x + 14 - h, h);
+            cairo_line_to(cr, x - h, h);
             cairo_close_path(cr);
         }
         setColour(cr, kWhite, 0.18);
         cairo_fill(cr);
-        roundRectPath(cr, 14, 10, w - 28, (h - 20) * 0.35, 6);
+        roundRectPath(cr, 7, 3, w - 14, (h - 6) * 0.35, 6);
         setColour(cr, kWhite, 0.45);
         cairo_fill(cr);
         cairo_restore(cr);

@@ -15,7 +15,7 @@
 namespace assetgen {
 namespace {
 
-constexpr int kImageVersion = 5;
+constexpr int kImageVersion = 6; // 6: shorter "GO!" and "BEST", narrower result gauge
 constexpr int kSoundVersion = 1;
 constexpr int kTextVersion = 1;
 
