@@ -126,6 +126,7 @@ void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title
     style.top = style.bottom = palette::kWhite;
     style.outlineWidth = 0;
     style.shadow = 2;
+    style.preferLines = true;
     drawText(cr, body, w * 0.62, h * 0.64, w * 0.66, h * 0.4, style);
 }
 

@@ -17,7 +17,7 @@
 namespace assetgen {
 namespace {
 
-constexpr int kImageVersion = 5;
+constexpr int kImageVersion = 6;
 constexpr int kSoundVersion = 1;
 constexpr int kTextVersion = 1;
 

@@ -116,10 +116,11 @@ bool drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
         return std::min({1.0, maxWidth / std::max(1.0, needW), maxHeight / std::max(1.0, needH)});
     };
     double scale = scaleFor(ink);
-    if (scale < kMinTextScale) {
-        // Shrinking alone would make it too small: wrap it, at the largest size
-        // at which the wrapped lines fit.
-        for (double s = 1.0; s >= kMinTextScale; s *= 0.96) {
+    if (scale < kMinTextScale || (style.preferLines && scale < 1)) {
+        // Shrinking alone would make it too small (or smaller than lines would):
+        // wrap it, at the largest size at which the wrapped lines fit.
+        const double lowest = std::max(kMinTextScale, style.preferLines ? scale : 0.0);
+        for (double s = 1.0; s >= lowest; s *= 0.96) {
             setWrapWidth(layout, maxWidth / s - 2 * pad);
             PangoRectangle wrapped, unused;
             pango_layout_get_pixel_extents(layout, &wrapped, &unused);

@@ -25,12 +25,14 @@ struct TextStyle {
     double shadow = 3;        // offset of the dark drop shadow; 0: none
     bool display = false;     // the wider display face for Latin titles
     double letterSpacing = 0; // pixels
+    bool preferLines = false; // a box for lines of text: wrap whenever that is larger than shrinking
 };
 
 // Draws text centred on (cx, cy) inside maxWidth x maxHeight (outline
 // included). Lines are separated by '\n'. The text shrinks to fit; below
-// kMinTextScale it is wrapped at the line breaks pango finds for its script
-// (words, Thai word boundaries, between CJK characters); it is never cut. A
+// kMinTextScale (or sooner, with preferLines) it is wrapped at the line breaks
+// pango finds for its script (spaces, Thai word boundaries, between CJK
+// characters, never inside a word), at the largest size that fits; it is never cut. A
 // text that still does not fit, or has glyphs no face covers, is drawn at the
 // size that fits and reported (see takeTextProblems); false then.
 bool drawText(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, double maxHeight,

@@ -101,7 +101,7 @@ void drawPlusHint(cairo_t* cr, int w, int h, const Words& words) {
 
 void drawThemeAllClear(cairo_t* cr, int w, int h, const Words& words) {
     drawText(cr, words("theme_all_clear"), w / 2.0, h / 2.0, w, h,
-             TextStyle{words.lang, 24, 900, hex(0xfff3b0), kGold, kInk, 4, 2, true, 0});
+             TextStyle{words.lang, 24, 900, hex(0xfff3b0), kGold, kInk, 4, 2, true, 0, false});
 }
 
 void drawNewStar(cairo_t* cr, int w, int h, const Words& words) {
@@ -116,7 +116,7 @@ void drawNewStar(cairo_t* cr, int w, int h, const Words& words) {
     setVertical(cr, 0, h, kPink, kRed);
     cairo_fill(cr);
     drawText(cr, words("new"), w / 2.0, h / 2.0, w * 0.7, h * 0.6,
-             TextStyle{words.lang, 26, 900, kWhite, kYellow, kInk, 3, 1, true, 0});
+             TextStyle{words.lang, 26, 900, kWhite, kYellow, kInk, 3, 1, true, 0, false});
 }
 
 std::vector<WordImage> makeTable() {
@@ -127,7 +127,8 @@ std::vector<WordImage> makeTable() {
          [](cairo_t* cr, int w, int h, const Words& words) {
              drawTitle(cr, w, h, words("title_name"), words("title_tag"), words.lang);
          }},
-        {"mainmenu/mainmenu_btn_classic", Plain, ".webp", 290, 160, -1, modeButton(kOrange, Icon::Magnifier, "classic")},
+        {"mainmenu/mainmenu_btn_classic", Plain, ".webp", 290, 160, -1,
+         modeButton(kOrange, Icon::Magnifier, "classic")},
         {"mainmenu/mainmenu_btn_twoplay", Plain, ".webp", 290, 160, -1, modeButton(kPink, Icon::People, "twoplay")},
         {"mainmenu/mainmenu_btn_time", Plain, ".webp", 290, 160, -1, modeButton(kGreen, Icon::Clock, "time")},
         {"mainmenu/mainmenu_btn_multi", Plain, ".webp", 290, 160, -1, modeButton(kPurple, Icon::Swords, "multi")},
@@ -197,18 +198,17 @@ std::vector<WordImage> makeTable() {
         {"selecttheme/selecttheme_text_selecttheme", Plain, ".webp", 480, 60, -1,
          banner("select_theme", kWhite, kSky, 6)},
         {"selecttheme/selecttheme_text_allclear", Plain, ".webp", 150, 50, -1, drawThemeAllClear},
-        {"selecttheme/selecttheme_text_master", Plain, ".webp", 130, 40, -1,
-         banner("master", hex(0xfff3b0), kGold, 4)},
+        {"selecttheme/selecttheme_text_master", Plain, ".webp", 130, 40, -1, banner("master", hex(0xfff3b0), kGold, 4)},
         {"selecttheme/selecttheme_img_new", Plain, ".png", 90, 64, -1, drawNewStar},
     };
     for (int t = 0; t < kUiThemeCount; ++t) {
         const std::string key = "theme_" + std::to_string(t);
         for (const bool master : {false, true}) {
-            rows.push_back({std::string("selecttheme/selecttheme_img_") + (master ? "mastertheme" : "theme") +
-                                std::to_string(t),
-                            Plain, ".webp", 276, 236, 90, [=](cairo_t* cr, int w, int h, const Words& words) {
-                                drawThemeCard(cr, w, h, t, master, words(key), words.lang);
-                            }});
+            rows.push_back(
+                {std::string("selecttheme/selecttheme_img_") + (master ? "mastertheme" : "theme") + std::to_string(t),
+                 Plain, ".webp", 276, 236, 90, [=](cairo_t* cr, int w, int h, const Words& words) {
+                     drawThemeCard(cr, w, h, t, master, words(key), words.lang);
+                 }});
         }
     }
     return rows;
@@ -239,7 +239,10 @@ void addWordImages(std::vector<UiImageDef>& out) {
         for (int n = 0; n < kLanguageCount; ++n) {
             const Lang lang = languageOf(n);
             const auto draw = image.draw;
-            UiImageDef def{wordImagePath(image, lang), image.width, image.height, image.quality,
+            UiImageDef def{wordImagePath(image, lang),
+                           image.width,
+                           image.height,
+                           image.quality,
                            [draw, lang](cairo_t* cr, int w, int h) {
                                draw(cr, w, h, Words{lang, &WordTable::forLanguage(lang)});
                            },
