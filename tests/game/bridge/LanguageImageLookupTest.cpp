@@ -1,10 +1,10 @@
 // Which file of a picture with words each language gets: its own file when the
 // pack has it, else the original 1/2/0 rule; and the same choice for every
 // picture the game loads from the generated pack.
+#include "game/bridge/LanguageImageLookup.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "game/bridge/LanguageImageLookup.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "tests/support/GameTestFixture.h"
 
@@ -19,9 +19,9 @@ namespace {
 // A pack of an earlier version (only _0/_1/_2 and English files) next to the
 // files a language of its own adds.
 const std::set<std::string> kPack = {
-    "mainmenu/title_0.webp", "mainmenu/title_1.webp",    "mainmenu/title_2.webp",         "mainmenu/title_5.webp",
-    "result/clear.webp",     "result/clear_1.webp",      "result/clear_5.webp",           "more/ani/moregame.png",
-    "more/ani/moregame_11.webp",
+    "mainmenu/title_0.webp", "mainmenu/title_1.webp", "mainmenu/title_2.webp",
+    "mainmenu/title_5.webp", "result/clear.webp",     "result/clear_1.webp",
+    "result/clear_5.webp",   "more/ani/moregame.png", "more/ani/moregame_11.webp",
 };
 
 TEST(LanguageImageLookupTest, VariantPicturesPreferTheLanguagesOwnFile) {
