@@ -63,7 +63,10 @@ TEST(UiWords, TableReaderTakesKeysEscapesAndCommentsAndNamesTheBadLine) {
 
 // A caption of the shared button art, drawn from whatever text the test gives.
 UiImageDef captionImage(const std::string& path, const std::string& text, Lang lang, int width) {
-    return UiImageDef{path, width, 60, -1,
+    return UiImageDef{path,
+                      width,
+                      60,
+                      -1,
                       [text, lang](cairo_t* cr, int w, int h) {
                           TextStyle style;
                           style.lang = lang;
@@ -83,8 +86,8 @@ TEST(UiWords, ATextTooLongForItsArtFailsTheImageNamingImageAndLanguage) {
     };
     const Case cases[] = {
         {"OK", Lang::English, 200, true},
-        {"SELECT A THEME", Lang::English, 200, true},  // shrinks, still readable
-        {"SELECT A THEME", Lang::German, 120, true},   // wraps into two lines
+        {"SELECT A THEME", Lang::English, 200, true},     // shrinks, still readable
+        {"SELECT A THEME", Lang::German, 120, true},      // wraps into two lines
         {"SEHENSWÜRDIGKEITEN", Lang::German, 120, false}, // one word: never cut, never broken
         {"ผลงานชิ้นเอกผลงานชิ้นเอกผลงานชิ้นเอก", Lang::Thai, 60, false},
     };
@@ -115,8 +118,12 @@ TEST(UiWords, AMissingWordOrGlyphIsAProblemOfTheImage) {
     EXPECT_NE(problems[0].find("glyph(s) no face covers"), std::string::npos) << problems[0];
 
     problems.clear();
-    const UiImageDef missing{"test/missing_5.webp", 100, 40, -1,
-                             [](cairo_t*, int, int) { reportTextProblem("no text for 'nothing' in words/ru.txt"); }, 5};
+    const UiImageDef missing{"test/missing_5.webp",
+                             100,
+                             40,
+                             -1,
+                             [](cairo_t*, int, int) { reportTextProblem("no text for 'nothing' in words/ru.txt"); },
+                             5};
     cairo_surface_destroy(renderUiImage(missing, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "test/missing_5.webp (Russian): no text for 'nothing' in words/ru.txt");
@@ -141,7 +148,9 @@ TEST(UiWords, LinesBreakWhereTheScriptAllows) {
         // Thai has no spaces: pango finds the word boundaries.
         {Lang::Thai, "ได้คำใบ้ใหม่ทุกห้านาทีและได้เพิ่มอีกหนึ่งอันทุกวัน", 120, thaiMarks},
         // Japanese breaks between characters, never before closing marks or small kana.
-        {Lang::Japanese, "5分ごとに新しいヒントが1つ届き、毎日さらに1つもらえます。", 150,
+        {Lang::Japanese,
+         "5分ごとに新しいヒントが1つ届き、毎日さらに1つもらえます。",
+         150,
          {"、", "。", "！", "ー", "ょ", "ゃ", "っ"}},
         {Lang::ChineseSimplified, "每5分钟获得1个新提示，每天再多送1个。", 120, {"，", "。", "！"}},
         {Lang::English, "A new hint arrives every 5 minutes", 150, {" "}},
@@ -164,7 +173,7 @@ TEST(UiWords, LinesBreakWhereTheScriptAllows) {
         EXPECT_EQ(joined, c.text) << languageInfo(c.lang).name;
         if (c.lang == Lang::Thai) {
             // Each break falls between two words of the sentence.
-            const std::vector<std::string> words = {"ได้", "คำ", "ใบ้", "ใหม่", "ทุก", "ห้า", "นาที", "และ",
+            const std::vector<std::string> words = {"ได้", "คำ",  "ใบ้", "ใหม่", "ทุก", "ห้า", "นาที", "และ",
                                                     "ได้", "เพิ่ม", "อีก", "หนึ่ง", "อัน", "ทุก", "วัน"};
             std::vector<std::size_t> boundaries;
             std::size_t at = 0;
