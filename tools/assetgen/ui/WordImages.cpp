@@ -136,7 +136,8 @@ std::vector<WordImage> makeTable() {
         {"mainmenu/mainmenu_btn_get", Plain, ".webp", 240, 90, -1, button(kGreen, Icon::Gift, "get")},
         {"more/ani/moregame", Plain, ".png", 260, 80, -1, button(kPurple, Icon::Grid, "more_games")},
         {"more/more_btn_moregame", Plain, ".webp", 130, 96, -1, drawMoreGamesTile},
-        // Options (the show-missed button would be: "show_missed" is in every table).
+        // Options. Every table has "show_missed" for the show-missed option: its
+        // button is one more row like these, with that key.
         {"mainmenu/option_btn_soundon", Plain, ".webp", 340, 92, -1, button(kGreen, Icon::SoundOn, "sound_on")},
         {"mainmenu/option_btn_soundoff", Plain, ".webp", 340, 92, -1, button(kGray, Icon::SoundOff, "sound_off")},
         {"mainmenu/option_btn_review", Plain, ".webp", 340, 92, -1, button(kOrange, Icon::Star, "review")},
