@@ -36,6 +36,10 @@ public:
     // The full path it was loaded from; empty for textures made from surfaces.
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& path) { m_path = path; }
+    // The name the game asked the cache for, when the file chooser picked another
+    // file for it (a language's own picture); else empty.
+    const std::string& getRequestedName() const { return m_requestedName; }
+    void setRequestedName(const std::string& name) { m_requestedName = name; }
 
     // The pixels as ARGB8888, the order the software rasteriser reads and SDL targets use; owned
     // by the texture.
@@ -77,6 +81,7 @@ private:
     bool m_uploadFailed = false;
     bool m_opaque = false;
     std::string m_path;
+    std::string m_requestedName;
     std::vector<Upload> m_uploads;
 };
 

@@ -10,7 +10,12 @@ namespace engine {
 
 namespace {
 InstanceSlot<TextureCache> g_instance;
+TextureCache::FileChooser g_chooser;
 } // namespace
+
+void TextureCache::setFileChooser(FileChooser chooser) {
+    g_chooser = std::move(chooser);
+}
 
 TextureCache* TextureCache::getInstance() {
     return g_instance.get([] { return new TextureCache(); });
@@ -31,11 +36,12 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return fullPath.empty() ? name : fullPath;
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
-    if (name.empty()) {
+Texture* TextureCache::addImage(const std::string& requested) {
+    if (requested.empty()) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode an image without a name");
         return nullptr;
     }
+    const std::string name = g_chooser ? g_chooser(requested) : requested;
     if (auto it = m_textures.find(name); it != m_textures.end())
         return it->second.get();
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
@@ -55,6 +61,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (!texture)
         return nullptr;
     texture->setPath(fullPath);
+    if (name != requested)
+        texture->setRequestedName(requested);
     m_textures[fullPath] = texture;
     return texture;
 }

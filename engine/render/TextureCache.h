@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,9 +20,16 @@ public:
     // Drops every cached texture; the next getInstance() makes a fresh cache.
     static void destroyInstance();
 
-    // Resolves name through FileUtils::fullPathForFilename, decodes it on first use and
-    // caches it by full path. Null (logged) when the file is missing or cannot be decoded.
-    Texture* addImage(const std::string& name);
+    // Resolves the requested name (through the file chooser, then
+    // FileUtils::fullPathForFilename), decodes it on first use and caches it by full
+    // path. Null (logged) when the file is missing or cannot be decoded.
+    Texture* addImage(const std::string& requested);
+
+    // Picks the file that addImage loads for a requested name (the game's language
+    // variants of its pictures); unset, the name itself. Main thread; it outlives the
+    // cache, so a fresh cache keeps it.
+    using FileChooser = std::function<std::string(const std::string& name)>;
+    static void setFileChooser(FileChooser chooser);
     // Caches a texture made elsewhere under key (a full path or any unique name).
     void addTexture(Texture* texture, const std::string& key);
     // Looks up by name or full path without loading; null if not cached.

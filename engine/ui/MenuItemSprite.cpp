@@ -92,8 +92,11 @@ std::string MenuItemSprite::getNormalImageName() const {
     auto* sprite = dynamic_cast<Sprite*>(m_normal.get());
     if (!sprite || !sprite->getTexture())
         return {};
+    // Report the name the game asked for, not the file chosen for the language
+    // or where the search path found it.
+    if (!sprite->getTexture()->getRequestedName().empty())
+        return sprite->getTexture()->getRequestedName();
     const std::string& path = sprite->getTexture()->getPath();
-    // Report the name the game asked for, not where the search path found it.
     for (const std::string& root : FileUtils::getInstance()->getSearchPaths()) {
         std::string prefix = root;
         if (!prefix.empty() && prefix.back() != '/')

@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "game/bridge/JavaLayer.h"
 #include "game/state/hGameControl.h"
 
@@ -34,10 +36,16 @@ engine::Node* runningMainLayer() {
 
 } // namespace
 
+hNetworkMessage::hNetworkMessage()
+    : m_imageLookup([](const std::string& file) { return engine::FileUtils::getInstance()->isFileExist(file); }) {}
+
 hNetworkMessage* hNetworkMessage::SharedInstance() {
     if (!s_instance) {
         s_instance = new hNetworkMessage();
         s_instance->init();
+        engine::TextureCache::setFileChooser([](const std::string& name) {
+            return s_instance ? s_instance->m_imageLookup.plainFile(name, s_instance->m_nLanguageCode) : name;
+        });
     }
     return s_instance;
 }
@@ -77,8 +85,10 @@ bool hNetworkMessage::init() {
 }
 
 hNetworkMessage::~hNetworkMessage() {
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        engine::TextureCache::setFileChooser(nullptr);
+    }
 }
 
 // --- outbound ----------------------------------------------------------------
@@ -393,9 +403,6 @@ void hNetworkMessage::invitePopupCallback(float) {
     holder->addChild(popup, kInvitePopupZOrder, kInvitePopupTag);
 }
 
-std::string hNetworkMessage::languageImageName(const std::string& base) const {
-    int variant = (m_nLanguageCode == 1 || m_nLanguageCode == 2) ? m_nLanguageCode : 0;
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "_%d.webp", variant);
-    return base + suffix;
+std::string hNetworkMessage::languageImageName(const std::string& base) {
+    return m_imageLookup.variantFile(base, m_nLanguageCode);
 }

@@ -7,6 +7,7 @@
 #include "engine/base/RefVector.h"
 #include "engine/core/Node.h"
 #include "game/bridge/BridgeTypes.h"
+#include "game/bridge/LanguageImageLookup.h"
 #include "game/bridge/MessageStack.h"
 #include "game/bridge/MultiPlayerInfo.h"
 #include "game/state/GameTypes.h"
@@ -80,8 +81,11 @@ public:
     // Shows the invitation popup over the current screen (scheduled by 'i').
     void invitePopupCallback(float delta);
 
-    // "%s_%d.webp" with the language index for Korean and Japanese, 0 otherwise.
-    std::string languageImageName(const std::string& base) const;
+    // "%s_%d.webp" with the language index when the pack has that file, else with
+    // the index for Korean and Japanese and 0 otherwise. Every other picture the game
+    // loads gets the language's own "<stem>_<n>.webp" the same way, through the
+    // texture cache, while this instance lives.
+    std::string languageImageName(const std::string& base);
 
     engine::RefVector<MessageStack> m_aReceiveMessage;
     int m_nNationKind = 0;
@@ -93,10 +97,12 @@ public:
     engine::RefPtr<MultiPlayerInfo> m_pEnemyInfo;
 
 private:
-    hNetworkMessage() = default;
+    hNetworkMessage();
     void queueMessage(int kind, int value);
     void toastWord(_nationWord word);
     void withdrawInvitation();
+
+    LanguageImageLookup m_imageLookup;
 };
 
 // Tags of the nodes the bridge looks for.

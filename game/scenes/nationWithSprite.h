@@ -1,5 +1,6 @@
 // The language variant of a button image: "<base>_<n>.webp" where n is the
-// language index for Korean (1) and Japanese (2) and 0 for every other language.
+// language index when the pack has that file, else 1 for Korean, 2 for Japanese
+// and 0 for every other language.
 #pragma once
 
 #include "engine/render/Sprite.h"

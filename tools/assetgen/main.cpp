@@ -21,7 +21,8 @@ void usage() {
                  "       --only PREFIX limits either to files whose path starts with PREFIX\n"
                  "       assetgen --contact-sheet FILE --out DIR [--vision deutan|protan|tritan|lightness]\n"
                  "                (builds DIR when needed, then draws, as that vision sees it)\n"
-                 "       assetgen --ui-sheet FILE --out DIR   (interface images, pages FILE, FILE-2, FILE-3)\n");
+                 "       assetgen --ui-sheet FILE --out DIR   (interface images, pages FILE, FILE-2, FILE-3)\n"
+                 "       assetgen --ui-sheet FILE --lang N --out DIR   (every image with words of language 0..15)\n");
 }
 
 std::vector<assetgen::OutputFile> collect(const assetgen::GenConfig& config, const std::string& only,
@@ -42,8 +43,9 @@ int main(int argc, char** argv) {
     assetgen::GenConfig config;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool force = false;
-    std::string only;      // path prefix: make or check only those files
-    std::string visionArg; // of the contact sheet
+    std::string only;       // path prefix: make or check only those files
+    std::string visionArg;  // of the contact sheet
+    int sheetLanguage = -1; // of the interface sheet: one language's word images
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -63,7 +65,15 @@ int main(int argc, char** argv) {
             only = argv[++i];
         else if (arg == "--vision" && hasValue)
             visionArg = argv[++i];
-        else if (arg == "--force")
+        else if (arg == "--lang" && hasValue) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 0 || n > 15) {
+                std::fprintf(stderr, "assetgen: --lang takes a language index 0..15, not '%s'\n", argv[i]);
+                return 2;
+            }
+            sheetLanguage = static_cast<int>(n);
+        } else if (arg == "--force")
             force = true;
         else {
             std::fprintf(stderr, "assetgen: unknown or incomplete argument '%s'\n", arg.c_str());
@@ -74,6 +84,10 @@ int main(int argc, char** argv) {
     auto vision = assetgen::pictures::Vision::Normal;
     if (!visionArg.empty() && !assetgen::pictures::parseVision(visionArg, vision)) {
         std::fprintf(stderr, "assetgen: unknown vision '%s' (protan, deutan, tritan, lightness)\n", visionArg.c_str());
+        return 2;
+    }
+    if (sheetLanguage >= 0 && uiSheetFile.empty()) {
+        std::fprintf(stderr, "assetgen: --lang belongs to --ui-sheet\n");
         return 2;
     }
     if (outDir.empty() == verifyDir.empty()) {
@@ -110,6 +124,8 @@ int main(int argc, char** argv) {
         return 1;
     if (!sheetFile.empty() && !assetgen::writePictureContactSheet(outDir, sheetFile, vision))
         return 1;
+    if (!uiSheetFile.empty() && sheetLanguage >= 0)
+        return assetgen::writeUiLanguageSheet(outDir, uiSheetFile, sheetLanguage) ? 0 : 1;
     if (!uiSheetFile.empty() && assetgen::writeUiSheet(outDir, uiSheetFile).empty())
         return 1;
     return 0;

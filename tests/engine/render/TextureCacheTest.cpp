@@ -3,6 +3,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <webp/encode.h>
 
@@ -61,6 +62,27 @@ TEST_F(TextureCacheTest, SharesOneTexturePerFullPath) {
     EXPECT_EQ(cache()->getTextureCount(), 1u);
     EXPECT_EQ(cache()->getTextureForKey("a.png"), byName);
     EXPECT_EQ(cache()->getTextureForKey("never.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, TheFileChooserPicksTheFileAndButtonsKeepTheAskedName) {
+    writeSolidImage("pics/word.png", 4, 4, kRed);
+    writeSolidImage("pics/word_5.png", 6, 6, kRed);
+    TextureCache::setFileChooser(
+        [](const std::string& name) { return name == "pics/word.png" ? std::string("pics/word_5.png") : name; });
+    Texture* chosen = cache()->addImage("pics/word.png");
+    TextureCache::setFileChooser(nullptr);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->getContentSize(), Size(6, 6));
+    EXPECT_EQ(chosen->getPath(), path("pics/word_5.png"));
+    EXPECT_EQ(chosen->getRequestedName(), "pics/word.png");
+    // Scripts press a button by the picture the game asked for, in any language.
+    auto* item = MenuItemSprite::create(Sprite::createWithTexture(chosen), nullptr);
+    EXPECT_EQ(item->getNormalImageName(), "pics/word.png");
+    // Without a chooser the name is the file.
+    Texture* plain = cache()->addImage("pics/word.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getPath(), path("pics/word.png"));
+    EXPECT_EQ(plain->getRequestedName(), "");
 }
 
 TEST_F(TextureCacheTest, MissingOrCorruptFilesAreLoggedAndNotCached) {

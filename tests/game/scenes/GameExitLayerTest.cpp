@@ -44,7 +44,7 @@ TEST_F(GameExitLayerTest, YesPictureFollowsTheLanguage) {
     if (!requireAssets())
         return;
     engine::Layer* holder = runPlainScene();
-    for (auto [language, variant] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {5, 0}, {15, 0}}) {
+    for (auto [language, variant] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {5, 5}, {15, 15}}) {
         SCOPED_TRACE(language);
         hNetworkMessage::SharedInstance()->m_nLanguageCode = language;
         GameExitLayer* quit = addQuitPopup(holder);

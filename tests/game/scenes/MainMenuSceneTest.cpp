@@ -276,9 +276,9 @@ TEST_F(MainMenuSceneTest, TheGooglePlayButtonIsTaggedByTheSignInState) {
 
 TEST_F(MainMenuSceneTest, TheTitleIsTheLanguageVariant) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "mainmenu/mainmenu_text_title_0.webp"},  {1, "mainmenu/mainmenu_text_title_1.webp"},
-        {2, "mainmenu/mainmenu_text_title_2.webp"},  {3, "mainmenu/mainmenu_text_title_0.webp"},
-        {15, "mainmenu/mainmenu_text_title_0.webp"},
+        {0, "mainmenu/mainmenu_text_title_0.webp"},   {1, "mainmenu/mainmenu_text_title_1.webp"},
+        {2, "mainmenu/mainmenu_text_title_2.webp"},   {3, "mainmenu/mainmenu_text_title_3.webp"},
+        {15, "mainmenu/mainmenu_text_title_15.webp"},
     };
     bonusTakenToday();
     for (const auto& [language, file] : cases) {

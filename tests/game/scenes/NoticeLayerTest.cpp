@@ -90,11 +90,12 @@ TEST_F(NoticeLayerTest, LayoutFollowsThePanel) {
     EXPECT_NEAR(close.y, panel.y + 200 - 10, 0.5);
 }
 
-TEST_F(NoticeLayerTest, KoreanAndJapaneseUseTheirButtonPictures) {
+TEST_F(NoticeLayerTest, EachLanguageUsesItsButtonPictures) {
     if (!requireAssets())
         return;
     engine::Layer* holder = runPlainScene();
-    for (auto [language, suffix] : std::vector<std::pair<int, std::string>>{{1, "_1"}, {2, "_2"}, {5, "_0"}}) {
+    for (auto [language, suffix] :
+         std::vector<std::pair<int, std::string>>{{0, "_0"}, {1, "_1"}, {2, "_2"}, {5, "_5"}}) {
         hNetworkMessage::SharedInstance()->m_nLanguageCode = language;
         NoticeLayer* notice = showNotice(holder, eNoticeType_YesNo, eNationWord_GiveupMultiGame);
         EXPECT_EQ(button(notice, eNoticeButton_Yes)->getNormalImageName(), "global/global_btn_yes" + suffix + ".webp");

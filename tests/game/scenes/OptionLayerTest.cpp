@@ -115,10 +115,10 @@ TEST_F(OptionLayerTest, ThePushSwitchFlipsTheSubscription) {
     EXPECT_GE(hostCallCount("cross_setSubscribeTopic"), 1);
 }
 
-// The worded button follows the language (Korean and Japanese pictures, the
-// English one for the rest); the choice is stored at once and read back.
+// The worded button follows the language (the pack draws it in every language);
+// the choice is stored at once and read back.
 TEST_F(OptionLayerTest, TheShowMissedSwitchFlipsIsStoredAndFollowsTheLanguage) {
-    const std::pair<int, int> languages[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}};
+    const std::pair<int, int> languages[] = {{0, 0}, {1, 1}, {2, 2}, {7, 7}};
     for (const auto& [language, variant] : languages) {
         SCOPED_TRACE(language);
         network->m_nLanguageCode = language;

@@ -62,7 +62,7 @@ cairo_surface_t* surfaceFromImage(const RgbaImage& image) {
     return surface;
 }
 
-bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>& out) {
+bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>& out, int nearLossless) {
     out.clear();
     if (image.width <= 0 || image.height <= 0)
         return false;
@@ -72,6 +72,7 @@ bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>
     if (quality < 0) {
         WebPConfigLosslessPreset(&config, 6);
         config.method = 4;
+        config.near_lossless = nearLossless;
     } else {
         config.quality = quality;
         config.method = 4;
@@ -117,17 +118,17 @@ bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>
     return ok;
 }
 
-bool writeWebp(const RgbaImage& image, float quality, const std::string& path) {
+bool writeWebp(const RgbaImage& image, float quality, const std::string& path, int nearLossless) {
     std::vector<std::uint8_t> bytes;
-    if (!encodeWebp(image, quality, bytes)) {
+    if (!encodeWebp(image, quality, bytes, nearLossless)) {
         std::fprintf(stderr, "ASSETGEN: cannot encode %s\n", path.c_str());
         return false;
     }
     return writeFileAtomic(path, bytes.data(), bytes.size());
 }
 
-bool writeWebp(cairo_surface_t* surface, float quality, const std::string& path) {
-    return writeWebp(imageFromSurface(surface), quality, path);
+bool writeWebp(cairo_surface_t* surface, float quality, const std::string& path, int nearLossless) {
+    return writeWebp(imageFromSurface(surface), quality, path, nearLossless);
 }
 
 namespace {

@@ -27,9 +27,11 @@ cairo_surface_t* surfaceFromImage(const RgbaImage& image);
 
 // quality in 0..100 gives lossy WebP; quality < 0 gives lossless. The alpha
 // channel is kept when the image has any pixel that is not opaque.
-bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>& out);
-bool writeWebp(const RgbaImage& image, float quality, const std::string& path);
-bool writeWebp(cairo_surface_t* surface, float quality, const std::string& path);
+// nearLossless (lossless only): 100 keeps every pixel; lower lets libwebp
+// nudge values it cannot tell apart by eye, for smaller files.
+bool encodeWebp(const RgbaImage& image, float quality, std::vector<std::uint8_t>& out, int nearLossless = 100);
+bool writeWebp(const RgbaImage& image, float quality, const std::string& path, int nearLossless = 100);
+bool writeWebp(cairo_surface_t* surface, float quality, const std::string& path, int nearLossless = 100);
 bool writePng(cairo_surface_t* surface, const std::string& path);
 
 // Decoders return false (and leave image empty) on any failure.

@@ -1,8 +1,10 @@
-// In-game images: covers, the time gauge, banners, marks, cursors, the Multi
-// lock, the heads-up panels and buttons, the Multi race gauge and its markers.
+// In-game images: covers, the time gauge, marks, cursors, the Multi lock, the
+// heads-up panels and buttons, the Multi race gauge and its markers, and the
+// art of the out-of-hints cards.
 #include "tools/assetgen/common/Rng.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
+#include "tools/assetgen/ui/WordArt.h"
 
 #include <cmath>
 
@@ -106,25 +108,27 @@ void drawCursor(cairo_t* cr, int w, int h, Rgb color, const char* label) {
     drawText(cr, label, w / 2.0, r + 3, r * 1.6, r * 1.4, style);
 }
 
-void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title, const std::string& body) {
-    softPanel(cr, 4, 4, w - 8, h - 8, 28, hex(0x2b3f9e), hex(0x1b2466), 0.95, kSky);
-    glossyCircle(cr, w * 0.2, h * 0.5, h * 0.22, kOrange, 5);
+} // namespace
+
+void drawInfoCard(cairo_t* cr, int w, int h, Icon icon, const std::string& title, const std::string& body, Lang lang) {
+    softPanel(cr, 4, 4, w - 8, h - 8, 28, hex(0x2b3f9e), hex(0x1b2466), 0.95, palette::kSky);
+    glossyCircle(cr, w * 0.2, h * 0.5, h * 0.22, palette::kOrange, 5);
     drawIcon(cr, icon, w * 0.2, h * 0.5, h * 0.27);
     TextStyle style;
+    style.lang = lang;
     style.size = 46;
-    style.top = kWhite;
-    style.bottom = kYellow;
+    style.top = palette::kWhite;
+    style.bottom = palette::kYellow;
     style.outlineWidth = 5;
     drawText(cr, title, w * 0.62, h * 0.3, w * 0.66, h * 0.22, style);
     style.size = 28;
     style.weight = 700;
-    style.top = style.bottom = kWhite;
+    style.top = style.bottom = palette::kWhite;
     style.outlineWidth = 0;
     style.shadow = 2;
+    style.preferLines = true;
     drawText(cr, body, w * 0.62, h * 0.64, w * 0.66, h * 0.4, style);
 }
-
-} // namespace
 
 void addGameImages(std::vector<UiImageDef>& out) {
     addImage(out, "game/game_img_cover.webp", 600, 600, 85, [](cairo_t* cr, int w, int h) {
@@ -168,18 +172,6 @@ void addGameImages(std::vector<UiImageDef>& out) {
         }
         glowDisc(cr, w / 2.0, h / 2.0, h * 1.1, kSky, 0.25);
     });
-    addImage(out, "game/game_text_timeover.webp", 560, 130, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "TIME OVER", kYellow, kRed); });
-    addImage(out, "game/game_text_round.webp", 260, 90, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "ROUND", kWhite, kSky, Lang::English, 6); });
-    addImage(out, "game/game_text_master.webp", 440, 90, -1, [](cairo_t* cr, int w, int h) {
-        bannerText(cr, w, h, "MASTER LEVEL", hex(0xfff3b0), kGold, Lang::English, 6);
-    });
-    addImage(out, "game/game_text_ready.webp", 420, 140, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "READY", kWhite, kYellow); });
-    // Short enough that the picture count the ready panel shows 60 below its centre stays clear.
-    addImage(out, "game/game_text_go.webp", 300, 110, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "GO!", kYellow, kOrange, Lang::English, 8); });
     addImage(out, "game/game_img_loading.webp", 64, 64, -1, [](cairo_t* cr, int w, int h) {
         // Twelve spokes, so a turn of 30 degrees every tick looks like a spin.
         for (int i = 0; i < 12; ++i) {
@@ -195,16 +187,6 @@ void addGameImages(std::vector<UiImageDef>& out) {
     });
     addImage(out, "game/game_img_infopanel.webp", 124, 86, -1, [](cairo_t* cr, int w, int h) {
         softPanel(cr, 3, 3, w - 6, h - 6, 18, hex(0x2f3f9a), hex(0x161c52), 0.85, kSky);
-    });
-    // Small enough to sit above the record, 26 below it in the same panel, without touching it.
-    addImage(out, "game/game_text_top.webp", 80, 24, -1, [](cairo_t* cr, int w, int h) {
-        TextStyle style;
-        style.size = 19;
-        style.top = kYellow;
-        style.bottom = kOrange;
-        style.outlineWidth = 3;
-        style.shadow = 1;
-        drawText(cr, "BEST", w / 2.0, h / 2.0, w, h, style);
     });
     addImage(out, "game/game_text_twoplay0.webp", 60, 30, -1,
              [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "1P", kWhite, kSky, Lang::English, 3); });
@@ -247,13 +229,6 @@ void addGameImages(std::vector<UiImageDef>& out) {
     addImage(out, "game/game_img_multilock1.webp", 80, 90, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w / 2.0, kOrange, 0.5);
         drawIcon(cr, Icon::Lock, w / 2.0, h / 2.0, w * 0.95);
-    });
-    addImage(out, "game/game_img_forgetfree.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
-        drawInfoCard(cr, w, h, Icon::Clock, "Out of hints!",
-                     "A new hint arrives\nevery 5 minutes,\nand one more every day.");
-    });
-    addImage(out, "game/game_img_forgetitem.webp", 640, 400, 88, [](cairo_t* cr, int w, int h) {
-        drawInfoCard(cr, w, h, Icon::Gift, "Out of hints!", "Visit our page\nand get 5 hints\nfor free!");
     });
 
     addImage(out, "game/multi_img_gaugebg.webp", 680, 32, -1, [](cairo_t* cr, int w, int h) {
@@ -324,16 +299,6 @@ void addGameImages(std::vector<UiImageDef>& out) {
         cairo_set_line_width(cr, 2);
         setColour(cr, kWhite, 0.5);
         cairo_stroke(cr);
-    });
-
-    addImage(out, "game/option_btn_continue.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, kGreen, "CONTINUE", Lang::English, true, Icon::Play);
-    });
-    addImage(out, "game/option_btn_menu.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, kBlue, "MAIN MENU", Lang::English, true, Icon::Home);
-    });
-    addImage(out, "game/option_btn_retry.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, kOrange, "RETRY", Lang::English, true, Icon::Retry);
     });
 }
 

@@ -1,5 +1,5 @@
 // Shared images: backgrounds, the popup panel, common buttons, the digit
-// strip with its separators, the intro logo and tick boxes, more-games buttons.
+// strip with its separators, the intro logo and tick boxes, the more-games icon.
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
@@ -106,26 +106,6 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
     addImage(out, "global/cross_close.webp", 64, 64, -1,
              [](cairo_t* cr, int w, int h) { iconButton(cr, w, h, hex(0x555d75), Icon::Close); });
 
-    struct Caption {
-        const char* base;
-        Rgb color;
-        const char* words[3];
-    };
-    const Caption captions[] = {
-        {"global/global_btn_yes", kGreen, {"YES", "예", "はい"}},
-        {"global/global_btn_no", kRed, {"NO", "아니오", "いいえ"}},
-        {"global/global_btn_ok", kBlue, {"OK", "확인", "OK"}},
-    };
-    for (const auto& c : captions) {
-        for (int n = 0; n < 3; ++n) {
-            const std::string word = c.words[n];
-            const Rgb color = c.color;
-            addImage(out, languageVariant(c.base, n), 200, 86, -1, [word, color, n](cairo_t* cr, int w, int h) {
-                captionButton(cr, w, h, color, word, static_cast<Lang>(n), false, Icon::Check);
-            });
-        }
-    }
-
     addImage(out, "global/global_text_num.webp", 570, 86, -1, [](cairo_t* cr, int, int h) {
         for (int d = 0; d < 10; ++d)
             drawDigitText(cr, std::to_string(d), 57 * d + 28.5, h / 2.0, 53, 84, digitStyle());
@@ -172,20 +152,8 @@ void addGlobalImages(std::vector<UiImageDef>& out) {
         cairo_stroke(cr);
     });
 
-    addImage(out, "more/ani/moregame.png", 260, 80, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, kPurple, "MORE GAMES", Lang::English, true, Icon::Grid);
-    });
     addImage(out, "more/more_720x1280.webp", 64, 64, -1,
              [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kPurple, Icon::Grid); });
-    addImage(out, "more/more_btn_moregame.webp", 130, 96, -1, [](cairo_t* cr, int w, int h) {
-        glossyBox(cr, 2, 2, w - 4, h - 4, 22, kPurple, 4);
-        drawIcon(cr, Icon::Grid, w / 2.0, h * 0.36, h * 0.4);
-        TextStyle style;
-        style.size = 20;
-        style.outlineWidth = 3;
-        style.shadow = 1.5;
-        drawText(cr, "MORE GAMES", w / 2.0, h * 0.72, w - 16, 26, style);
-    });
 }
 
 } // namespace assetgen::ui

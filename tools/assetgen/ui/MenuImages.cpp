@@ -1,19 +1,16 @@
-// Main menu, options and side bar images: the title in three languages with
-// its shine frames, mode buttons, the button rows and the daily bonus popup.
+// Main menu, options and side bar images: the title's shine frames, the
+// button rows and the art of the title, the mode buttons and the captions.
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
+#include "tools/assetgen/ui/WordArt.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace assetgen::ui {
-namespace {
-
 using namespace palette;
 
-void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
-    static const char* const names[] = {"Diffaro", "디파로", "ディファロ"};
-    static const char* const tags[] = {"SPOT THE DIFFERENCE", "틀린그림찾기", "まちがいさがし"};
-    const int n = static_cast<int>(lang);
+void drawTitle(cairo_t* cr, int w, int h, const std::string& name, const std::string& tagLine, Lang lang) {
     cairo_save(cr);
     cairo_translate(cr, w / 2.0, h * 0.45);
     cairo_scale(cr, 1, 0.4 * h / (0.48 * w));
@@ -28,7 +25,7 @@ void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
     style.bottom = kOrange;
     style.outlineWidth = 10;
     style.shadow = 8;
-    drawText(cr, names[n], w / 2.0, h * 0.4, w - 20, h * 0.66, style);
+    drawText(cr, name, w / 2.0, h * 0.4, w - 20, h * 0.66, style);
     glint(cr, w * 0.12, h * 0.16, 16, 0.9);
     glint(cr, w * 0.9, h * 0.58, 11, 0.8);
     // Ribbon with the tag line.
@@ -59,9 +56,15 @@ void drawTitle(cairo_t* cr, int w, int h, Lang lang) {
     tag.size = rh * 0.62;
     tag.outlineWidth = 3;
     tag.shadow = 2;
-    tag.letterSpacing = lang == Lang::English ? 2 : 4;
-    drawText(cr, tags[n], w / 2.0, ry + rh / 2, rw - 30, rh - 6, tag);
+    // Latin and Cyrillic tags spread a little, CJK ones more; Thai and
+    // Devanagari letters join, so they are never spread.
+    const LanguageInfo& info = languageInfo(lang);
+    const bool latin = std::string_view(info.family) == languageInfo(Lang::English).family;
+    tag.letterSpacing = !info.letterSpaced ? 0 : latin ? 2 : 4;
+    drawText(cr, tagLine, w / 2.0, ry + rh / 2, rw - 30, rh - 6, tag);
 }
+
+namespace {
 
 // Shine frame f of 5: a soft diagonal band crossing the title with a glint.
 void drawTitleShine(cairo_t* cr, int w, int h, int frame) {
@@ -96,13 +99,16 @@ void drawTitleShine(cairo_t* cr, int w, int h, int frame) {
     glint(cr, x, h * (0.2 + 0.35 * t), glintSize, 0.95);
 }
 
+} // namespace
+
 void drawModeButton(cairo_t* cr, int w, int h, Rgb base, Icon icon, const std::string& title,
-                    const std::string& subtitle) {
+                    const std::string& subtitle, Lang lang) {
     glossyBox(cr, 2, 2, w - 4, h - 4, 34, base, 5);
     const double r = h * 0.3;
     glossyCircle(cr, h * 0.42, h * 0.45, r, darker(base, 0.25), 4);
     drawIcon(cr, icon, h * 0.42, h * 0.45, r * 1.25);
     TextStyle style;
+    style.lang = lang;
     style.size = h * 0.3;
     style.weight = 900;
     style.display = true;
@@ -127,13 +133,7 @@ void drawCaption(cairo_t* cr, int w, int h, const std::string& text, Lang lang) 
     drawText(cr, text, w / 2.0, h / 2.0, w - 2, h - 2, style);
 }
 
-} // namespace
-
 void addMenuImages(std::vector<UiImageDef>& out) {
-    for (int n = 0; n < 3; ++n) {
-        addImage(out, languageVariant("mainmenu/mainmenu_text_title", n), 540, 300, -1,
-                 [n](cairo_t* cr, int w, int h) { drawTitle(cr, w, h, static_cast<Lang>(n)); });
-    }
     for (int f = 0; f < 5; ++f) {
         addImage(out, "mainmenu/mainmenu_img_titleeffect" + std::to_string(f) + ".webp", 540, 300, -1,
                  [f](cairo_t* cr, int w, int h) { drawTitleShine(cr, w, h, f); });
@@ -144,19 +144,6 @@ void addMenuImages(std::vector<UiImageDef>& out) {
              [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, kBlue, Icon::Podium); });
     addImage(out, "mainmenu/mainmenu_btn_option.webp", 90, 90, -1,
              [](cairo_t* cr, int w, int h) { squareIconButton(cr, w, h, hex(0x6b7a99), Icon::Gear); });
-
-    addImage(out, "mainmenu/mainmenu_btn_classic.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kOrange, Icon::Magnifier, "CLASSIC", "40 stages a theme");
-    });
-    addImage(out, "mainmenu/mainmenu_btn_twoplay.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kPink, Icon::People, "2 PLAYERS", "face a friend");
-    });
-    addImage(out, "mainmenu/mainmenu_btn_time.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kGreen, Icon::Clock, "TIME ATTACK", "beat the clock");
-    });
-    addImage(out, "mainmenu/mainmenu_btn_multi.webp", 290, 160, -1, [](cairo_t* cr, int w, int h) {
-        drawModeButton(cr, w, h, kPurple, Icon::Swords, "MULTIPLAY", "race online");
-    });
 
     struct Small {
         const char* path;
@@ -185,9 +172,6 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         glowDisc(cr, w * 0.7, 8, 260, kSky, 0.3);
     });
 
-    addImage(out, "mainmenu/mainmenu_btn_get.webp", 240, 90, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, kGreen, "GET!", Lang::English, true, Icon::Gift);
-    });
     addImage(out, "mainmenu/mainmenu_img_hint.webp", 140, 140, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w / 2.0, kYellow, 0.8);
         drawIcon(cr, Icon::Bulb, w / 2.0, h / 2.0, w * 0.72);
@@ -206,23 +190,10 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         setColour(cr, kOrange);
         cairo_stroke(cr);
     });
-    addImage(out, "mainmenu/mainmenu_text_everyday.webp", 560, 100, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DAILY BONUS!", kYellow, kOrange); });
-
-    const ButtonDef options[] = {
-        {"mainmenu/option_btn_soundon.webp", kGreen, Icon::SoundOn, "SOUND ON"},
-        {"mainmenu/option_btn_soundoff.webp", kGray, Icon::SoundOff, "SOUND OFF"},
-        {"mainmenu/option_btn_review.webp", kOrange, Icon::Star, "REVIEW"},
-        {"mainmenu/option_btn_facebook.webp", hex(0x3b5bdb), Icon::Facebook, "FACEBOOK"},
-        {"mainmenu/option_btn_pushon.webp", kGreen, Icon::Bell, "ALERTS ON"},
-        {"mainmenu/option_btn_pushoff.webp", kGray, Icon::BellOff, "ALERTS OFF"},
-    };
-    for (const auto& o : options) {
-        const ButtonDef item = o;
-        addImage(out, item.path, 340, 92, -1, [item](cairo_t* cr, int w, int h) {
-            captionButton(cr, w, h, item.color, item.caption, Lang::English, true, item.icon);
-        });
-    }
+    // A name, the same in every language.
+    addImage(out, "mainmenu/option_btn_facebook.webp", 340, 92, -1, [](cairo_t* cr, int w, int h) {
+        captionButton(cr, w, h, hex(0x3b5bdb), "FACEBOOK", Lang::English, true, Icon::Facebook);
+    });
 
     const Small side[] = {
         {"mainmenu/slidebar_btn_multi.webp", kPurple, Icon::Swords},
@@ -238,28 +209,6 @@ void addMenuImages(std::vector<UiImageDef>& out) {
         addImage(out, item.path, 130, 130, -1,
                  [item](cairo_t* cr, int w, int h) { iconButton(cr, w, h, item.color, item.icon); });
     }
-    struct Words {
-        const char* base;
-        const char* words[3];
-    };
-    const Words captions[] = {
-        {"mainmenu/slidebar_text_multi", {"Multiplayer", "멀티플레이", "マルチプレイ"}},
-        {"mainmenu/slidebar_text_achieve", {"Achievements", "업적", "実績"}},
-        {"mainmenu/slidebar_text_leader", {"Leaderboards", "순위표", "ランキング"}},
-        {"mainmenu/slidebar_text_friends", {"Invite Friends", "친구 초대", "友達を招待"}},
-        {"mainmenu/slidebar_text_invite", {"Invitations", "받은 초대", "招待状"}},
-    };
-    for (const auto& c : captions) {
-        for (int n = 0; n < 3; ++n) {
-            const std::string word = c.words[n];
-            addImage(out, languageVariant(c.base, n), 170, 40, -1,
-                     [word, n](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, word, static_cast<Lang>(n)); });
-        }
-    }
-    addImage(out, "mainmenu/slidebar_text_signin.webp", 170, 40, -1,
-             [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign in", Lang::English); });
-    addImage(out, "mainmenu/slidebar_text_signout.webp", 170, 40, -1,
-             [](cairo_t* cr, int w, int h) { drawCaption(cr, w, h, "Sign out", Lang::English); });
 }
 
 } // namespace assetgen::ui

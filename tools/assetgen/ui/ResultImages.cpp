@@ -1,8 +1,9 @@
 // Result popup images: the black and blue panels (and their master looks),
-// result texts, the progress bar with theme icons, badges and buttons.
+// the progress bar with theme icons, the crown, and the art of badges and buttons.
 #include "tools/assetgen/ui/ThemeArt.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
+#include "tools/assetgen/ui/WordArt.h"
 
 #include <cmath>
 
@@ -50,11 +51,13 @@ void drawFrontPanel(cairo_t* cr, int w, int h, Rgb top, Rgb bottom, Rgb rim) {
     cairo_fill(cr);
 }
 
-// A tall button: icon above, caption below.
-void drawTallButton(cairo_t* cr, int w, int h, Rgb base, Icon icon, const std::string& caption) {
+} // namespace
+
+void drawTallButton(cairo_t* cr, int w, int h, Rgb base, Icon icon, const std::string& caption, Lang lang) {
     glossyBox(cr, 2, 2, w - 4, h - 4, 30, base, 5);
     drawIcon(cr, icon, w / 2.0, h * 0.38, h * 0.42);
     TextStyle style;
+    style.lang = lang;
     style.size = h * 0.2;
     style.weight = 900;
     style.outlineWidth = 4;
@@ -62,9 +65,10 @@ void drawTallButton(cairo_t* cr, int w, int h, Rgb base, Icon icon, const std::s
     drawText(cr, caption, w / 2.0, h * 0.74, w - 24, h * 0.24, style);
 }
 
-void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text) {
+void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text, Lang lang) {
     glossyBox(cr, 2, 2, w - 4, h - 4, h * 0.45, base, 4);
     TextStyle style;
+    style.lang = lang;
     style.size = h * 0.55;
     style.weight = 900;
     style.display = true;
@@ -72,8 +76,6 @@ void drawBadge(cairo_t* cr, int w, int h, Rgb base, const std::string& text) {
     style.shadow = 2;
     drawText(cr, text, w / 2.0, h * 0.46, w - 16, h * 0.72, style);
 }
-
-} // namespace
 
 void addResultImages(std::vector<UiImageDef>& out) {
     addImage(out, "result/result_img_blackbg.webp", 1280, 720, 80,
@@ -84,8 +86,6 @@ void addResultImages(std::vector<UiImageDef>& out) {
              [](cairo_t* cr, int w, int h) { drawFrontPanel(cr, w, h, hex(0x3f83f0), hex(0x2238a8), kSky); });
     addImage(out, "result/result_img_masterbg1.webp", 800, 560, 86,
              [](cairo_t* cr, int w, int h) { drawFrontPanel(cr, w, h, hex(0x8d45d0), hex(0x43157a), kGold); });
-    addImage(out, "result/result_text_result.webp", 230, 70, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "RESULT", kWhite, kSky, Lang::English, 5); });
     // 400 wide: its left end clears the theme icon at 0.17 of the panel, so the first 2.5 % of
     // fill (one stage) shows.
     addImage(out, "result/result_img_gauge0.webp", 400, 52, -1, [](cairo_t* cr, int w, int h) {
@@ -126,13 +126,6 @@ void addResultImages(std::vector<UiImageDef>& out) {
                      drawThemeGlyph(cr, t, w / 2.0, h / 2.0, w * 0.66);
                  });
     }
-    addImage(out, "result/result_text_clear.webp", 420, 120, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "CLEAR!", kYellow, kOrange, Lang::English, 8); });
-    addImage(out, "result/result_text_fail.webp", 420, 120, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "FAILED", hex(0xdde3f0), kGray, Lang::English, 8); });
-    addImage(out, "result/result_text_allclear.webp", 480, 120, -1, [](cairo_t* cr, int w, int h) {
-        bannerText(cr, w, h, "ALL CLEAR!", hex(0xfff3b0), kGold, Lang::English, 8);
-    });
     addImage(out, "result/result_img_crown.webp", 180, 130, -1, [](cairo_t* cr, int w, int h) {
         glowDisc(cr, w / 2.0, h / 2.0, w * 0.5, kYellow, 0.6);
         cairo_save(cr);
@@ -166,59 +159,10 @@ void addResultImages(std::vector<UiImageDef>& out) {
         cairo_restore(cr);
         glint(cr, w * 0.78, h * 0.2, 14, 1);
     });
-    addImage(out, "result/result_text_new.webp", 120, 56, -1,
-             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kRed, "NEW!"); });
-    addImage(out, "result/result_text_top.webp", 130, 44, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "BEST", kYellow, kOrange, Lang::English, 4); });
     addImage(out, "result/result_img_1p.webp", 150, 80, -1,
-             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kBlue, "1P"); });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kBlue, "1P", Lang::English); });
     addImage(out, "result/result_img_2p.webp", 150, 80, -1,
-             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPink, "2P"); });
-    addImage(out, "result/result_text_win.webp", 260, 100, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "WIN!", kYellow, kOrange, Lang::English, 7); });
-    addImage(out, "result/result_text_lose.webp", 260, 100, -1, [](cairo_t* cr, int w, int h) {
-        bannerText(cr, w, h, "LOSE", hex(0xc9d2e6), hex(0x7d89a8), Lang::English, 7);
-    });
-    // Drawn white: the two-player result tints it.
-    addImage(out, "result/result_text_draw.webp", 260, 100, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "DRAW", kWhite, hex(0xe6ecf5), Lang::English, 7); });
-    addImage(out, "result/result_img_leader.webp", 180, 150, -1, [](cairo_t* cr, int w, int h) {
-        glossyCircle(cr, w / 2.0, h * 0.42, h * 0.36, kGold, 4);
-        drawIcon(cr, Icon::Trophy, w / 2.0, h * 0.42, h * 0.44);
-        TextStyle style;
-        style.size = 26;
-        style.outlineWidth = 4;
-        drawText(cr, "POINTS", w / 2.0, h * 0.88, w - 10, h * 0.24, style);
-    });
-    addImage(out, "result/result_img_bounspoint.webp", 220, 60, -1,
-             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPurple, "BONUS x2"); });
-    addImage(out, "result/result_img_plusone.webp", 160, 60, -1, [](cairo_t* cr, int w, int h) {
-        glossyBox(cr, 2, 2, w - 4, h - 4, h * 0.45, kGreen, 4);
-        drawIcon(cr, Icon::Bulb, h * 0.55, h * 0.46, h * 0.62);
-        TextStyle style;
-        style.size = h * 0.5;
-        style.weight = 900;
-        style.outlineWidth = 4;
-        drawText(cr, "+1 HINT", (h * 0.95 + w - 10) / 2, h * 0.46, w - h * 0.95 - 10, h * 0.7, style);
-    });
-
-    const ButtonDef buttons[] = {
-        {"result/result_btn_menu.webp", kBlue, Icon::Home, "MENU"},
-        {"result/result_btn_retry.webp", kOrange, Icon::Retry, "RETRY"},
-        {"result/result_btn_next.webp", kGreen, Icon::Next, "NEXT"},
-        {"result/result_btn_mastermenu.webp", kViolet, Icon::Home, "MENU"},
-        {"result/result_btn_masternext.webp", kGold, Icon::Next, "NEXT"},
-        {"result/result_btn_close.webp", kRed, Icon::Close, "CLOSE"},
-        {"result/result_btn_ok.webp", kGreen, Icon::Check, "OK"},
-    };
-    for (const auto& b : buttons) {
-        const ButtonDef item = b;
-        addImage(out, item.path, 180, 140, -1,
-                 [item](cairo_t* cr, int w, int h) { drawTallButton(cr, w, h, item.color, item.icon, item.caption); });
-    }
-    addImage(out, "result/result_btn_share.webp", 170, 80, -1, [](cairo_t* cr, int w, int h) {
-        captionButton(cr, w, h, hex(0x1fb5a8), "SHARE", Lang::English, true, Icon::Share);
-    });
+             [](cairo_t* cr, int w, int h) { drawBadge(cr, w, h, kPink, "2P", Lang::English); });
 }
 
 } // namespace assetgen::ui

@@ -1,5 +1,5 @@
-// The "Show missed" option: its two buttons in each language variant, and the
-// ring time over puts around each difference the player did not find.
+// The ring time over puts around each difference the player did not find (the
+// option's worded buttons are rows of the word table).
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
 
@@ -35,29 +35,6 @@ void drawMissedRing(cairo_t* cr, int w, int h) {
 }
 
 } // namespace
-
-void addShowMissedButtons(std::vector<UiImageDef>& out) {
-    struct Look {
-        const char* base;
-        Rgb color;
-        Icon icon;
-    };
-    const Look looks[] = {
-        {"mainmenu/option_btn_missedon", kGreen, Icon::Magnifier},
-        {"mainmenu/option_btn_missedoff", kGray, Icon::MagnifierOff},
-    };
-    // English, Korean, Japanese: the language variants the game picks from.
-    const char* const words[] = {"SHOW MISSED", "놓친 곳 보기", "見逃しを表示"};
-    for (const Look& look : looks) {
-        for (int n = 0; n < 3; ++n) {
-            const std::string word = words[n];
-            const Look item = look;
-            addImage(out, languageVariant(item.base, n), 340, 92, -1, [item, word, n](cairo_t* cr, int w, int h) {
-                captionButton(cr, w, h, item.color, word, static_cast<Lang>(n), true, item.icon);
-            });
-        }
-    }
-}
 
 void addMissedMark(std::vector<UiImageDef>& out) {
     addImage(out, "game/game_img_mark_missed.webp", 90, 90, -1, drawMissedRing);

@@ -256,12 +256,6 @@ Rgb themeColor(int theme) {
     return colors[((theme % kUiThemeCount) + kUiThemeCount) % kUiThemeCount];
 }
 
-const char* themeTitle(int theme) {
-    static const char* const titles[kUiThemeCount] = {"ANIMALS",   "FOOD",         "SCENERY", "OBJECTS",
-                                                      "LANDMARKS", "MASTERPIECES", "TRAFFIC", "WATER"};
-    return titles[((theme % kUiThemeCount) + kUiThemeCount) % kUiThemeCount];
-}
-
 void drawThemeGlyph(cairo_t* cr, int theme, double cx, double cy, double size) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);

@@ -1,4 +1,4 @@
-// The eight themes' colours, names and glyphs, shared by the theme cards and
+// The eight themes' colours and glyphs, shared by the theme cards and
 // the result icons so a theme looks the same wherever it appears.
 #pragma once
 
@@ -9,7 +9,6 @@ namespace assetgen::ui {
 constexpr int kUiThemeCount = 8;
 
 Rgb themeColor(int theme);
-const char* themeTitle(int theme); // "ANIMALS", "FOOD", ...
 // A small illustration of the theme in a square of edge `size` centred on (cx, cy).
 void drawThemeGlyph(cairo_t* cr, int theme, double cx, double cy, double size);
 

@@ -1,19 +1,18 @@
-// Theme selection images: the normal and master card of each theme, the
-// circular progress gauge and its socket, and the markers and title.
+// Theme selection images: the circular progress gauge and its socket, and the
+// art of the theme cards (their titles are words: WordImages.cpp).
 #include "tools/assetgen/ui/ThemeArt.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/Widgets.h"
+#include "tools/assetgen/ui/WordArt.h"
 
 #include <cmath>
 
 namespace assetgen::ui {
-namespace {
-
 using namespace palette;
 
 // The gauge is placed 0.19 card widths right of the card's centre, so the
 // card keeps its left part for the theme's glyph and leaves a socket there.
-void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
+void drawThemeCard(cairo_t* cr, int w, int h, int theme, bool master, const std::string& title, Lang lang) {
     const Rgb base = master ? kViolet : themeColor(theme);
     const Rgb rim = master ? kGold : palette::kWhite;
     roundRectPath(cr, 2, 2, w - 4, h - 4, 26);
@@ -53,13 +52,14 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     setColour(cr, master ? hex(0x2a0f45) : darker(base, 0.35), 0.9);
     cairo_fill(cr);
     TextStyle style;
+    style.lang = lang;
     style.size = 24;
     style.weight = 900;
     style.outlineWidth = 3;
     style.shadow = 1.5;
     style.top = master ? hex(0xfff3b0) : kWhite;
     style.bottom = master ? kGold : kWhite;
-    drawText(cr, themeTitle(theme), w / 2.0, by + 18, w - 48, 32, style);
+    drawText(cr, title, w / 2.0, by + 18, w - 48, 32, style);
     if (master) {
         cairo_save(cr);
         cairo_translate(cr, 34, 30);
@@ -83,15 +83,7 @@ void drawCard(cairo_t* cr, int w, int h, int theme, bool master) {
     }
 }
 
-} // namespace
-
 void addThemeImages(std::vector<UiImageDef>& out) {
-    for (int t = 0; t < kUiThemeCount; ++t) {
-        addImage(out, "selecttheme/selecttheme_img_theme" + std::to_string(t) + ".webp", 276, 236, 90,
-                 [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, false); });
-        addImage(out, "selecttheme/selecttheme_img_mastertheme" + std::to_string(t) + ".webp", 276, 236, 90,
-                 [t](cairo_t* cr, int w, int h) { drawCard(cr, w, h, t, true); });
-    }
     addImage(out, "selecttheme/selecttheme_img_gaugebg.webp", 124, 124, -1, [](cairo_t* cr, int w, int h) {
         const double c = w / 2.0;
         cairo_arc(cr, c, h / 2.0, c - 1, 0, 2 * M_PI);
@@ -113,28 +105,6 @@ void addThemeImages(std::vector<UiImageDef>& out) {
         setColour(cr, kWhite, 0.35);
         cairo_fill(cr);
     });
-    addImage(out, "selecttheme/selecttheme_text_allclear.webp", 150, 50, -1, [](cairo_t* cr, int w, int h) {
-        drawText(cr, "ALL\nCLEAR", w / 2.0, h / 2.0, w, h,
-                 TextStyle{Lang::English, 24, 900, hex(0xfff3b0), kGold, kInk, 4, 2, true, 0});
-    });
-    addImage(out, "selecttheme/selecttheme_text_master.webp", 130, 40, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "MASTER", hex(0xfff3b0), kGold, Lang::English, 4); });
-    addImage(out, "selecttheme/selecttheme_img_new.png", 90, 64, -1, [](cairo_t* cr, int w, int h) {
-        cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h / 2.0);
-        cairo_scale(cr, 1, static_cast<double>(h) / w);
-        starPath(cr, 0, 0, w / 2.0 - 2, w / 2.0 - 10, 14);
-        cairo_restore(cr);
-        cairo_set_line_width(cr, 4);
-        setColour(cr, kInk);
-        cairo_stroke_preserve(cr);
-        setVertical(cr, 0, h, kPink, kRed);
-        cairo_fill(cr);
-        drawText(cr, "NEW", w / 2.0, h / 2.0, w * 0.7, h * 0.6,
-                 TextStyle{Lang::English, 26, 900, kWhite, kYellow, kInk, 3, 1, true, 0});
-    });
-    addImage(out, "selecttheme/selecttheme_text_selecttheme.webp", 480, 60, -1,
-             [](cairo_t* cr, int w, int h) { bannerText(cr, w, h, "SELECT A THEME", kWhite, kSky, Lang::English, 6); });
 }
 
 } // namespace assetgen::ui

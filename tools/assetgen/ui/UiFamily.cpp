@@ -9,13 +9,15 @@
 #include "tools/assetgen/ui/SoundBank.h"
 #include "tools/assetgen/ui/UiChecks.h"
 #include "tools/assetgen/ui/UiImageDef.h"
+#include "tools/assetgen/ui/WordTable.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace assetgen {
 namespace {
 
-constexpr int kImageVersion = 6; // 6: shorter "GO!" and "BEST", narrower result gauge
+constexpr int kImageVersion = 7; // 7: shorter "GO!" and "BEST", narrower result gauge, words in every language
 constexpr int kSoundVersion = 1;
 constexpr int kTextVersion = 1;
 
@@ -44,6 +46,11 @@ void addUiFiles(std::vector<OutputFile>& files, const GenConfig&) {
         OutputFile file;
         file.path = def.path;
         file.version = kImageVersion;
+        // An image with words is made again when its language's words change.
+        if (def.language >= 0) {
+            const std::uint32_t words = ui::WordTable::forLanguage(ui::languageOf(def.language)).fingerprint();
+            file.version = static_cast<int>((words ^ static_cast<std::uint32_t>(kImageVersion)) & 0x7fffffffu);
+        }
         auto shared = std::make_shared<ui::UiImageDef>(std::move(def));
         file.make = [shared](const std::string& fullPath) { return ui::writeUiImage(*shared, fullPath); };
         file.verify = [shared](const std::string& fullPath) {

@@ -3,6 +3,7 @@
 
 #include "tools/assetgen/common/ImageIo.h"
 #include "tools/assetgen/ui/FlagArt.h"
+#include "tools/assetgen/ui/UiText.h"
 
 #include <cstdio>
 
@@ -33,8 +34,8 @@ std::vector<UiImageDef> allUiImages() {
     addThemeImages(list);
     addFlagImages(list);
     addParticleTextures(list);
-    addShowMissedButtons(list);
     addMissedMark(list);
+    addWordImages(list);
     return list;
 }
 
@@ -48,13 +49,28 @@ cairo_surface_t* renderUiImage(const UiImageDef& def) {
     return surface;
 }
 
-bool writeUiImage(const UiImageDef& def, const std::string& fullPath) {
+cairo_surface_t* renderUiImage(const UiImageDef& def, std::vector<std::string>& problems) {
+    takeTextProblems(); // what an earlier image on this thread left
     cairo_surface_t* surface = renderUiImage(def);
+    const std::string where =
+        def.language < 0 ? def.path : def.path + " (" + languageInfo(languageOf(def.language)).name + ")";
+    for (const std::string& problem : takeTextProblems())
+        problems.push_back(where + ": " + problem);
+    return surface;
+}
+
+bool writeUiImage(const UiImageDef& def, const std::string& fullPath) {
+    std::vector<std::string> problems;
+    cairo_surface_t* surface = renderUiImage(def, problems);
     bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     if (!ok)
         std::fprintf(stderr, "ASSETGEN: cannot draw %s\n", def.path.c_str());
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "ASSETGEN: %s\n", problem.c_str());
+    ok = ok && problems.empty();
     if (ok)
-        ok = isPng(def.path) ? writePng(surface, fullPath) : writeWebp(surface, def.quality, fullPath);
+        ok =
+            isPng(def.path) ? writePng(surface, fullPath) : writeWebp(surface, def.quality, fullPath, def.nearLossless);
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "tools/assetgen/common/ImageIo.h"
 #include "tools/assetgen/ui/UiImageDef.h"
 #include "tools/assetgen/ui/UiText.h"
+#include "tools/assetgen/ui/WordImages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,10 +37,11 @@ void checker(cairo_t* cr, int x, int y, int w, int h) {
     cairo_restore(cr);
 }
 
-bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const std::string& path) {
+bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const std::string& path,
+               const std::string& heading = "") {
     std::vector<Tile> tiles = input;
-    const int gap = 14, label = labels ? 22 : 14;
-    int x = gap, y = gap, rowHeight = 0;
+    const int gap = 14, label = labels ? 22 : 14, top = heading.empty() ? 0 : 40;
+    int x = gap, y = gap + top, rowHeight = 0;
     for (Tile& t : tiles) {
         t.scale = std::min(1.0, static_cast<double>(maxTile) / std::max(t.image.width, t.image.height));
         t.w = std::max(1, static_cast<int>(t.image.width * t.scale));
@@ -60,6 +62,15 @@ bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const s
     cairo_t* cr = cairo_create(page);
     cairo_set_source_rgb(cr, 0.16, 0.17, 0.2);
     cairo_paint(cr);
+    if (!heading.empty()) {
+        ui::TextStyle style;
+        style.size = 26;
+        style.weight = 700;
+        style.outlineWidth = 0;
+        style.shadow = 0;
+        style.top = style.bottom = hex(0xffffff);
+        ui::drawText(cr, heading, kPageWidth / 2.0, gap + top / 2.0, kPageWidth - 2 * gap, top, style);
+    }
     for (const Tile& t : tiles) {
         checker(cr, t.x, t.y, t.w, t.h);
         cairo_surface_t* img = surfaceFromImage(t.image);
@@ -86,6 +97,17 @@ bool writePage(const std::vector<Tile>& input, int maxTile, bool labels, const s
     return ok;
 }
 
+bool readTile(const std::string& packDir, const std::string& path, Tile& tile) {
+    const std::string full = packDir + "/" + path;
+    const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    if (!(png ? readPng(full, tile.image) : readWebp(full, tile.image))) {
+        std::fprintf(stderr, "ASSETGEN: sheet: cannot read %s\n", full.c_str());
+        return false;
+    }
+    tile.name = path.substr(path.rfind('/') + 1);
+    return true;
+}
+
 std::string pagePath(const std::string& base, int page) {
     if (page == 1)
         return base;
@@ -98,15 +120,13 @@ std::string pagePath(const std::string& base, int page) {
 std::vector<std::string> writeUiSheet(const std::string& packDir, const std::string& pngPath) {
     std::vector<Tile> pages[3];
     for (const ui::UiImageDef& def : ui::allUiImages()) {
+        // The language pages show the word images of the other languages.
+        if (def.language > 0)
+            continue;
         Tile tile;
-        const std::string full = packDir + "/" + def.path;
-        const bool png = def.path.size() > 4 && def.path.compare(def.path.size() - 4, 4, ".png") == 0;
-        if (!(png ? readPng(full, tile.image) : readWebp(full, tile.image))) {
-            std::fprintf(stderr, "ASSETGEN: sheet: cannot read %s\n", full.c_str());
+        if (!readTile(packDir, def.path, tile))
             return {};
-        }
         const std::string folder = def.path.substr(0, def.path.find('/'));
-        tile.name = def.path.substr(def.path.rfind('/') + 1);
         if (folder == "flag") {
             tile.name = tile.name.substr(0, tile.name.find('.'));
             pages[2].push_back(std::move(tile));
@@ -124,6 +144,20 @@ std::vector<std::string> writeUiSheet(const std::string& packDir, const std::str
         written.push_back(path);
     }
     return written;
+}
+
+bool writeUiLanguageSheet(const std::string& packDir, const std::string& pngPath, int language) {
+    const ui::Lang lang = ui::languageOf(language);
+    std::vector<Tile> tiles;
+    for (const ui::WordImage& image : ui::wordImageTable()) {
+        Tile tile;
+        if (!readTile(packDir, ui::wordImagePath(image, lang), tile))
+            return false;
+        tiles.push_back(std::move(tile));
+    }
+    const std::string heading = "Language " + std::to_string(language) + ": " + ui::languageInfo(lang).name +
+                                " (words/" + ui::languageInfo(lang).code + ".txt)";
+    return writePage(tiles, 300, true, pngPath, heading);
 }
 
 } // namespace assetgen

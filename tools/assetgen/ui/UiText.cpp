@@ -5,20 +5,17 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace assetgen::ui {
 namespace {
 
+// Each generator thread draws one image at a time, so its problems belong to it.
+thread_local std::vector<std::string> t_problems;
+
 const char* familyFor(const TextStyle& style) {
-    switch (style.lang) {
-    case Lang::Korean:
-        return "Noto Sans CJK KR";
-    case Lang::Japanese:
-        return "Noto Sans CJK JP";
-    case Lang::English:
-        break;
-    }
-    return style.display ? "Noto Sans Display" : "Noto Sans";
+    const LanguageInfo& info = languageInfo(style.lang);
+    return style.display ? info.displayFamily : info.family;
 }
 
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style) {
@@ -41,7 +38,33 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     return layout;
 }
 
+// Wraps the layout at width (layout units of the style's size, 0: no wrap).
+void setWrapWidth(PangoLayout* layout, double widthPixels) {
+    if (widthPixels <= 0) {
+        pango_layout_set_width(layout, -1);
+        return;
+    }
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_width(layout, static_cast<int>(widthPixels * PANGO_SCALE));
+}
+
+std::string oneLine(const std::string& text) {
+    std::string out = text;
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return out;
+}
+
 } // namespace
+
+std::vector<std::string> takeTextProblems() {
+    std::vector<std::string> out;
+    out.swap(t_problems);
+    return out;
+}
+
+void reportTextProblem(const std::string& problem) {
+    t_problems.push_back(problem);
+}
 
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& width, double& height) {
     PangoLayout* layout = makeLayout(cr, text, style);
@@ -52,15 +75,72 @@ void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, d
     g_object_unref(layout);
 }
 
-void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, double maxHeight,
+double fitScale(cairo_t* cr, const std::string& text, double maxWidth, double maxHeight, const TextStyle& style) {
+    double width = 0, height = 0;
+    measureText(cr, text, style, width, height);
+    const double pad = style.outlineWidth + style.shadow;
+    return std::min({1.0, maxWidth / std::max(1.0, width + 2 * pad), maxHeight / std::max(1.0, height + 2 * pad)});
+}
+
+std::vector<std::string> wrappedLines(const std::string& text, const TextStyle& style, double widthPixels) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = makeLayout(cr, text, style);
+    setWrapWidth(layout, widthPixels);
+    std::vector<std::string> lines;
+    const char* base = pango_layout_get_text(layout);
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        const auto* line = static_cast<PangoLayoutLine*>(l->data);
+        lines.emplace_back(base + line->start_index, static_cast<std::size_t>(line->length));
+    }
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return lines;
+}
+
+bool drawText(cairo_t* cr, const std::string& text, double cx, double cy, double maxWidth, double maxHeight,
               const TextStyle& style) {
     cairo_save(cr);
     PangoLayout* layout = makeLayout(cr, text, style);
+    bool ok = true;
+    if (const int unknown = pango_layout_get_unknown_glyphs_count(layout); unknown > 0) {
+        reportTextProblem("\"" + oneLine(text) + "\" has " + std::to_string(unknown) + " glyph(s) no face covers");
+        ok = false;
+    }
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     const double pad = style.outlineWidth + style.shadow;
-    const double needW = ink.width + 2 * pad, needH = ink.height + 2 * pad;
-    const double scale = std::min({1.0, maxWidth / std::max(1.0, needW), maxHeight / std::max(1.0, needH)});
+    auto scaleFor = [&](const PangoRectangle& box) {
+        const double needW = box.width + 2 * pad, needH = box.height + 2 * pad;
+        return std::min({1.0, maxWidth / std::max(1.0, needW), maxHeight / std::max(1.0, needH)});
+    };
+    double scale = scaleFor(ink);
+    if (scale < kMinTextScale || (style.preferLines && scale < 1)) {
+        // Shrinking alone would make it too small (or smaller than lines would):
+        // wrap it, at the largest size at which the wrapped lines fit.
+        const double lowest = std::max(kMinTextScale, style.preferLines ? scale : 0.0);
+        for (double s = 1.0; s >= lowest; s *= 0.96) {
+            setWrapWidth(layout, maxWidth / s - 2 * pad);
+            PangoRectangle wrapped, unused;
+            pango_layout_get_pixel_extents(layout, &wrapped, &unused);
+            if (scaleFor(wrapped) >= s) {
+                ink = wrapped;
+                scale = s;
+                break;
+            }
+        }
+        if (scale < kMinTextScale) {
+            setWrapWidth(layout, 0);
+            pango_layout_get_pixel_extents(layout, &ink, &logical);
+            char sizes[160];
+            std::snprintf(sizes, sizeof sizes, "needs %.0fx%.0f at %.0f%% of its size, has %.0fx%.0f",
+                          (ink.width + 2 * pad) * kMinTextScale, (ink.height + 2 * pad) * kMinTextScale,
+                          kMinTextScale * 100, maxWidth, maxHeight);
+            reportTextProblem("\"" + oneLine(text) + "\" does not fit its art: " + sizes);
+            ok = false;
+        }
+    }
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, scale, scale);
     // Centre the ink box, not the logical box, so captions sit visually centred.
@@ -90,6 +170,7 @@ void drawText(cairo_t* cr, const std::string& text, double cx, double cy, double
     cairo_fill(cr);
     g_object_unref(layout);
     cairo_restore(cr);
+    return ok;
 }
 
 } // namespace assetgen::ui

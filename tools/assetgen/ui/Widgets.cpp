@@ -14,18 +14,21 @@ void captionButton(cairo_t* cr, int w, int h, Rgb base, const std::string& capti
     glossyBox(cr, 2, 2, w - 4, h - 4, radius, base, std::max(3.0, h * 0.05));
     const double lip = std::max(3.0, h * 0.08);
     const double midY = (h - lip) / 2.0 + 1;
-    double textLeft = h * 0.3;
-    if (withIcon) {
-        const double iconSize = h * 0.56;
-        drawIcon(cr, icon, h * 0.2 + iconSize / 2 + 4, midY, iconSize);
-        textLeft = h * 0.25 + iconSize + 6;
-    }
     const double right = w - h * 0.3;
     TextStyle style;
     style.lang = lang;
     style.size = h * 0.48;
     style.outlineWidth = std::max(2.0, h * 0.06);
     style.shadow = std::max(1.5, h * 0.03);
+    const double iconSize = h * 0.56;
+    double textLeft = h * 0.25 + iconSize + 6;
+    // A caption too long to stand beside the icon readably takes the icon's place.
+    if (withIcon && fitScale(cr, caption, right - textLeft, h * 0.7, style) < kMinTextScale)
+        withIcon = false;
+    if (withIcon)
+        drawIcon(cr, icon, h * 0.2 + iconSize / 2 + 4, midY, iconSize);
+    else
+        textLeft = h * 0.3;
     drawText(cr, caption, (textLeft + right) / 2, midY, right - textLeft, h * 0.7, style);
 }
 
