@@ -6,10 +6,19 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 namespace {
 InstanceSlot<TextureCache> g_instance;
+
+std::size_t bytesOf(const Texture* texture) {
+    return static_cast<std::size_t>(texture->getPixelsWide()) * static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+}
+
+constexpr std::size_t kMiB = 1u << 20;
 } // namespace
 
 TextureCache* TextureCache::getInstance() {
@@ -36,15 +45,19 @@ Texture* TextureCache::addImage(const std::string& name) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode an image without a name");
         return nullptr;
     }
-    if (auto it = m_textures.find(name); it != m_textures.end())
+    if (auto it = m_textures.find(name); it != m_textures.end()) {
+        m_lastAsked[name] = ++m_asked;
         return it->second.get();
+    }
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(name);
     if (fullPath.empty()) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode %s (file not found)", name.c_str());
         return nullptr;
     }
-    if (auto it = m_textures.find(fullPath); it != m_textures.end())
+    if (auto it = m_textures.find(fullPath); it != m_textures.end()) {
+        m_lastAsked[fullPath] = ++m_asked;
         return it->second.get();
+    }
 
     std::vector<std::uint8_t> bytes;
     if (!FileUtils::getInstance()->readDataFromFile(fullPath, bytes)) {
@@ -56,13 +69,58 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     texture->setPath(fullPath);
     m_textures[fullPath] = texture;
+    m_lastAsked[fullPath] = ++m_asked;
+    keepWithinBudget();
     return texture;
+}
+
+std::size_t TextureCache::getByteCount() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, texture] : m_textures)
+        bytes += bytesOf(texture.get());
+    return bytes;
+}
+
+void TextureCache::keepWithinBudget() {
+    std::size_t held = getByteCount();
+    if (held <= m_byteBudget) {
+        m_overBudgetLogged = false;
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::string>> unused;
+    for (const auto& [key, texture] : m_textures) {
+        // Only our own reference left (a texture made this frame still has its autorelease).
+        if (texture->getReferenceCount() == 1)
+            unused.emplace_back(m_lastAsked[key], key);
+    }
+    std::sort(unused.begin(), unused.end());
+    std::size_t before = held;
+    int evicted = 0;
+    for (const auto& [asked, key] : unused) {
+        if (held <= m_byteBudget)
+            break;
+        held -= bytesOf(m_textures[key].get());
+        m_textures.erase(key);
+        m_lastAsked.erase(key);
+        ++evicted;
+    }
+    if (evicted > 0)
+        ENGINE_LOG_INFO("TEXTURE: the cache held %zu MiB, over its budget of %zu MiB; %d unused textures dropped "
+                        "(%zu MiB)",
+                        before / kMiB, m_byteBudget / kMiB, evicted, (before - held) / kMiB);
+    if (held > m_byteBudget && !m_overBudgetLogged) {
+        ENGINE_LOG_WARN("TEXTURE: %zu MiB of textures in use, over the cache's budget of %zu MiB", held / kMiB,
+                        m_byteBudget / kMiB);
+        m_overBudgetLogged = true;
+    }
 }
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
     if (!texture || key.empty())
         return;
     m_textures[key] = texture;
+    m_lastAsked[key] = ++m_asked;
+    keepWithinBudget();
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
@@ -71,14 +129,17 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
-    m_textures.erase(keyFor(name));
+    std::string key = keyFor(name);
+    m_textures.erase(key);
+    m_lastAsked.erase(key);
 }
 
 void TextureCache::removeTexture(Texture* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.get() == texture)
+        if (it->second.get() == texture) {
+            m_lastAsked.erase(it->first);
             it = m_textures.erase(it);
-        else
+        } else
             ++it;
     }
 }
@@ -87,15 +148,17 @@ void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         // Our own reference is the only one left (autoreleases of new textures are
         // drained at frame end, so a texture made this frame still counts as used).
-        if (it->second->getReferenceCount() == 1)
+        if (it->second->getReferenceCount() == 1) {
+            m_lastAsked.erase(it->first);
             it = m_textures.erase(it);
-        else
+        } else
             ++it;
     }
 }
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_lastAsked.clear();
 }
 
 } // namespace engine

@@ -1,9 +1,12 @@
-// Textures by full path: each image file is decoded once and shared.
+// Textures by full path: each image file is decoded once and shared. The
+// decoded pixels held stay under a byte budget: past it, textures that nothing
+// but the cache holds are dropped, least recently asked for first.
 #pragma once
 
 #include "engine/base/RefPtr.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -34,11 +37,23 @@ public:
     void removeAllTextures();
     std::size_t getTextureCount() const { return m_textures.size(); }
 
+    // Far above what the game's own screens hold at once (a few tens of MiB).
+    static constexpr std::size_t kDefaultByteBudget = 512u << 20;
+    void setByteBudget(std::size_t bytes) { m_byteBudget = bytes; }
+    // The decoded pixels of every cached texture, four bytes a pixel.
+    std::size_t getByteCount() const;
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
+    // Drops unused textures, least recently asked for first, until the cache is within budget.
+    void keepWithinBudget();
 
     std::map<std::string, RefPtr<Texture>> m_textures;
+    std::map<std::string, std::uint64_t> m_lastAsked; // by key: when addImage last gave it out
+    std::uint64_t m_asked = 0;
+    std::size_t m_byteBudget = kDefaultByteBudget;
+    bool m_overBudgetLogged = false;
 };
 
 } // namespace engine

@@ -6,8 +6,11 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,10 +64,40 @@ bool isReadableFile(const std::string& path) {
     return true;
 }
 
+bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* tag) {
+    int width = 0;
+    int height = 0;
+    if (engine::ImageDecoder::readSize(bytes, size, width, height) &&
+        static_cast<long long>(width) * height > kMaxPicturePixels) {
+        ENGINE_LOG_WARN("%s: picture %s of %dx%d is larger than a promotion picture may be (%lld pixels), refused", tag,
+                        name.c_str(), width, height, kMaxPicturePixels);
+        return false;
+    }
+    // Freed at once, not at the end of the frame: a frame that checks a hundred pictures holds one.
+    SDL_Surface* surface = engine::ImageDecoder::decode(bytes, size, name);
+    if (!surface)
+        return false;
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+namespace {
+
+bool fileDecodesAsPicture(const std::string& path, const char* tag) {
+    std::vector<std::uint8_t> bytes;
+    if (!engine::FileUtils::getInstance()->readDataFromFile(path, bytes))
+        return false;
+    if (bytes.size() > kMaxPictureBytes) {
+        ENGINE_LOG_WARN("%s: picture %s of %zu bytes is too large", tag, path.c_str(), bytes.size());
+        return false;
+    }
+    return decodesAsPicture(bytes.data(), bytes.size(), path, tag);
+}
+
+} // namespace
+
 bool keepsAsPicture(const std::string& path, const char* tag) {
-    // Autoreleased: the pixels go at the end of the frame, so checking a
-    // thousand cached files never holds a thousand pictures.
-    if (engine::Texture::createWithFile(path))
+    if (fileDecodesAsPicture(path, tag))
         return true;
     deleteBadPicture(path, tag);
     return false;
@@ -73,7 +106,7 @@ bool keepsAsPicture(const std::string& path, const char* tag) {
 bool keepsAsShownPicture(const std::string& path, const char* tag) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
-    if (cache->addImage(path))
+    if (fileDecodesAsPicture(path, tag) && cache->addImage(path))
         return true;
     deleteBadPicture(path, tag);
     return false;
@@ -188,7 +221,7 @@ void PictureQueue::download(const std::shared_ptr<State>& state, Job job) {
             ENGINE_LOG_WARN("%s: picture %s arrived empty, not written", tag, url);
         } else if (response.body.size() > kMaxPictureBytes) {
             ENGINE_LOG_WARN("%s: picture %s of %zu bytes is too large, not written", tag, url, response.body.size());
-        } else if (!engine::Texture::createWithData(response.body.data(), response.body.size(), job.url)) {
+        } else if (!decodesAsPicture(response.body.data(), response.body.size(), job.url, tag)) {
             // A captive portal's page or a cut-short body: never kept, so the next list asks again.
             ENGINE_LOG_WARN("%s: picture %s does not decode, not written", tag, url);
         } else {

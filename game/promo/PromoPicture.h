@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +13,9 @@ namespace promo {
 
 // Pictures larger than this are refused (the HTTP client's own cap is larger).
 constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
+// Promotion pictures are drawn at most a few hundred points wide; a picture of more pixels than
+// this is refused before it is decoded, so a long list of huge pictures never takes the memory.
+constexpr long long kMaxPicturePixels = 1024 * 1024;
 // The longest file name the file systems we run on accept.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
@@ -22,6 +26,9 @@ std::string pictureFileName(const std::string& url);
 std::string picturePath(const std::string& url);
 // The file can be opened for reading.
 bool isReadableFile(const std::string& path);
+// The bytes decode as a picture of at most kMaxPicturePixels (logged with tag when not); the
+// pixels are freed before this returns.
+bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* tag);
 // The file decodes as a picture; one that does not is deleted (logged with tag).
 bool keepsAsPicture(const std::string& path, const char* tag);
 // The same through the texture cache, decoded afresh, for a picture about to be shown.
