@@ -4,6 +4,7 @@
 #include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -64,13 +65,24 @@ Texture* TextureCache::addImage(const std::string& name) {
         ENGINE_LOG_ERROR("TEXTURE: cannot decode %s (cannot read)", name.c_str());
         return nullptr;
     }
+    // The header tells the decoded size: room is made (or refused) before any pixel is decoded.
+    int width = 0;
+    int height = 0;
+    if (ImageDecoder::readSize(bytes.data(), bytes.size(), width, height)) {
+        std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        std::size_t held = keepWithinBudget(needed);
+        if (held + needed > m_byteBudget) {
+            ENGINE_LOG_ERROR("TEXTURE: cannot keep %s (%dx%d): %zu MiB are in use and the budget is %zu MiB",
+                             name.c_str(), width, height, held / kMiB, m_byteBudget / kMiB);
+            return nullptr;
+        }
+    }
     Texture* texture = Texture::createWithData(bytes.data(), bytes.size(), name);
     if (!texture)
         return nullptr;
     texture->setPath(fullPath);
     m_textures[fullPath] = texture;
     m_lastAsked[fullPath] = ++m_asked;
-    keepWithinBudget();
     return texture;
 }
 
@@ -81,12 +93,10 @@ std::size_t TextureCache::getByteCount() const {
     return bytes;
 }
 
-void TextureCache::keepWithinBudget() {
+std::size_t TextureCache::keepWithinBudget(std::size_t incoming) {
     std::size_t held = getByteCount();
-    if (held <= m_byteBudget) {
-        m_overBudgetLogged = false;
-        return;
-    }
+    if (held + incoming <= m_byteBudget)
+        return held;
     std::vector<std::pair<std::uint64_t, std::string>> unused;
     for (const auto& [key, texture] : m_textures) {
         // Only our own reference left (a texture made this frame still has its autorelease).
@@ -97,7 +107,7 @@ void TextureCache::keepWithinBudget() {
     std::size_t before = held;
     int evicted = 0;
     for (const auto& [asked, key] : unused) {
-        if (held <= m_byteBudget)
+        if (held + incoming <= m_byteBudget)
             break;
         held -= bytesOf(m_textures[key].get());
         m_textures.erase(key);
@@ -108,19 +118,16 @@ void TextureCache::keepWithinBudget() {
         ENGINE_LOG_INFO("TEXTURE: the cache held %zu MiB, over its budget of %zu MiB; %d unused textures dropped "
                         "(%zu MiB)",
                         before / kMiB, m_byteBudget / kMiB, evicted, (before - held) / kMiB);
-    if (held > m_byteBudget && !m_overBudgetLogged) {
-        ENGINE_LOG_WARN("TEXTURE: %zu MiB of textures in use, over the cache's budget of %zu MiB", held / kMiB,
-                        m_byteBudget / kMiB);
-        m_overBudgetLogged = true;
-    }
+    return held;
 }
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
     if (!texture || key.empty())
         return;
+    // Made elsewhere, so already decoded: kept whatever the budget, after room is made for it.
+    keepWithinBudget(bytesOf(texture));
     m_textures[key] = texture;
     m_lastAsked[key] = ++m_asked;
-    keepWithinBudget();
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& name) const {

@@ -16,6 +16,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/promo/MoreManager.h"
+#include "game/promo/PromoPicture.h"
 #include "game/sound/hSound.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ constexpr PageLayout kColLayout{4, 3, 0.047f, 0.164f, 0.328f, 0.179f, 0.02f};
 
 // A button of two copies of a picture, the pressed one coloured.
 engine::MenuItemSprite* pictureButton(const std::string& path, const engine::MenuCallback& callback) {
+    promo::cacheShownPicture(path, "MORE");
     engine::Sprite* normal = engine::Sprite::create(path);
     engine::Sprite* pressed = engine::Sprite::create(path);
     pressed->setColor(kPressedColor);
@@ -93,6 +95,8 @@ bool MoreScene::init() {
     manager->getIconlist(m_aIcon, m_tPictures);
     const PageLayout& layout = manager->m_tScreen == eScreen_Row ? kRowLayout : kColLayout;
 
+    for (const std::string* picture : {&m_tPictures.m_sBgImg, &m_tPictures.m_sIconBackImg, &m_tPictures.m_sGotItImg})
+        promo::cacheShownPicture(*picture, "MORE");
     engine::Sprite* background = engine::Sprite::create(m_tPictures.m_sBgImg);
     engine::Size backgroundSize = background->getContentSize();
     float scaleX = backgroundSize.width > 0 ? kWidth / backgroundSize.width : 1;

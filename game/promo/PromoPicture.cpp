@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -65,36 +66,81 @@ bool isReadableFile(const std::string& path) {
 }
 
 bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* tag) {
-    int width = 0;
-    int height = 0;
-    if (engine::ImageDecoder::readSize(bytes, size, width, height) &&
-        static_cast<long long>(width) * height > kMaxPicturePixels) {
-        ENGINE_LOG_WARN("%s: picture %s of %dx%d is larger than a promotion picture may be (%lld pixels), refused", tag,
-                        name.c_str(), width, height, kMaxPicturePixels);
+    // Freed at once, not at the end of the frame (as an autoreleased texture would be).
+    SDL_Surface* surface = engine::ImageDecoder::decode(bytes, size, name);
+    if (!surface) {
+        ENGINE_LOG_WARN("%s: picture %s does not decode", tag, name.c_str());
         return false;
     }
-    // Freed at once, not at the end of the frame: a frame that checks a hundred pictures holds one.
-    SDL_Surface* surface = engine::ImageDecoder::decode(bytes, size, name);
-    if (!surface)
-        return false;
     SDL_FreeSurface(surface);
     return true;
 }
 
 namespace {
 
-bool fileDecodesAsPicture(const std::string& path, const char* tag) {
-    std::vector<std::uint8_t> bytes;
+bool readPicture(const std::string& path, const char* tag, std::vector<std::uint8_t>& bytes) {
     if (!engine::FileUtils::getInstance()->readDataFromFile(path, bytes))
         return false;
     if (bytes.size() > kMaxPictureBytes) {
         ENGINE_LOG_WARN("%s: picture %s of %zu bytes is too large", tag, path.c_str(), bytes.size());
         return false;
     }
-    return decodesAsPicture(bytes.data(), bytes.size(), path, tag);
+    return true;
+}
+
+bool fileDecodesAsPicture(const std::string& path, const char* tag) {
+    std::vector<std::uint8_t> bytes;
+    return readPicture(path, tag, bytes) && decodesAsPicture(bytes.data(), bytes.size(), path, tag);
+}
+
+// The surface itself when it fits the side, else a scaled copy (the original is freed); null when
+// no copy can be made.
+SDL_Surface* fitWithin(SDL_Surface* surface, int side) {
+    if (surface->w <= side && surface->h <= side)
+        return surface;
+    double scale = std::min(static_cast<double>(side) / surface->w, static_cast<double>(side) / surface->h);
+    int width = std::max(1, static_cast<int>(surface->w * scale));
+    int height = std::max(1, static_cast<int>(surface->h * scale));
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+    bool made = scaled && SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE) == 0 &&
+                SDL_BlitScaled(surface, nullptr, scaled, nullptr) == 0;
+    SDL_FreeSurface(surface);
+    if (made)
+        return scaled;
+    SDL_FreeSurface(scaled);
+    return nullptr;
 }
 
 } // namespace
+
+bool cacheShownPicture(const std::string& path, const char* tag) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (cache->getTextureForKey(path))
+        return true;
+    std::vector<std::uint8_t> bytes;
+    if (!readPicture(path, tag, bytes))
+        return false;
+    SDL_Surface* surface = engine::ImageDecoder::decode(bytes.data(), bytes.size(), path);
+    if (!surface)
+        return false;
+    int width = surface->w;
+    int height = surface->h;
+    surface = fitWithin(surface, kMaxShownSide);
+    if (!surface) {
+        ENGINE_LOG_WARN("%s: picture %s of %dx%d cannot be scaled down: %s", tag, path.c_str(), width, height,
+                        SDL_GetError());
+        return false;
+    }
+    if (surface->w != width || surface->h != height)
+        ENGINE_LOG_INFO("%s: picture %s of %dx%d is shown at %dx%d", tag, path.c_str(), width, height, surface->w,
+                        surface->h);
+    engine::Texture* texture = engine::Texture::createWithSurface(surface);
+    if (!texture)
+        return false;
+    texture->setPath(path);
+    cache->addTexture(texture, path);
+    return true;
+}
 
 bool keepsAsPicture(const std::string& path, const char* tag) {
     if (fileDecodesAsPicture(path, tag))
@@ -106,7 +152,7 @@ bool keepsAsPicture(const std::string& path, const char* tag) {
 bool keepsAsShownPicture(const std::string& path, const char* tag) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
-    if (fileDecodesAsPicture(path, tag) && cache->addImage(path))
+    if (cacheShownPicture(path, tag))
         return true;
     deleteBadPicture(path, tag);
     return false;

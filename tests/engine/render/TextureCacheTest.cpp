@@ -73,6 +73,20 @@ TEST_F(TextureCacheTest, PastItsByteBudgetTheLeastRecentlyAskedUnusedTexturesGo)
     EXPECT_NE(cache()->addImage("c.png"), nullptr) << "a dropped texture is decoded again when asked for";
 }
 
+TEST_F(TextureCacheTest, AnImageThatDoesNotFitBesideTheTexturesInUseIsRefusedUndecoded) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writeSolidImage(name, 10, 10, kRed);
+    cache()->setByteBudget(900);
+    for (const char* name : {"a.png", "b.png"})
+        m_scene->addChild(Sprite::create(name));
+    AutoreleasePool::current().drain();
+    std::size_t textures = Texture::liveTextureCount();
+    EXPECT_EQ(cache()->addImage("c.png"), nullptr);
+    EXPECT_EQ(Texture::liveTextureCount(), textures) << "refused before its pixels were decoded";
+    EXPECT_TRUE(logged("TEXTURE: cannot keep c.png (10x10): 0 MiB are in use and the budget is 0 MiB"));
+    EXPECT_EQ(cache()->getByteCount(), 800u);
+}
+
 TEST_F(TextureCacheTest, SharesOneTexturePerFullPath) {
     writeSolidImage("pics/a.png", 4, 4, kRed);
     FileUtils::getInstance()->addSearchPath(path("pics"));
