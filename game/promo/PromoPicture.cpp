@@ -113,7 +113,7 @@ SDL_Surface* fitWithin(SDL_Surface* surface, int side) {
 
 } // namespace
 
-bool cacheShownPicture(const std::string& path, const char* tag) {
+bool cacheShownPicture(const std::string& path, const char* tag, int maxSide) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     if (cache->getTextureForKey(path))
         return true;
@@ -125,7 +125,7 @@ bool cacheShownPicture(const std::string& path, const char* tag) {
         return false;
     int width = surface->w;
     int height = surface->h;
-    surface = fitWithin(surface, kMaxShownSide);
+    surface = fitWithin(surface, maxSide);
     if (!surface) {
         ENGINE_LOG_WARN("%s: picture %s of %dx%d cannot be scaled down: %s", tag, path.c_str(), width, height,
                         SDL_GetError());
@@ -152,7 +152,8 @@ bool keepsAsPicture(const std::string& path, const char* tag) {
 bool keepsAsShownPicture(const std::string& path, const char* tag) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
-    if (cacheShownPicture(path, tag))
+    // Promotion pictures of the main menu may fill the screen: only past a screen is scaled down.
+    if (cacheShownPicture(path, tag, kMaxShownPageSide))
         return true;
     deleteBadPicture(path, tag);
     return false;

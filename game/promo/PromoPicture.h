@@ -16,6 +16,9 @@ constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
 // Promotion pictures are drawn a few hundred points wide; a larger one is shown scaled down to
 // fit a square of this side, so a long list of huge pictures never takes the memory.
 constexpr int kMaxShownSide = 1024;
+// The more-games page's own pictures (backgrounds, frames, buttons) set the page's scale from
+// their size, so they are only scaled down past what a screen could show.
+constexpr int kMaxShownPageSide = 2048;
 // The longest file name the file systems we run on accept.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
@@ -33,9 +36,9 @@ bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::st
 bool keepsAsPicture(const std::string& path, const char* tag);
 // The same through the texture cache, decoded afresh, for a picture about to be shown.
 bool keepsAsShownPicture(const std::string& path, const char* tag);
-// Decodes the picture into the texture cache under its path, scaled down to fit kMaxShownSide
-// (aspect kept, logged) when larger; true when it is cached. Sprites made from path then use it.
-bool cacheShownPicture(const std::string& path, const char* tag);
+// Decodes the picture into the texture cache under its path, scaled down to fit maxSide (aspect
+// kept, logged) when larger; true when it is cached. Sprites made from path then use it.
+bool cacheShownPicture(const std::string& path, const char* tag, int maxSide = kMaxShownSide);
 // Removes the temporary files a crash may have left in the writable directory.
 void removeLeftoverTemporaries();
 
