@@ -102,7 +102,9 @@ bool hGameControl::init() {
 
     RecordFile::setWriteFailedHook([](const std::string& path) {
         ENGINE_LOG_WARN("STATE: %s is not saved; the player is told and the next save tries again", path.c_str());
-        hNetworkMessage::SharedInstance()->setToastMsg(kSaveFailedNotice);
+        // Not brought back while the app closes (the bridge goes first then).
+        if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+            network->setToastMsg(kSaveFailedNotice);
     });
     setToday();
     m_sWritablePath = engine::FileUtils::getInstance()->getWritablePath();

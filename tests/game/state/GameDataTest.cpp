@@ -220,6 +220,7 @@ TEST_F(GameDataTest, NumbersReadBackAreKeptToTheirRange) {
 }
 
 TEST_F(GameDataTest, AFailedSaveIsToldOnceKeptAndWrittenAtTheNextSave) {
+    hNetworkMessage::SharedInstance(); // the bridge the notice goes through, there from the app's start
     hGameControl* control = hGameControl::sharedInstance();
     // A folder where the file should be makes every write fail (a full disk does the same).
     std::filesystem::create_directory(path("etcGameData.txt"));
