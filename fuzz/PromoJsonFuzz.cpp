@@ -1,5 +1,8 @@
 // The promotion and more-games catalogue texts as the host hands them over; the first byte picks
-// which of the three it is.
+// which of the three it is. Each input starts from fresh managers: what one list queues (picture
+// downloads that fail at once, with no frame to run them) must not pile up across inputs, or
+// libFuzzer sees memory grow and turns its per-input leak check off.
+#include "engine/base/AutoreleasePool.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/promo/CrossManager.h"
 #include "game/promo/MoreManager.h"
@@ -20,5 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MoreManager::getInstance()->setMoreJson(text);
         break;
     }
+    CrossManager::purgeCrossManager();
+    MoreManager::closeInstance();
+    engine::AutoreleasePool::current().drain();
     return 0;
 }

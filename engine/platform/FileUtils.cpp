@@ -195,13 +195,29 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool FileUtils::setAsideDamaged(const std::string& fullPath) const {
-    std::string aside = fullPath + ".damaged";
+std::string FileUtils::setAsideDamaged(const std::string& fullPath) const {
+    // Every damage is kept for inspection, up to a bound: a disk that damages the same file at
+    // every start must not fill the folder.
+    std::string aside;
+    std::int64_t oldestTime = 0;
+    for (int copy = 1; copy <= kDamagedCopies; ++copy) {
+        std::string name = fullPath + ".damaged" + (copy == 1 ? "" : "." + std::to_string(copy));
+        struct stat info;
+        if (::lstat(name.c_str(), &info) != 0) {
+            aside = name;
+            break;
+        }
+        std::int64_t changed = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        if (aside.empty() || changed < oldestTime) {
+            aside = name;
+            oldestTime = changed;
+        }
+    }
     if (std::rename(fullPath.c_str(), aside.c_str()) != 0) {
         ENGINE_LOG_ERROR("FILE: cannot move %s aside: %s", fullPath.c_str(), std::strerror(errno));
-        return false;
+        return "";
     }
-    return true;
+    return aside;
 }
 
 int FileUtils::removeStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& names) const {

@@ -50,9 +50,12 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<std::uint8_t>& bytes, const std::string& fullPath) const;
 
-    // Moves an unreadable file to "<fullPath>.damaged" (replacing an older copy) so the next
-    // save cannot overwrite it; false (logged) when it cannot be moved.
-    bool setAsideDamaged(const std::string& fullPath) const;
+    // Moves an unreadable file aside so the next save cannot overwrite it: to "<fullPath>.damaged",
+    // or ".damaged.2" .. ".damaged.<kDamagedCopies>" while earlier copies are kept; with every name
+    // taken the oldest copy is replaced. The name it now has, or "" (logged) when it cannot be moved.
+    std::string setAsideDamaged(const std::string& fullPath) const;
+    // How many damaged copies of one file are kept.
+    static constexpr int kDamagedCopies = 8;
     // Removes the temporary files that writes to these names (in folder) left behind when the
     // process died mid-write ("<name>.tmp-XXXXXX"); no names: any such file, for folders only we
     // write to. Call at start, before any write. Returns how many were removed.

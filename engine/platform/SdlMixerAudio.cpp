@@ -98,12 +98,17 @@ Mix_Music* SdlMixerAudio::music(const std::string& file) {
     auto found = m_music.find(file);
     if (found != m_music.end())
         return found->second;
-    std::string path = resolve(file);
-    if (path.empty())
+    if (m_brokenMusic.count(file))
         return nullptr;
+    std::string path = resolve(file);
+    if (path.empty()) {
+        m_brokenMusic.insert(file);
+        return nullptr;
+    }
     Mix_Music* loaded = Mix_LoadMUS(path.c_str());
     if (!loaded) {
-        ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s)", file.c_str(), Mix_GetError());
+        ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s); it stays silent", file.c_str(), Mix_GetError());
+        m_brokenMusic.insert(file);
         return nullptr;
     }
     m_music[file] = loaded;
@@ -114,12 +119,18 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     auto found = m_chunks.find(file);
     if (found != m_chunks.end())
         return found->second;
-    std::string path = resolve(file);
-    if (path.empty())
+    // A broken effect is played at every tap; reading and warning once is enough.
+    if (m_brokenEffects.count(file))
         return nullptr;
+    std::string path = resolve(file);
+    if (path.empty()) {
+        m_brokenEffects.insert(file);
+        return nullptr;
+    }
     Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
     if (!loaded) {
-        ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s)", file.c_str(), Mix_GetError());
+        ENGINE_LOG_WARN("AUDIO: cannot decode %s (%s); it stays silent", file.c_str(), Mix_GetError());
+        m_brokenEffects.insert(file);
         return nullptr;
     }
     m_chunks[file] = loaded;

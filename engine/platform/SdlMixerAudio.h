@@ -4,6 +4,7 @@
 #include "engine/platform/AudioBackend.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,9 @@ private:
     std::map<std::string, Mix_Music*> m_music;
     std::map<std::string, Mix_Chunk*> m_chunks;
     std::map<std::pair<std::string, int>, Mix_Chunk*> m_pitched; // keyed by pitch in thousandths
+    // Files that were missing or did not decode: warned about once, never read again.
+    std::set<std::string> m_brokenMusic;
+    std::set<std::string> m_brokenEffects;
 };
 
 } // namespace engine

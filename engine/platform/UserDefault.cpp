@@ -50,9 +50,9 @@ void UserDefault::ensureLoaded() {
         return;
     if (!files->readValueMapFromFile(m_loadedPath, m_values)) {
         // The next flush would overwrite it; keep the damaged bytes beside it for inspection.
-        bool kept = files->setAsideDamaged(m_loadedPath);
-        ENGINE_LOG_ERROR("SETTINGS: %s is unreadable, starting with no settings%s", m_loadedPath.c_str(),
-                         kept ? " (moved to UserDefault.xml.damaged)" : "");
+        std::string kept = files->setAsideDamaged(m_loadedPath);
+        std::string note = kept.empty() ? "" : " (moved to " + kept + ")";
+        ENGINE_LOG_ERROR("SETTINGS: %s is unreadable, starting with no settings%s", m_loadedPath.c_str(), note.c_str());
     }
 }
 

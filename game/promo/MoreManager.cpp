@@ -12,6 +12,7 @@
 #include "game/promo/PromoText.h"
 
 #include <cstring>
+#include <vector>
 
 MoreManager* MoreManager::m_Instance = nullptr;
 
@@ -249,9 +250,12 @@ void MoreManager::onPagePicture(const std::string& url, bool written) {
 }
 
 bool MoreManager::loadsAsSprite(const std::string& path) {
-    engine::TextureCache* cache = engine::TextureCache::getInstance();
-    cache->removeTextureForKey(path);
-    return cache->addImage(path) != nullptr;
+    // Checked, not kept: the page decodes the twelve it shows, so a catalogue of a hundred
+    // games never holds a hundred pictures.
+    engine::TextureCache::getInstance()->removeTextureForKey(path);
+    std::vector<std::uint8_t> bytes;
+    return engine::FileUtils::getInstance()->readDataFromFile(path, bytes) &&
+           promo::decodesAsPicture(bytes.data(), bytes.size(), path, "MORE");
 }
 
 bool MoreManager::isKeptPicture(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/promo/MoreManager.h"
+#include "game/promo/PromoPicture.h"
 #include "game/sound/hSound.h"
 
 #include <algorithm>
@@ -43,7 +44,9 @@ constexpr PageLayout kRowLayout{2, 6, 0.03f, 0.25f, 0.159f, 0.285f, 0.027f};
 constexpr PageLayout kColLayout{4, 3, 0.047f, 0.164f, 0.328f, 0.179f, 0.02f};
 
 // A button of two copies of a picture, the pressed one coloured.
-engine::MenuItemSprite* pictureButton(const std::string& path, const engine::MenuCallback& callback) {
+engine::MenuItemSprite* pictureButton(const std::string& path, const engine::MenuCallback& callback,
+                                      int maxSide = promo::kMaxShownPageSide) {
+    promo::cacheShownPicture(path, "MORE", maxSide);
     engine::Sprite* normal = engine::Sprite::create(path);
     engine::Sprite* pressed = engine::Sprite::create(path);
     pressed->setColor(kPressedColor);
@@ -93,6 +96,8 @@ bool MoreScene::init() {
     manager->getIconlist(m_aIcon, m_tPictures);
     const PageLayout& layout = manager->m_tScreen == eScreen_Row ? kRowLayout : kColLayout;
 
+    for (const std::string* picture : {&m_tPictures.m_sBgImg, &m_tPictures.m_sIconBackImg, &m_tPictures.m_sGotItImg})
+        promo::cacheShownPicture(*picture, "MORE", promo::kMaxShownPageSide);
     engine::Sprite* background = engine::Sprite::create(m_tPictures.m_sBgImg);
     engine::Size backgroundSize = background->getContentSize();
     float scaleX = backgroundSize.width > 0 ? kWidth / backgroundSize.width : 1;
@@ -113,8 +118,8 @@ bool MoreScene::init() {
                                             kHeight * (layout.lowestRow + layout.rowStep * static_cast<float>(r))));
             addChild(frame, 1, kMoreIconFrameTagBase + index);
 
-            engine::MenuItemSprite* icon =
-                pictureButton(entry.m_sImgPath, [this](engine::MenuItem* item) { menuItemsCallback(item); });
+            engine::MenuItemSprite* icon = pictureButton(
+                entry.m_sImgPath, [this](engine::MenuItem* item) { menuItemsCallback(item); }, promo::kMaxShownSide);
             icon->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
             engine::Size frameSize = frame->getContentSize();
             icon->setPosition(engine::Vec2(frameSize.width / 2, frameSize.height));

@@ -6,9 +6,13 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -61,10 +65,85 @@ bool isReadableFile(const std::string& path) {
     return true;
 }
 
+bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* tag) {
+    // Freed at once, not at the end of the frame (as an autoreleased texture would be).
+    SDL_Surface* surface = engine::ImageDecoder::decode(bytes, size, name);
+    if (!surface) {
+        ENGINE_LOG_WARN("%s: picture %s does not decode", tag, name.c_str());
+        return false;
+    }
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+namespace {
+
+bool readPicture(const std::string& path, const char* tag, std::vector<std::uint8_t>& bytes) {
+    if (!engine::FileUtils::getInstance()->readDataFromFile(path, bytes))
+        return false;
+    if (bytes.size() > kMaxPictureBytes) {
+        ENGINE_LOG_WARN("%s: picture %s of %zu bytes is too large", tag, path.c_str(), bytes.size());
+        return false;
+    }
+    return true;
+}
+
+bool fileDecodesAsPicture(const std::string& path, const char* tag) {
+    std::vector<std::uint8_t> bytes;
+    return readPicture(path, tag, bytes) && decodesAsPicture(bytes.data(), bytes.size(), path, tag);
+}
+
+// The surface itself when it fits the side, else a scaled copy (the original is freed); null when
+// no copy can be made.
+SDL_Surface* fitWithin(SDL_Surface* surface, int side) {
+    if (surface->w <= side && surface->h <= side)
+        return surface;
+    double scale = std::min(static_cast<double>(side) / surface->w, static_cast<double>(side) / surface->h);
+    int width = std::max(1, static_cast<int>(surface->w * scale));
+    int height = std::max(1, static_cast<int>(surface->h * scale));
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+    bool made = scaled && SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE) == 0 &&
+                SDL_BlitScaled(surface, nullptr, scaled, nullptr) == 0;
+    SDL_FreeSurface(surface);
+    if (made)
+        return scaled;
+    SDL_FreeSurface(scaled);
+    return nullptr;
+}
+
+} // namespace
+
+bool cacheShownPicture(const std::string& path, const char* tag, int maxSide) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    if (cache->getTextureForKey(path))
+        return true;
+    std::vector<std::uint8_t> bytes;
+    if (!readPicture(path, tag, bytes))
+        return false;
+    SDL_Surface* surface = engine::ImageDecoder::decode(bytes.data(), bytes.size(), path);
+    if (!surface)
+        return false;
+    int width = surface->w;
+    int height = surface->h;
+    surface = fitWithin(surface, maxSide);
+    if (!surface) {
+        ENGINE_LOG_WARN("%s: picture %s of %dx%d cannot be scaled down: %s", tag, path.c_str(), width, height,
+                        SDL_GetError());
+        return false;
+    }
+    if (surface->w != width || surface->h != height)
+        ENGINE_LOG_INFO("%s: picture %s of %dx%d is shown at %dx%d", tag, path.c_str(), width, height, surface->w,
+                        surface->h);
+    engine::Texture* texture = engine::Texture::createWithSurface(surface);
+    if (!texture)
+        return false;
+    texture->setPath(path);
+    cache->addTexture(texture, path);
+    return true;
+}
+
 bool keepsAsPicture(const std::string& path, const char* tag) {
-    // Autoreleased: the pixels go at the end of the frame, so checking a
-    // thousand cached files never holds a thousand pictures.
-    if (engine::Texture::createWithFile(path))
+    if (fileDecodesAsPicture(path, tag))
         return true;
     deleteBadPicture(path, tag);
     return false;
@@ -73,7 +152,8 @@ bool keepsAsPicture(const std::string& path, const char* tag) {
 bool keepsAsShownPicture(const std::string& path, const char* tag) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
-    if (cache->addImage(path))
+    // Promotion pictures of the main menu may fill the screen: only past a screen is scaled down.
+    if (cacheShownPicture(path, tag, kMaxShownPageSide))
         return true;
     deleteBadPicture(path, tag);
     return false;
@@ -188,7 +268,7 @@ void PictureQueue::download(const std::shared_ptr<State>& state, Job job) {
             ENGINE_LOG_WARN("%s: picture %s arrived empty, not written", tag, url);
         } else if (response.body.size() > kMaxPictureBytes) {
             ENGINE_LOG_WARN("%s: picture %s of %zu bytes is too large, not written", tag, url, response.body.size());
-        } else if (!engine::Texture::createWithData(response.body.data(), response.body.size(), job.url)) {
+        } else if (!decodesAsPicture(response.body.data(), response.body.size(), job.url, tag)) {
             // A captive portal's page or a cut-short body: never kept, so the next list asks again.
             ENGINE_LOG_WARN("%s: picture %s does not decode, not written", tag, url);
         } else {

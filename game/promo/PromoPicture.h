@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +13,12 @@ namespace promo {
 
 // Pictures larger than this are refused (the HTTP client's own cap is larger).
 constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
+// Promotion pictures are drawn a few hundred points wide; a larger one is shown scaled down to
+// fit a square of this side, so a long list of huge pictures never takes the memory.
+constexpr int kMaxShownSide = 1024;
+// The more-games page's own pictures (backgrounds, frames, buttons) set the page's scale from
+// their size, so they are only scaled down past what a screen could show.
+constexpr int kMaxShownPageSide = 2048;
 // The longest file name the file systems we run on accept.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
@@ -22,10 +29,16 @@ std::string pictureFileName(const std::string& url);
 std::string picturePath(const std::string& url);
 // The file can be opened for reading.
 bool isReadableFile(const std::string& path);
+// The bytes decode as a picture (logged with tag when not); the pixels are freed before this
+// returns, so a frame that checks a hundred pictures holds one at a time.
+bool decodesAsPicture(const std::uint8_t* bytes, std::size_t size, const std::string& name, const char* tag);
 // The file decodes as a picture; one that does not is deleted (logged with tag).
 bool keepsAsPicture(const std::string& path, const char* tag);
 // The same through the texture cache, decoded afresh, for a picture about to be shown.
 bool keepsAsShownPicture(const std::string& path, const char* tag);
+// Decodes the picture into the texture cache under its path, scaled down to fit maxSide (aspect
+// kept, logged) when larger; true when it is cached. Sprites made from path then use it.
+bool cacheShownPicture(const std::string& path, const char* tag, int maxSide = kMaxShownSide);
 // Removes the temporary files a crash may have left in the writable directory.
 void removeLeftoverTemporaries();
 

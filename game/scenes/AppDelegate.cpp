@@ -83,9 +83,7 @@ void AppDelegate::installSceneHooks() {
 void AppDelegate::applicationDidEnterBackground() {
     hGameControl* control = hGameControl::sharedInstance();
     // The refill countdown must survive the app being killed in the background.
-    int delay = control->m_nItemDelayTime;
-    if (delay != 0)
-        control->etcGameData_Save(eSaveKind_ItemDelayTime, delay);
+    control->saveItemDelayTime();
 
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();

@@ -10,6 +10,7 @@
 #include "game/state/SaveGameDataKey.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,13 @@ namespace {
 hGameControl* s_instance = nullptr;
 std::function<void()> s_releaseGameLayer;
 unsigned long s_lastRefillRun = 0;
+
+// The largest date number a record can hold: 31 December 2099.
+constexpr int kLastDateNumber = 991231;
+constexpr int kMaxReviewState = 5;
+// No translation of this notice exists yet; every language shows the English words.
+const char* const kSaveFailedNotice = "Your progress could not be saved. The game tries again at the next save.";
+const char* const kRecordNames[] = {"StageInfo.plist", "SavedGameData.txt", "savedGameData.txt", "etcGameData.txt"};
 
 std::string stageKey(int theme, int position) {
     char key[40];
@@ -55,8 +63,18 @@ hGameControl* hGameControl::existingInstance() {
 }
 
 void hGameControl::destroyInstance() {
-    if (s_instance)
-        s_instance->release();
+    if (!s_instance)
+        return;
+    // Every way out ends here (quit dialog, window closed, SIGTERM through the window's quit
+    // event, end of a script): the countdown left must outlive the process.
+    s_instance->saveItemDelayTime();
+    s_instance->release();
+}
+
+void hGameControl::saveItemDelayTime() {
+    int delay = m_nItemDelayTime;
+    if (delay != 0)
+        etcGameData_Save(eSaveKind_ItemDelayTime, delay);
 }
 
 void hGameControl::setGameLayerReleaseHook(std::function<void()> hook) {
@@ -82,19 +100,34 @@ bool hGameControl::init() {
     m_nItemDelayTime = 0;
     m_bHelpFaceBook = false;
 
+    RecordFile::setWriteFailedHook([](const std::string& path) {
+        ENGINE_LOG_WARN("STATE: %s is not saved; the player is told and the next save tries again", path.c_str());
+        // Not brought back while the app closes (the bridge goes first then).
+        if (hNetworkMessage* network = hNetworkMessage::existingInstance())
+            network->setToastMsg(kSaveFailedNotice);
+    });
     setToday();
     m_sWritablePath = engine::FileUtils::getInstance()->getWritablePath();
     // A crash during a save leaves its temporary file; nothing writes records yet.
-    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(
-        m_sWritablePath, {"StageInfo.plist", "SavedGameData.txt", "savedGameData.txt", "etcGameData.txt"});
+    std::vector<std::string> written;
+    for (const char* name : kRecordNames) {
+        written.emplace_back(name);
+        written.push_back(RecordFile::lastGoodPath(name));
+    }
+    engine::FileUtils::getInstance()->removeStaleTemporaryFiles(m_sWritablePath, written);
 
     for (auto& order : m_aStageInfo) {
         order.clear();
         order.reserve(kPicturesPerTheme);
     }
     if (!loadStageInfo()) {
-        for (int theme = 0; theme < kThemeCount; ++theme)
-            resetStageInfo(static_cast<_themeKind>(theme));
+        // One write for all themes: a kill during the first start leaves no file or a whole one.
+        std::vector<int> themes;
+        for (int theme = 0; theme < kThemeCount; ++theme) {
+            fillStraightOrder(theme);
+            themes.push_back(theme);
+        }
+        writeStageThemes(themes);
     }
 
     m_nTimeModeRecord = 0;
@@ -108,6 +141,9 @@ bool hGameControl::init() {
     savedGameData_Load();
     etcGameData_Load();
     savedGame_Load();
+    // A reset of an earlier run stays held until the cloud copy is taken over.
+    if (!m_bSavedGame && engine::FileUtils::getInstance()->isFileExist(savedGameDataPath() + ".damaged"))
+        m_bCloudUploadHeld = true;
     return true;
 }
 
@@ -133,14 +169,26 @@ void hGameControl::saveStageInfo(_themeKind theme) {
         ENGINE_LOG_WARN("saveStageInfo: no theme %d", static_cast<int>(theme));
         return;
     }
+    writeStageThemes({theme});
+}
+
+void hGameControl::writeStageThemes(const std::vector<int>& themes) {
     std::string path = stageInfoPath();
     engine::ValueMap map;
     if (!RecordFile::loadForRewrite(path, map))
         return;
-    const std::vector<int>& order = m_aStageInfo[theme];
-    for (std::size_t i = 0; i < order.size(); ++i)
-        map[stageKey(theme, static_cast<int>(i))] = engine::Value(std::to_string(order[i]));
+    for (int theme : themes) {
+        const std::vector<int>& order = m_aStageInfo[theme];
+        for (std::size_t i = 0; i < order.size(); ++i)
+            map[stageKey(theme, static_cast<int>(i))] = engine::Value(std::to_string(order[i]));
+    }
     RecordFile::write(path, map);
+}
+
+void hGameControl::fillStraightOrder(int theme) {
+    m_aStageInfo[theme].clear();
+    for (int picture = 1; picture <= kPicturesPerTheme; ++picture)
+        m_aStageInfo[theme].push_back(picture);
 }
 
 // The order 1..40, saved: a new player's, a theme missing from the file, a level completed.
@@ -149,9 +197,7 @@ void hGameControl::resetStageInfo(_themeKind theme) {
         ENGINE_LOG_WARN("resetStageInfo: no theme %d", static_cast<int>(theme));
         return;
     }
-    m_aStageInfo[theme].clear();
-    for (int picture = 1; picture <= kPicturesPerTheme; ++picture)
-        m_aStageInfo[theme].push_back(picture);
+    fillStraightOrder(theme);
     saveStageInfo(theme);
 }
 
@@ -160,11 +206,14 @@ bool hGameControl::loadStageInfo() {
     if (!RecordFile::load(stageInfoPath(), map))
         return false;
     int missing = 0;
+    // Themes added or repaired are saved together, in one write.
+    std::vector<int> changed;
     for (int theme = 0; theme < kThemeCount; ++theme) {
         std::vector<int>& order = m_aStageInfo[theme];
         order.clear();
         if (!map.count(stageKey(theme, 0))) {
-            resetStageInfo(static_cast<_themeKind>(theme));
+            fillStraightOrder(theme);
+            changed.push_back(theme);
             ++missing;
             continue;
         }
@@ -173,8 +222,11 @@ bool hGameControl::loadStageInfo() {
             if (RecordFile::readInt(map, stageKey(theme, i), picture))
                 order.push_back(picture);
         }
-        completeThemeOrder(theme);
+        if (completeThemeOrder(theme))
+            changed.push_back(theme);
     }
+    if (!changed.empty())
+        writeStageThemes(changed);
     m_tUpdataInfo = (missing == 2 || missing == 4) ? 2 : 0;
     ENGINE_LOG_DEBUG("count = %zu", m_aStageInfo[0].size());
     return true;
@@ -183,8 +235,8 @@ bool hGameControl::loadStageInfo() {
 // A damaged file can leave gaps, repeats or foreign numbers in a theme; the
 // flow controller indexes the order by progress up to 39, so the order must
 // hold each picture once. Keeps the stored order of the valid numbers and
-// appends the missing ones in ascending order, then saves the theme.
-void hGameControl::completeThemeOrder(int theme) {
+// appends the missing ones in ascending order; true when the order changed.
+bool hGameControl::completeThemeOrder(int theme) {
     std::vector<int>& order = m_aStageInfo[theme];
     std::array<bool, kPicturesPerTheme + 1> seen{};
     std::vector<int> repaired;
@@ -199,11 +251,11 @@ void hGameControl::completeThemeOrder(int theme) {
         if (!seen[picture])
             repaired.push_back(picture);
     if (repaired == order)
-        return;
+        return false;
     ENGINE_LOG_WARN("StageInfo: theme %d held %zu valid of %d pictures; order completed", theme,
                     static_cast<std::size_t>(std::count(seen.begin(), seen.end(), true)), kPicturesPerTheme);
     order = std::move(repaired);
-    saveStageInfo(static_cast<_themeKind>(theme));
+    return true;
 }
 
 // --- records -----------------------------------------------------------------
@@ -224,7 +276,8 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
         network->setAchievementRecode(eAchieveType_TimeRightNum, m_nTimeModeRecord);
         network->setLeaderBoardRecode(eLeaderBoard_TimeRightNum, m_nTimeModeRecord);
     } else if (kind == eSaveKind_MultiPoint) {
-        m_nMultiWinScore += value;
+        m_nMultiWinScore =
+            static_cast<int>(std::clamp<long long>(static_cast<long long>(m_nMultiWinScore) + value, 0, INT_MAX));
         stored = m_nMultiWinScore;
         key = saveGameDataKey(kind);
         network->setAchievementRecode(eAchieveType_MultiPoint, m_nMultiWinScore);
@@ -233,20 +286,41 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value) {
     } else {
         ENGINE_LOG_WARN("savedGameData_Save: kind %d is not a record of this file", static_cast<int>(kind));
     }
-    if (RecordFile::setAndWrite(savedGameDataPath(), key, stored))
-        network->savedGame_SaveInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", savedGameDataPath());
+    RecordFile::Found found = RecordFile::Found::Dictionary;
+    bool written = RecordFile::setAndWrite(savedGameDataPath(), key, stored, &found);
+    if (found == RecordFile::Found::Reset)
+        holdCloudUpload();
+    if (!written)
+        return;
+    if (m_bCloudUploadHeld) {
+        ENGINE_LOG_WARN("STATE: SavedGameData.txt is not uploaded: its records were reset and the cloud copy is "
+                        "taken over first");
+        return;
+    }
+    network->savedGame_SaveInfo(eSavedGame_GameInfo, "SavedGame_GameInfo", savedGameDataPath());
+}
+
+// Records that start over must not replace the player's cloud progress: the cloud copy is asked
+// for again at the next sign-in, and nothing is uploaded until its answer came.
+void hGameControl::holdCloudUpload() {
+    m_bCloudUploadHeld = true;
+    savedGame_Save(false);
 }
 
 void hGameControl::savedGameData_Load() {
     std::string path = savedGameDataPath();
     ENGINE_LOG_DEBUG("savedGameData_Load %s", path.c_str());
     engine::ValueMap map;
-    if (!RecordFile::load(path, map))
+    RecordFile::Found found = RecordFile::Found::Dictionary;
+    bool read = RecordFile::load(path, map, &found);
+    if (found == RecordFile::Found::Reset)
+        holdCloudUpload();
+    if (!read)
         return;
     for (int theme = 0; theme < kThemeCount; ++theme)
-        RecordFile::readInt(map, saveGameDataKey(theme), m_aThemeClear[theme]);
-    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Time_RightNum), m_nTimeModeRecord);
-    RecordFile::readInt(map, saveGameDataKey(eSaveKind_MultiPoint), m_nMultiWinScore);
+        RecordFile::readInt(map, saveGameDataKey(theme), 0, kThemeAllClear, m_aThemeClear[theme]);
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Time_RightNum), 0, INT_MAX, m_nTimeModeRecord);
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_MultiPoint), 0, INT_MAX, m_nMultiWinScore);
 }
 
 void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
@@ -259,7 +333,7 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value) {
     } else {
         switch (kind) {
         case eSaveKind_ItemNum:
-            m_nItemNum = std::min(value, kMaxItemNum);
+            m_nItemNum = std::clamp(value, 0, kMaxItemNum);
             stored = m_nItemNum;
             key = saveGameDataKey(kind);
             break;
@@ -315,25 +389,28 @@ void hGameControl::etcGameData_Load() {
     int number = 0;
     if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_Agree), number))
         m_bAgree = number != 0;
-    RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemNum), m_nItemNum);
-    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemDelayTime), number)) {
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemNum), 0, kMaxItemNum, m_nItemNum);
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_ItemDelayTime), 0, kItemRefillSeconds, number)) {
         m_nItemDelayTime = number;
         if (number != 0 && m_tItemThread == 0)
             startItemDelay();
     }
     if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SoundOption), number))
         hSound::sharedInstand()->m_bSoundOn = number != 0;
-    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Review), m_nReviewState);
+    RecordFile::readInt(map, saveGameDataKey(eSaveKind_Review), 0, kMaxReviewState, m_nReviewState);
     if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_HelpFaceBook), number))
         m_bHelpFaceBook = number != 0;
-    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SaveDay), number))
+    if (RecordFile::readInt(map, saveGameDataKey(eSaveKind_SaveDay), 0, kLastDateNumber, number))
         m_sSaveDay = std::to_string(number);
     for (int theme = 0; theme < kThemeCount; ++theme)
-        RecordFile::readInt(map, saveGameDataKey(eSaveKind_Classic_AnimalFail + theme), m_aThemeFail[theme]);
+        RecordFile::readInt(map, saveGameDataKey(eSaveKind_Classic_AnimalFail + theme), 0, INT_MAX,
+                            m_aThemeFail[theme]);
 }
 
 void hGameControl::savedGame_Save(bool taken) {
     m_bSavedGame = taken;
+    if (taken)
+        m_bCloudUploadHeld = false;
     RecordFile::setAndWrite(savedGameFlagPath(), "bSavedGame", taken ? 1 : 0);
 }
 
@@ -370,7 +447,9 @@ bool hGameControl::checkDailyBonus() {
     int today = std::atoi(m_sToday.c_str());
     if (m_sSaveDay.empty())
         etcGameData_Save(eSaveKind_SaveDay, today - 1);
-    if (m_sToday == m_sSaveDay)
+    // Only a date past the last granted day counts: a clock turned back and forward again
+    // must not grant the same day twice.
+    if (today <= std::atoi(m_sSaveDay.c_str()))
         return false;
     etcGameData_Save(eSaveKind_ItemNum, m_nItemNum + 1);
     etcGameData_Save(eSaveKind_SaveDay, today);

@@ -68,6 +68,10 @@ public:
     // Starts the refill countdown of m_nItemDelayTime (callers check that
     // m_tItemThread is 0 and the countdown is not 0).
     void startItemDelay();
+    // Saves a running countdown's seconds left (the app leaving or ending).
+    void saveItemDelayTime();
+    // True while records that started over wait for the cloud copy and nothing is uploaded.
+    bool isCloudUploadHeld() const { return m_bCloudUploadHeld; }
 
     std::string stageInfoPath() const { return m_sWritablePath + "StageInfo.plist"; }
     std::string savedGameDataPath() const { return m_sWritablePath + "SavedGameData.txt"; }
@@ -102,7 +106,14 @@ public:
 private:
     hGameControl() = default;
     void grantRefilledItem(unsigned long run);
-    void completeThemeOrder(int theme);
+    bool completeThemeOrder(int theme);
+    void fillStraightOrder(int theme);
+    // Rewrites "StageInfo.plist" with the orders of these themes, keeping the others' entries.
+    void writeStageThemes(const std::vector<int>& themes);
+    void holdCloudUpload();
+
+    // Set while reset records wait for the cloud copy (no upload may replace it).
+    bool m_bCloudUploadHeld = false;
 
     ItemRefillTimer m_refillTimer{m_nItemDelayTime};
 };

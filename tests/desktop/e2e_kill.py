@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Crash safety of the real program: a save-heavy headless session is killed
-with SIGKILL at random moments, over and over, on one data directory. After
-every kill each record file must parse, the Classic progress must never go
-back, and the temporary files a kill leaves must be gone once the next run
-has started. Deterministic for a given --seed."""
+with SIGKILL at random moments, over and over, on one data directory; some
+kills land in the first start of a fresh directory instead. After every kill
+each record file and its last-good copy must parse, the picture order must be
+absent or whole, the Classic progress must never go back, and the temporary
+files a kill leaves must be gone once the next run has started. Deterministic
+for a given --seed."""
 import argparse
 import glob
 import os
@@ -60,7 +62,13 @@ def check_records(data, failures, when):
                 order = sorted(int(content.get(f"m_aStageInfo[{theme}][{i}]", "0")) for i in range(40))
                 if order != list(range(1, 41)):
                     failures.append(f"{when}: StageInfo.plist theme {theme} is not a full order")
-    for damaged in glob.glob(os.path.join(data, "*.damaged")):
+    for copy in glob.glob(os.path.join(data, "*.last-good")):
+        try:
+            with open(copy, "rb") as f:
+                plistlib.load(f)
+        except Exception as error:
+            failures.append(f"{when}: {os.path.basename(copy)} does not parse: {error}")
+    for damaged in glob.glob(os.path.join(data, "*.damaged*")):
         failures.append(f"{when}: a record was found unreadable at start: {os.path.basename(damaged)}")
     return progress
 
@@ -72,6 +80,10 @@ def main():
     parser.add_argument("--kills", type=int, default=300)
     parser.add_argument("--seed", type=int, default=15)
     parser.add_argument("--max-delay", type=float, default=0.25, help="latest kill, seconds after the start")
+    parser.add_argument("--first-start-share", type=float, default=0.2,
+                        help="share of the kills that land in the first start of a fresh directory")
+    parser.add_argument("--first-start-max-delay", type=float, default=0.08,
+                        help="latest first-start kill, seconds after the start (a first start takes about 0.07 s)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     setup, play = scenario("kill_setup.txt"), scenario("kill_play.txt")
@@ -79,15 +91,34 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="diffaro-kill-") as work:
         data, generation = None, 0
-        progress, left_behind, stale, saves_seen = 0, 0, set(), 0
+        progress, left_behind, stale, saves_seen, first_starts, resume = 0, 0, set(), 0, 0, False
         for kill in range(args.kills):
-            if data is None or progress >= FRESH_AFTER:
+            if rng.random() < args.first_start_share:
+                # A kill during the first start: the picture order is written once, whole or not at all.
                 generation += 1
+                first_starts += 1
                 data = os.path.join(work, f"data{generation}")
+                process = start(args, data, setup)
+                time.sleep(rng.uniform(0.0, args.first_start_max_delay))
+                process.send_signal(signal.SIGKILL)
+                process.stdout.read()
+                process.wait()
+                check_records(data, checks.failures, f"kill {kill + 1} (first start)")
+                stale = temporaries(data)
+                left_behind += len(stale)
+                progress, resume = FRESH_AFTER, True  # the next kill sets up this killed directory
+                continue
+            if data is None or progress >= FRESH_AFTER:
+                resumed, resume = resume, False
+                if not resumed:
+                    generation += 1
+                    data = os.path.join(work, f"data{generation}")
                 done = subprocess.run([args.exe, "--headless", "--script", "-", "--assets", args.assets,
                                        "--data-dir", data, "--seed", "7"], input=setup.encode(),
                                       capture_output=True, timeout=120)
-                if done.returncode != 0:
+                # The killed first start may have got as far as taking the daily bonus.
+                bonus_taken = resumed and b"mainmenu_btn_get" in done.stderr
+                if done.returncode != 0 and not bonus_taken:
                     checks.failures.append(f"first start failed: {done.stderr.decode()[-1500:]}")
                     break
                 progress, stale = 0, set()
@@ -117,8 +148,8 @@ def main():
         if temporaries(data):
             checks.failures.append(f"after a clean run: {sorted(temporaries(data))}")
         check_records(data, checks.failures, "after a clean run")
-    print(f"{args.kills} kills in {time.monotonic() - began:.1f} s: {saves_seen} of them after new progress, "
-          f"{left_behind} temporary files left by kills, {generation} data directories")
+    print(f"{args.kills} kills in {time.monotonic() - began:.1f} s: {first_starts} in a first start, {saves_seen} "
+          f"after new progress, {left_behind} temporary files left by kills, {generation} data directories")
     if saves_seen == 0:
         checks.failures.append("no kill came after a save: the session saved nothing")
     return checks.report()

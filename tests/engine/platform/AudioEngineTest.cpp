@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -80,6 +81,23 @@ TEST_F(SdlMixerAudioTest, MusicStateFollowsPlayPauseAndStop) {
     EXPECT_TRUE(audio.isMusicPlaying());
     audio.stopMusic(true);
     EXPECT_FALSE(audio.isMusicPlaying());
+}
+
+TEST_F(SdlMixerAudioTest, ABrokenOrMissingSoundIsWarnedAboutOnce) {
+    std::ofstream(m_dir / "sound/broken.ogg", std::ios::binary) << "not a sound";
+    engine::SdlMixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    for (int play = 0; play < 3; ++play) {
+        audio.playEffect("sound/broken.ogg", false, 1.0f, 0.0f, 1.0f);
+        audio.playEffect("sound/missing.ogg", false, 1.0f, 0.0f, 1.0f);
+        audio.playMusic("sound/broken.ogg", true);
+    }
+    auto count = [this](const std::string& fragment) {
+        return std::count_if(m_log.begin(), m_log.end(),
+                             [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    };
+    EXPECT_EQ(count("cannot decode sound/broken.ogg"), 2) << "once as an effect, once as music";
+    EXPECT_EQ(count("cannot find sound/missing.ogg"), 1);
 }
 
 TEST_F(SdlMixerAudioTest, EffectsPlayWithPitchPanAndGain) {

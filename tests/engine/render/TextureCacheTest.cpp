@@ -52,6 +52,42 @@ TEST_F(TextureCacheTest, DecodesPngAndWebp) {
     expectPixels({{100, 100}}, Color4B{0, 0, 128, 255}, "half-transparent blue over black");
 }
 
+TEST_F(TextureCacheTest, PastItsByteBudgetTheLeastRecentlyAskedUnusedTexturesGo) {
+    // Four 10 x 10 pictures of 400 bytes each; room for three.
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        writeSolidImage(name, 10, 10, kRed);
+    cache()->setByteBudget(1300);
+    Sprite* shown = Sprite::create("a.png"); // in use: never dropped
+    m_scene->addChild(shown);
+    cache()->addImage("b.png");
+    AutoreleasePool::current().drain();
+    cache()->addImage("c.png");
+    cache()->addImage("b.png"); // asked for again: now c is the least recent
+    AutoreleasePool::current().drain();
+    cache()->addImage("d.png");
+    EXPECT_NE(cache()->getTextureForKey("a.png"), nullptr);
+    EXPECT_NE(cache()->getTextureForKey("b.png"), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("c.png"), nullptr);
+    EXPECT_NE(cache()->getTextureForKey("d.png"), nullptr);
+    EXPECT_EQ(cache()->getByteCount(), 1200u);
+    EXPECT_TRUE(logged("TEXTURE: the cache held 0 MiB, over its budget of 0 MiB; 1 unused textures dropped"));
+    EXPECT_NE(cache()->addImage("c.png"), nullptr) << "a dropped texture is decoded again when asked for";
+}
+
+TEST_F(TextureCacheTest, AnImageThatDoesNotFitBesideTheTexturesInUseIsRefusedUndecoded) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writeSolidImage(name, 10, 10, kRed);
+    cache()->setByteBudget(900);
+    for (const char* name : {"a.png", "b.png"})
+        m_scene->addChild(Sprite::create(name));
+    AutoreleasePool::current().drain();
+    std::size_t textures = Texture::liveTextureCount();
+    EXPECT_EQ(cache()->addImage("c.png"), nullptr);
+    EXPECT_EQ(Texture::liveTextureCount(), textures) << "refused before its pixels were decoded";
+    EXPECT_TRUE(logged("TEXTURE: cannot keep c.png (10x10): 0 MiB are in use and the budget is 0 MiB"));
+    EXPECT_EQ(cache()->getByteCount(), 800u);
+}
+
 TEST_F(TextureCacheTest, SharesOneTexturePerFullPath) {
     writeSolidImage("pics/a.png", 4, 4, kRed);
     FileUtils::getInstance()->addSearchPath(path("pics"));

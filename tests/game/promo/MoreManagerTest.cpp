@@ -2,7 +2,10 @@
 // downloads and the final check, the start-up draw and the random twelve.
 #include "tests/support/PromoFixture.h"
 
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "game/promo/PromoNativeMethods.h"
+#include "game/promo/PromoPicture.h"
 
 #include <json/writer.h>
 
@@ -113,6 +116,35 @@ TEST_F(MoreManagerTest, WithEveryPictureOnDiskTheCatalogueIsReadyWithoutPictureR
     EXPECT_EQ(more()->m_tScreen, eScreen_Row);
     EXPECT_EQ(more()->g_etcInfo[0].m_sImgPath, local("bg_row.png"));
     EXPECT_EQ(m_server->requests(), std::vector<std::string>{"GET /more.json"});
+}
+
+TEST_F(MoreManagerTest, HugePicturesAreCheckedWithoutBeingHeldAndShownScaledDown) {
+    // A hundred small files of huge pictures took gigabytes: every checked picture stayed decoded.
+    auto list = games(12);
+    servePictures(list);
+    serve("files/" + list[4].picture + ".png", pngBytes(2048, 1024));
+    writeBytes(local(list[5].picture + ".png"), pngBytes(1024, 2048)); // already cached
+    load(catalogue(list));
+    ASSERT_TRUE(more()->m_bReady);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const Game& game : list)
+        EXPECT_EQ(cache->getTextureForKey(local(game.picture + ".png")), nullptr) << game.picture;
+
+    // The page decodes what it shows, no larger than a promotion picture is drawn.
+    const struct {
+        int index;
+        int width;
+        int height;
+    } shown[] = {{4, 1024, 512}, {5, 512, 1024}, {6, 40, 40}};
+    for (const auto& picture : shown) {
+        std::string file = local(list[static_cast<std::size_t>(picture.index)].picture + ".png");
+        ASSERT_TRUE(promo::cacheShownPicture(file, "MORE")) << file;
+        engine::Texture* texture = cache->getTextureForKey(file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), picture.width) << file;
+        EXPECT_EQ(texture->getPixelsHigh(), picture.height) << file;
+    }
+    EXPECT_TRUE(logged("picture " + local(list[4].picture + ".png") + " of 2048x1024 is shown at 1024x512"));
 }
 
 TEST_F(MoreManagerTest, EntriesAreFilteredByCountryAndOwnId) {

@@ -12,6 +12,7 @@
 #include "game/sound/hSound.h"
 #include "game/state/SaveGameDataKey.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -195,6 +196,34 @@ TEST_F(MainMenuSceneTest, ModeButtonsStartTheirKindOnce) {
         }
         leaveScenes();
     }
+}
+
+TEST_F(MainMenuSceneTest, AButtonWhosePictureCannotBeLoadedIsDrawnPlainAndStillStartsItsMode) {
+    // An unreadable copy of the Classic button found before the pack's own.
+    std::filesystem::create_directories(writablePath("front/mainmenu"));
+    std::ofstream(writablePath("front/mainmenu/mainmenu_btn_classic.webp"), std::ios::binary) << "not a picture";
+    engine::FileUtils::getInstance()->addSearchPath(writablePath("front"), true);
+    bonusTakenToday();
+    for (int visit = 0; visit < 2; ++visit) {
+        enterMenu();
+        engine::MenuItem* classic = menuButton(eMainMenu_Classic);
+        ASSERT_NE(classic, nullptr);
+        EXPECT_GT(classic->getContentSize().width, 0);
+        EXPECT_GT(classic->getContentSize().height, 0);
+        if (visit == 0)
+            leaveScenes();
+    }
+    std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("SCENES: button picture mainmenu/mainmenu_btn_classic.webp cannot be "
+                                                 "loaded; a plain button stands in") != std::string::npos;
+                            }),
+              1);
+    tapItem(menuButton(eMainMenu_Classic));
+    frames(1);
+    EXPECT_NE(mainLayer<SelectThemeScene>(), nullptr);
+    leaveScenes();
 }
 
 TEST_F(MainMenuSceneTest, MultiStartsOnlyWhenTheHostReportsTheMatchRoom) {

@@ -1,6 +1,7 @@
 // Creation defaults, the notice texts, leaving a game and the date text.
 #include "tests/game/state/StateFixture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/state/NationWordTable.h"
@@ -306,6 +307,49 @@ TEST_F(GameControlTest, DailyBonusOncePerDayOfTheStartDate) {
     EXPECT_TRUE(control->checkDailyBonus());
     EXPECT_EQ(control->m_nItemNum, 5);
     EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SaveDay"], "240302");
+}
+
+TEST_F(GameControlTest, DailyBonusOnlyForADatePastTheLastGrantedDay) {
+    hGameControl* control = hGameControl::sharedInstance();
+    control->etcGameData_Save(eSaveKind_ItemNum, 1);
+    control->etcGameData_Save(eSaveKind_SaveDay, 240302);
+    // The clock turned back a day and forward again: that day was granted already.
+    const struct {
+        const char* today;
+        bool granted;
+    } steps[] = {{"240301", false}, {"240302", false}, {"240303", true}, {"240302", false}, {"240303", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.today);
+        control->m_sToday = step.today;
+        EXPECT_EQ(control->checkDailyBonus(), step.granted);
+    }
+    EXPECT_EQ(control->m_nItemNum, 2);
+    EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_SaveDay"], "240303");
+}
+
+TEST_F(GameControlTest, FirstStartWritesThePictureOrderOnce) {
+    // Eight writes, one per theme, let a kill leave a file with themes missing.
+    hGameControl::sharedInstance();
+    std::vector<std::string> lines = logLines();
+    long writes = std::count_if(lines.begin(), lines.end(), [this](const std::string& line) {
+        return line.find("see the plist file at " + path("StageInfo.plist")) != std::string::npos;
+    });
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(readFile("StageInfo.plist").size(), 320u);
+}
+
+TEST_F(GameControlTest, ThemesAddedByAnUpdateAreSavedInOneWrite) {
+    writeFile("StageInfo.plist", stageMap({straightOrder(), straightOrder(), straightOrder(), straightOrder(),
+                                           straightOrder(), straightOrder()}));
+    clearLog();
+    hGameControl* control = hGameControl::sharedInstance();
+    std::vector<std::string> lines = logLines();
+    long writes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("see the plist file at") != std::string::npos;
+    });
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(control->m_tUpdataInfo, 2);
+    EXPECT_EQ(readFile("StageInfo.plist").size(), 320u);
 }
 
 } // namespace

@@ -182,8 +182,68 @@ TEST_F(GameDataTest, FailedWriteSkipsTheUpload) {
     control->savedGameData_Save(eSaveKind_Time_RightNum, 12);
     EXPECT_EQ(control->m_nTimeModeRecord, 12);
     EXPECT_EQ(host().requests(), (std::vector<std::string>{"int 73 12 0"}));
-    EXPECT_EQ(host().lines().size(), 1u);
+    ASSERT_EQ(host().lines().size(), 2u) << "the achievement and the notice of the failed save";
+    EXPECT_NE(host().lines()[1].find("doMsgToast"), std::string::npos);
     EXPECT_TRUE(logged("write plist file failed"));
+}
+
+TEST_F(GameDataTest, NumbersReadBackAreKeptToTheirRange) {
+    writeFile("SavedGameData.txt", {{"eSaveKind_Classic_FoodClear", engine::Value("500")},
+                                    {"eSaveKind_Classic_ObjectClear", engine::Value("-1")},
+                                    {"eSaveKind_Time_RightNum", engine::Value("-7")},
+                                    {"eSaveKind_MultiPoint", engine::Value("2147483647")}});
+    writeFile("etcGameData.txt", {{"eSaveKind_ItemNum", engine::Value("2147483647")},
+                                  {"eSaveKind_Classic_AnimalFail", engine::Value("-2")},
+                                  {"eSaveKind_ItemDelayTime", engine::Value("-5")},
+                                  {"eSaveKind_Review", engine::Value("99")}});
+    hGameControl* control = hGameControl::sharedInstance();
+    EXPECT_EQ(control->m_aThemeClear[1], 80);
+    EXPECT_EQ(control->m_aThemeClear[3], 0);
+    EXPECT_EQ(control->m_nTimeModeRecord, 0);
+    EXPECT_EQ(control->m_nMultiWinScore, 2147483647);
+    EXPECT_EQ(control->m_nItemNum, 5);
+    EXPECT_EQ(control->m_aThemeFail[0], 0);
+    EXPECT_EQ(control->m_nItemDelayTime, 0);
+    EXPECT_EQ(control->m_tItemThread, 0u) << "no countdown from a negative value";
+    EXPECT_EQ(control->m_nReviewState, 5);
+    EXPECT_TRUE(logged("STATE: eSaveKind_ItemNum holds 2147483647, outside 0..5; read as 5"));
+
+    // The daily bonus on the largest count and more Multi points on the largest total stay in range.
+    control->m_sToday = "300101";
+    EXPECT_TRUE(control->checkDailyBonus());
+    EXPECT_EQ(control->m_nItemNum, 5);
+    EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemNum"], "5");
+    control->savedGameData_Save(eSaveKind_MultiPoint, 3);
+    EXPECT_EQ(control->m_nMultiWinScore, 2147483647);
+    control->etcGameData_Save(eSaveKind_ItemNum, -1);
+    EXPECT_EQ(control->m_nItemNum, 0);
+}
+
+TEST_F(GameDataTest, AFailedSaveIsToldOnceKeptAndWrittenAtTheNextSave) {
+    hNetworkMessage::SharedInstance(); // the bridge the notice goes through, there from the app's start
+    hGameControl* control = hGameControl::sharedInstance();
+    // A folder where the file should be makes every write fail (a full disk does the same).
+    std::filesystem::create_directory(path("etcGameData.txt"));
+    host().clear();
+    control->etcGameData_Save(eSaveKind_Review, 3);
+    control->etcGameData_Save(eSaveKind_ItemNum, 2);
+    EXPECT_EQ(control->m_nReviewState, 3);
+    EXPECT_EQ(control->m_nItemNum, 2);
+    EXPECT_EQ(host().lines(),
+              (std::vector<std::string>{"NetworkJNI.doMsgToast(Ljava/lang/String;)V \"Your progress could not be "
+                                        "saved. The game tries again at the next save.\""}));
+
+    std::filesystem::remove(path("etcGameData.txt"));
+    control->etcGameData_Save(eSaveKind_HelpFaceBook, 1);
+    EXPECT_EQ(readFile("etcGameData.txt"),
+              (std::map<std::string, std::string>{
+                  {"eSaveKind_Review", "3"}, {"eSaveKind_ItemNum", "2"}, {"eSaveKind_HelpFaceBook", "1"}}));
+    // Failing again after a success is told again.
+    std::filesystem::remove(path("etcGameData.txt"));
+    std::filesystem::create_directory(path("etcGameData.txt"));
+    host().clear();
+    control->etcGameData_Save(eSaveKind_Review, 4);
+    EXPECT_EQ(host().lines().size(), 1u);
 }
 
 // Runs python3's plistlib on a file and returns "key<TAB>type<TAB>value" lines.

@@ -169,6 +169,16 @@ TEST_F(ItemRefillTest, QuittingWhileCountingStopsTheThreadWithoutAGrant) {
     (void)control;
 }
 
+TEST_F(ItemRefillTest, EveryWayOutSavesTheSecondsLeft) {
+    // Quit dialog, window closed and the end of a script all release the game state; only going
+    // to the background saved the countdown, so the next start counted from an older value.
+    hGameControl::sharedInstance()->etcGameData_Save(eSaveKind_ItemDelayTime, kItemRefillSeconds);
+    startCountdown(0, kItemRefillSeconds);
+    advanceSeconds(10);
+    hGameControl::destroyInstance();
+    EXPECT_EQ(readFile("etcGameData.txt")["eSaveKind_ItemDelayTime"], "289");
+}
+
 TEST_F(ItemRefillTest, QuittingInTheFrameOfTheGrantDropsIt) {
     startCountdown(2, 1); // ends at once: the grant is already posted
     hGameControl::destroyInstance();
