@@ -50,6 +50,7 @@ public:
     bool send(const match::Message& message);
 
 private:
+    friend struct MatchConnectionWebEvents; // the browser build's socket callbacks
     void run();
     void post(std::function<void()> task);
     static void onConnect(mosquitto* client, void* self, int result);

@@ -151,8 +151,8 @@ std::from_chars_result parseReal(const char* first, const char* last, Real& valu
         // "nan(" letters, digits and underscores ")" belongs to the number; otherwise only "nan".
         if (c < last && *c == '(') {
             const char* close = c + 1;
-            while (close < last && (isDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') ||
-                                    *close == '_'))
+            while (close < last &&
+                   (isDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') || *close == '_'))
                 ++close;
             if (close < last && *close == ')')
                 c = close + 1;

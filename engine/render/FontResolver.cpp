@@ -85,28 +85,6 @@ void FontResolver::destroyInstance() {
 
 FontResolver::~FontResolver() = default;
 
-std::string FontResolver::languageHintFor(std::string_view text) {
-    bool hangul = false, kana = false, han = false, thai = false, devanagari = false;
-    for (char32_t c : TextLayout::decodeUtf8(text)) {
-        hangul |= inRange(c, 0xAC00, 0xD7AF) || inRange(c, 0x1100, 0x11FF) || inRange(c, 0x3130, 0x318F);
-        kana |= inRange(c, 0x3040, 0x30FF) || inRange(c, 0x31F0, 0x31FF);
-        han |= inRange(c, 0x4E00, 0x9FFF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0xF900, 0xFAFF);
-        thai |= inRange(c, 0x0E00, 0x0E7F);
-        devanagari |= inRange(c, 0x0900, 0x097F);
-    }
-    if (hangul)
-        return "ko";
-    if (kana)
-        return "ja";
-    if (han)
-        return "zh-cn";
-    if (thai)
-        return "th";
-    if (devanagari)
-        return "hi";
-    return "";
-}
-
 const FontResolver::SortedFonts& FontResolver::sortedFor(const std::string& fontName, const std::string& language) {
     std::string key = fontName + "|" + language;
     auto found = m_sorted.find(key);

@@ -1,5 +1,5 @@
-#include "engine/base/BitCast.h"
 #include "engine/base/NumberText.h"
+#include "engine/base/BitCast.h"
 
 #include <gtest/gtest.h>
 

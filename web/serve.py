@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Serves the browser build (build-web/) over HTTP with the right types for WebAssembly and
+data packages; the first line on standard output is "serving http://ADDR:PORT/".
+
+    web/serve.py --dir build-web [--port 8080] [--bind 127.0.0.1]   (--port 0 takes a free one)
+"""
+import argparse
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".data": "application/octet-stream",
+                      ".js": "text/javascript", ".html": "text/html; charset=utf-8"}
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # Every run gets the files of the last build.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serve the browser build.")
+    parser.add_argument("--dir", required=True)
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--bind", default="127.0.0.1")
+    options = parser.parse_args()
+    server = http.server.ThreadingHTTPServer((options.bind, options.port),
+                                             functools.partial(Handler, directory=options.dir))
+    host, port = server.server_address[:2]
+    print(f"serving http://{host}:{port}/", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
