@@ -25,13 +25,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
 from e2e_checks import Checks  # noqa: E402
-from e2e_promo import read_png  # noqa: E402
+from e2e_promo import PromoServer, prepare_content, read_png  # noqa: E402
 
 import websockets  # noqa: E402  (python3-websockets)
 
 WIDTH, HEIGHT = 1280, 720
 CLASSIC = "mainmenu/mainmenu_btn_classic.webp"
 PAUSE = "game/game_btn_pause.webp"
+BONUS = "mainmenu/mainmenu_btn_get.webp"
 
 
 def chromium_path():
@@ -174,7 +175,10 @@ class Page:
         await self.call("Page.navigate", url=url)
 
     async def reload(self):
+        """Reloads and waits until the new document has replaced the old one."""
+        await self.evaluate("window.beforeReload = true")
         await self.call("Page.reload", ignoreCache=False)
+        await self.wait_until("!window.beforeReload && !!window.diffaro", 30)
 
     async def click(self, x, y):
         """A real left click at design point (x, y): the canvas's place on the page."""
@@ -213,7 +217,7 @@ async def press(page, image):
     await page.run(f"press {image}")
 
 
-async def to_main_menu(page):
+async def to_main_menu(page, take_bonus=True):
     """From a fresh start (English: no terms) through the intro to the main menu."""
     await page.run("wait 3.6")
     scene = await page.scene()
@@ -222,11 +226,16 @@ async def to_main_menu(page):
         await page.run("key back")
         await page.run("wait 0.5")
         scene = await page.scene()
+    # The daily bonus of a first start covers the menu until it is taken.
+    if take_bonus and BONUS in await page.run("buttons"):
+        await press(page, BONUS)
+        await page.run("wait 0.5")
     return scene
 
 
 # ------------------------------------------------------------------------------------- cases
 async def case_start(page, checks, shots, context):
+    await page.open(context["url"])
     started = time.monotonic()
     checks.true(await page.wait_until("window.diffaro.ready", 30), "the page became ready")
     context["ready_seconds"] = time.monotonic() - started
@@ -244,6 +253,7 @@ async def case_start(page, checks, shots, context):
 
 
 async def case_classic(page, checks, shots, context):
+    await page.open(context["url"])
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
     await to_main_menu(page)
     await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
@@ -273,6 +283,7 @@ async def case_classic(page, checks, shots, context):
 
 
 async def case_pause_back(page, checks, shots, context):
+    await page.open(context["url"])
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
     await to_main_menu(page)
     await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
@@ -291,6 +302,7 @@ async def case_pause_back(page, checks, shots, context):
 
 
 async def case_reload(page, checks, shots, context):
+    await page.open(context["url"])
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
     await to_main_menu(page)
     await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
@@ -311,18 +323,46 @@ async def case_reload(page, checks, shots, context):
     checks.true(drawn(await page.screenshot(os.path.join(shots, "web-reload.png"))), "drawn after the reload")
 
 
+async def case_promo(page, checks, shots, context):
+    """The sample promotion list from scripts/promo-server: its pictures are fetched and kept
+    in the data folder; on the next start the main menu shows the first promotion's popup."""
+    with tempfile.TemporaryDirectory(prefix="diffaro-web-promo-") as work:
+        served = prepare_content(context["assets"], os.path.join(work, "served"), 0)
+        server = PromoServer(os.path.join(ROOT, "scripts", "promo-server"), served)
+        try:
+            query = f"&cross-url={server.origin}/cross.json&more-url={server.origin}/more.json"
+            await page.open(context["url"] + query)
+            checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+            cached = "FS.readdir('/data').filter(n => n.startsWith('cross_')).length == 3"
+            checks.true(await page.wait_until(cached + " && window.diffaro.pendingSaves == 0", 30),
+                        "the promotion pictures are fetched and saved")
+            await page.reload()
+            checks.true(await page.wait_until("window.diffaro.ready", 30), "ready again")
+            # A popup over the daily bonus, if that is shown too.
+            checks.equal(await to_main_menu(page, False), "MainMenuScene", "the intro leads to the main menu")
+            buttons = await page.run("buttons")
+            pictures = [line.split()[2] for line in buttons.split("\n") if line.startswith("button 20 ")]
+            checks.equal(pictures, ["/data/cross_01.webp"], "the first promotion's popup, from the data folder")
+            checks.true(drawn(await page.screenshot(os.path.join(shots, "web-promo.png"))), "the popup drawn")
+            server.settle()
+            checks.true({"/cross.json", "/more.json"} <= set(server.served()), "the lists were asked for")
+        finally:
+            server.close()
+
+
 CASES = {
     "start": case_start,
     "classic": case_classic,
     "pause-back": case_pause_back,
     "reload": case_reload,
+    "promo": case_promo,
 }
 
 
 async def drive(browser, url, case, checks, shots, context):
     async with websockets.connect(browser.page_socket(), max_size=64 * 1024 * 1024) as socket:
         page = Page(socket)
-        await page.open(url)
+        context["url"] = url
         try:
             await CASES[case](page, checks, shots, context)
         except RuntimeError as error:
@@ -343,11 +383,13 @@ def main():
     failed = 0
     for case in options.case or list(CASES):
         checks = Checks()
-        context = {}
+        context = {"assets": os.path.join(options.build, "assets")}
         server = PageServer(options.web, work)
         browser = Browser(os.path.join(work, f"profile-{case}"), work)
         try:
             asyncio.run(drive(browser, server.url + "?seed=7&lang=0&country=us", case, checks, shots, context))
+        except RuntimeError as error:
+            checks.true(False, str(error))
         finally:
             browser.stop()
             server.stop()
