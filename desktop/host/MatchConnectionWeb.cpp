@@ -112,8 +112,8 @@ void MatchConnection::run() {
         return;
     }
     std::string url = socketUrl(m_options.host, m_options.port);
-    // The broker's bridge speaks plain binary frames; a broker's own listener names it mqtt.
-    const char* protocols = "mqtt,binary";
+    // websockify takes only a lone "binary" (it does not read a list of offers).
+    const char* protocols = "binary";
     EmscriptenWebSocketCreateAttributes attributes{url.c_str(), protocols, EM_TRUE};
     link.socket = emscripten_websocket_new(&attributes);
     if (link.socket <= 0) {

@@ -15,6 +15,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -25,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
 from e2e_checks import Checks  # noqa: E402
+from e2e_multi import LOSE, MULTI, PLAY, RACE, START, WIN, MatchServer, Player, free_port, pick  # noqa: E402
 from e2e_promo import PromoServer, prepare_content, read_png  # noqa: E402
 
 import websockets  # noqa: E402  (python3-websockets)
@@ -350,12 +352,69 @@ async def case_promo(page, checks, shots, context):
             server.close()
 
 
+def wait_port(port, proc, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            if proc.poll() is not None:
+                break
+            time.sleep(0.05)
+    raise RuntimeError(f"nothing listens on 127.0.0.1:{port}")
+
+
+async def case_match(page, checks, shots, context):
+    """A browser player (Bob) against a desktop player (Alice) through the match service: the
+    page speaks MQTT over a WebSocket to websockify, which carries it to the broker's TCP port.
+    Bob races to 20 and wins; Alice's desktop sees each total and her loss."""
+    build = context["build"]
+    with tempfile.TemporaryDirectory(prefix="diffaro-web-match-") as work:
+        server = MatchServer(os.path.join(build, "server", "match", "diffaro-matchd"),
+                             shutil.which("mosquitto") or "/usr/sbin/mosquitto", os.path.join(work, "run"))
+        bridge = alice = None
+        try:
+            bridge_port = free_port()
+            bridge = Process([shutil.which("websockify") or "/usr/bin/websockify", f"127.0.0.1:{bridge_port}",
+                              f"127.0.0.1:{server.port}"], os.path.join(work, "websockify.log"))
+            wait_port(bridge_port, bridge.proc)
+            alice = Player("Alice", os.path.join(build, "desktop", "diffaro"), context["assets"], work, server.port,
+                           "us")
+            await page.open(context["url"] + f"&match-server=127.0.0.1:{bridge_port}&player-name=Bob")
+            checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+            await to_main_menu(page)
+            await press(page, MULTI)
+            alice.send(*START, f"press {MULTI}", "await scene DifferenceGame 20", "await order 2 20", "state")
+            playing = "(() => { const s = JSON.parse(window.diffaro.run('state')); return s.kind == 6 && s.order == 2; })()"
+            checks.true(await page.wait_until(playing, 30), "Bob's page plays Multi")
+            a_play = alice.collect()[-1]
+            checks.equal(pick(a_play, "kind", "order", "enemyScore"), (6, PLAY, 0), "Alice plays Multi")
+            alice.send("await result 2 30", "wait 3", "state")
+            for command in RACE:
+                await page.run(command)
+            won = "(() => JSON.parse(window.diffaro.run('state')).result == 0)()"
+            checks.true(await page.wait_until(won, 30), "Bob's page shows the win")
+            b_won = await page.state()
+            checks.equal(pick(b_won, "myScore", "result"), (20, WIN), "Bob wins in the browser")
+            a_lost = alice.collect()[-1]
+            checks.equal(pick(a_lost, "enemyScore", "result"), (20, LOSE), "Alice's desktop sees her loss")
+            checks.true(drawn(await page.screenshot(os.path.join(shots, "web-match.png"))), "the result drawn")
+        finally:
+            if alice:
+                alice.quit()
+            if bridge:
+                bridge.stop()
+            server.stop()
+
+
 CASES = {
     "start": case_start,
     "classic": case_classic,
     "pause-back": case_pause_back,
     "reload": case_reload,
     "promo": case_promo,
+    "match": case_match,
 }
 
 
@@ -365,8 +424,12 @@ async def drive(browser, url, case, checks, shots, context):
         context["url"] = url
         try:
             await CASES[case](page, checks, shots, context)
-        except RuntimeError as error:
+        except (RuntimeError, AssertionError) as error:
             checks.true(False, f"{case}: {error}")
+            try:
+                checks.true(False, f"the page's state then: {await page.run('state')}")
+            except RuntimeError:
+                pass
         context["console"] = page.console
 
 
@@ -383,7 +446,7 @@ def main():
     failed = 0
     for case in options.case or list(CASES):
         checks = Checks()
-        context = {"assets": os.path.join(options.build, "assets")}
+        context = {"assets": os.path.join(options.build, "assets"), "build": options.build}
         server = PageServer(options.web, work)
         browser = Browser(os.path.join(work, f"profile-{case}"), work)
         try:
