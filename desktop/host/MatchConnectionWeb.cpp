@@ -132,8 +132,8 @@ bool MatchConnection::send(const match::Message& message) {
     if (found == links().end() || !found->second.accepted)
         return false;
     WebLink& link = found->second;
-    sendBytes(link, MqttPacket::publish(match::upTopic(m_options.clientId), match::encode(message), kQos,
-                                        link.nextId++));
+    sendBytes(link,
+              MqttPacket::publish(match::upTopic(m_options.clientId), match::encode(message), kQos, link.nextId++));
     if (link.nextId == 0)
         link.nextId = 1;
     return true;
@@ -176,10 +176,10 @@ EM_BOOL MatchConnectionWebEvents::received(int, const EmscriptenWebSocketMessage
             }
             link.accepted = true;
             link.failures = 0;
-            sendBytes(link, MqttPacket::subscribe(link.nextId++,
-                                                  {match::downTopic(connection->m_options.clientId),
-                                                   std::string(match::kServiceTopic)},
-                                                  kQos));
+            sendBytes(link,
+                      MqttPacket::subscribe(
+                          link.nextId++,
+                          {match::downTopic(connection->m_options.clientId), std::string(match::kServiceTopic)}, kQos));
             // The broker drops a client silent for one and a half keep-alives.
             const double everyMs = std::max(1, connection->m_options.keepAliveSeconds) * 1000.0 / 2;
             link.pingTimer = emscripten_set_interval(

@@ -9,7 +9,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace engine {
 
@@ -20,9 +23,51 @@ constexpr int kMaxCatchUpFrames = 4;
 void stepBackend(void* backend) {
     static_cast<WebBackend*>(backend)->step();
 }
+
+// clang-format off
+// The browser's own name for what draws WebGL (unmasked where the browser allows), "" without WebGL.
+EM_JS(char*, webglRendererName, (), {
+    var name = "";
+    try {
+        var gl = document.createElement("canvas").getContext("webgl");
+        if (gl) {
+            var info = gl.getExtension("WEBGL_debug_renderer_info");
+            name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+            var lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+        }
+    } catch (e) {
+        name = "";
+    }
+    return allocateUTF8(name);
+});
+// clang-format on
+
+// As on the desktop: where WebGL is drawn on the CPU (headless browsers, machines without a GPU
+// driver) our rasteriser, painting only what changed, costs a fraction of redrawing every frame.
+DesktopBackend::Options chooseRenderer(DesktopBackend::Options options) {
+    const char* setting = std::getenv("DIFFARO_RENDERER");
+    if (options.renderer != DesktopBackend::Options::RendererChoice::Automatic || (setting && *setting))
+        return options;
+    char* raw = webglRendererName();
+    std::string name = raw ? raw : "";
+    std::free(raw);
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool cpu = name.empty();
+    for (const char* word : {"swiftshader", "llvmpipe", "softpipe", "swrast", "software"})
+        cpu = cpu || lower.find(word) != std::string::npos;
+    if (cpu) {
+        ENGINE_LOG_INFO("WEB: WebGL is drawn on the CPU here (%s): drawing with our rasteriser",
+                        name.empty() ? "no WebGL" : name.c_str());
+        options.renderer = DesktopBackend::Options::RendererChoice::Software;
+    }
+    return options;
+}
 } // namespace
 
-WebBackend::WebBackend(DesktopBackend::Options options) : m_window(std::move(options)) {}
+WebBackend::WebBackend(DesktopBackend::Options options) : m_window(chooseRenderer(std::move(options))) {}
 
 WebBackend::~WebBackend() {
     if (m_started)

@@ -150,8 +150,8 @@ void HttpClient::send(HttpRequest request, Callback callback) {
 
 void HttpClient::Job::complete(emscripten_fetch_t* fetch) {
     std::deque<std::shared_ptr<Job>>& queue = static_cast<Job*>(fetch->userData)->owner->m_queue;
-    auto running =
-        std::find_if(queue.begin(), queue.end(), [fetch](const std::shared_ptr<Job>& job) { return job->fetch == fetch; });
+    auto running = std::find_if(queue.begin(), queue.end(),
+                                [fetch](const std::shared_ptr<Job>& job) { return job->fetch == fetch; });
     if (running == queue.end())
         return; // given up before (too large), now closed
     std::shared_ptr<Job> job = std::move(*running);

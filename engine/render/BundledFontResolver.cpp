@@ -109,7 +109,9 @@ struct FontResolver::SortedFonts {
             if (entry.glyphs)
                 FT_Done_Face(entry.glyphs);
     }
-    static bool holds(const Entry& entry, char32_t c) { return entry.glyphs && FT_Get_Char_Index(entry.glyphs, c) != 0; }
+    static bool holds(const Entry& entry, char32_t c) {
+        return entry.glyphs && FT_Get_Char_Index(entry.glyphs, c) != 0;
+    }
 };
 
 FontResolver* FontResolver::getInstance() {

@@ -128,6 +128,7 @@ class Page:
         self.socket = socket
         self.next_id = 0
         self.console = []
+        self.received_bytes = 0  # responses finished, with Network enabled
 
     async def call(self, method, **params):
         self.next_id += 1
@@ -135,6 +136,8 @@ class Page:
         await self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
         while True:
             message = json.loads(await asyncio.wait_for(self.socket.recv(), timeout=60))
+            if message.get("method") == "Network.loadingFinished":
+                self.received_bytes += message["params"]["encodedDataLength"]
             if message.get("method") == "Runtime.consoleAPICalled":
                 self.console.append(" ".join(str(a.get("value", "")) for a in message["params"]["args"]))
             if message.get("id") == ident:
@@ -384,6 +387,8 @@ async def case_match(page, checks, shots, context):
             await page.open(context["url"] + f"&match-server=127.0.0.1:{bridge_port}&player-name=Bob")
             checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
             await to_main_menu(page)
+            # A match plays pictures of every theme: all of them must have arrived.
+            checks.true(await page.wait_until("window.diffaro.picturesLoaded", 60), "every theme's pictures loaded")
             await press(page, MULTI)
             alice.send(*START, f"press {MULTI}", "await scene DifferenceGame 20", "await order 2 20", "state")
             playing = "(() => { const s = JSON.parse(window.diffaro.run('state')); return s.kind == 6 && s.order == 2; })()"

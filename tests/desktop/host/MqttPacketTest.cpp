@@ -28,8 +28,10 @@ Bytes concatenated(std::initializer_list<Bytes> parts) {
 
 TEST(MqttPacket, ReadsTheSamePacketsHoweverTheStreamIsSplit) {
     const std::string big(300, 'x'); // a two-byte remaining length
-    const Bytes stream = concatenated({{0x20, 0x02, 0x00, 0x00}, MqttPacket::publish("a/down", big, 1, 77),
-                                       MqttPacket::publish("svc", "{}", 0, 0), {0xD0, 0x00}});
+    const Bytes stream = concatenated({{0x20, 0x02, 0x00, 0x00},
+                                       MqttPacket::publish("a/down", big, 1, 77),
+                                       MqttPacket::publish("svc", "{}", 0, 0),
+                                       {0xD0, 0x00}});
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, stream.size()}) {
         MqttPacket reader;
         std::vector<MqttPacket::Received> packets;
