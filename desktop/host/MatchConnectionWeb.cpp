@@ -200,24 +200,7 @@ EM_BOOL MatchConnectionWebEvents::received(int, const EmscriptenWebSocketMessage
         case MqttPacket::Publish: {
             if (packet->qos == 1)
                 sendBytes(link, MqttPacket::pubAck(packet->packetId));
-            std::optional<match::Message> message = match::decode(packet->payload, match::kMaxDownPayloadBytes);
-            if (!message) {
-                ENGINE_LOG_WARN("MATCH: unreadable message on %s (%zu bytes)", packet->topic.c_str(),
-                                packet->payload.size());
-                break;
-            }
-            if (packet->topic == match::kServiceTopic) {
-                bool up = message->reason == "up";
-                connection->post([connection, up] {
-                    if (connection->m_events.service)
-                        connection->m_events.service(up);
-                });
-                break;
-            }
-            connection->post([connection, message = std::move(*message)] {
-                if (connection->m_events.message)
-                    connection->m_events.message(message);
-            });
+            connection->deliver(packet->topic, packet->payload);
             break;
         }
         default:

@@ -104,9 +104,10 @@ std::string fixedText(const Decimal& decimal, double magnitude) {
     }
     if (exponent == count - 1)
         return decimal.digits;
-    if (exponent >= 0)
-        return decimal.digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-               decimal.digits.substr(static_cast<std::size_t>(exponent + 1));
+    if (exponent >= 0) {
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        return decimal.digits.substr(0, whole) + "." + decimal.digits.substr(whole);
+    }
     return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + decimal.digits;
 }
 

@@ -4,7 +4,6 @@
 // the body, the same timeout and the same http/https-only rule.
 #include "engine/platform/HttpClient.h"
 
-#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
@@ -16,8 +15,6 @@
 namespace engine {
 
 namespace {
-
-InstanceSlot<HttpClient> g_instance;
 
 bool isWebUrl(const std::string& url) {
     auto startsWith = [&url](const char* prefix) {
@@ -51,18 +48,6 @@ struct HttpClient::Job {
     static void complete(emscripten_fetch_t* fetch);
 };
 
-HttpClient* HttpClient::getInstance() {
-    return g_instance.get([] { return new HttpClient(); });
-}
-
-HttpClient* HttpClient::peekInstance() {
-    return g_instance.peek();
-}
-
-void HttpClient::destroyInstance() {
-    delete g_instance.take();
-}
-
 HttpClient::HttpClient() : m_alive(std::make_shared<std::atomic_bool>(true)) {}
 
 HttpClient::~HttpClient() {
@@ -71,14 +56,6 @@ HttpClient::~HttpClient() {
 
 void HttpClient::setPoster(Poster poster) {
     m_poster = std::move(poster);
-}
-
-void HttpClient::get(const std::string& url, Callback callback, std::vector<std::string> headers) {
-    send(HttpRequest{HttpRequest::Method::Get, url, std::move(headers), {}}, std::move(callback));
-}
-
-void HttpClient::post(const std::string& url, std::string body, Callback callback, std::vector<std::string> headers) {
-    send(HttpRequest{HttpRequest::Method::Post, url, std::move(headers), std::move(body)}, std::move(callback));
 }
 
 void HttpClient::send(HttpRequest request, Callback callback) {

@@ -39,10 +39,6 @@ bool isFontFileName(const std::string& name) {
     return false;
 }
 
-bool isPictograph(char32_t c) {
-    return c >= 0x1F000 && c <= 0x1FAFF;
-}
-
 FT_Library freetype() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
@@ -194,15 +190,7 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
             ENGINE_LOG_WARN("FONT: cannot find font file %s; using a bundled face", fontName.c_str());
         }
     }
-    // As on the desktop, pictographs choose the face only of a text of nothing else.
-    std::u32string chars, pictographs;
-    for (char32_t c : TextLayout::decodeUtf8(text))
-        if (TextLayout::needsGlyph(c))
-            (isPictograph(c) ? pictographs : chars).push_back(c);
-    if (chars.empty())
-        chars = std::move(pictographs);
-    std::sort(chars.begin(), chars.end());
-    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    const std::u32string chars = choosingCharacters(text);
 
     std::string language = languageHintFor(text);
     std::string key = language + "|";

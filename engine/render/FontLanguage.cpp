@@ -1,7 +1,10 @@
-// The language hint of a text, shared by the fontconfig resolver and the bundled one.
+// What the fontconfig resolver and the bundled one read off a text alike: its language hint
+// and the characters that choose its face.
 #include "engine/render/FontResolver.h"
 
 #include "engine/render/TextLayout.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -9,7 +12,24 @@ namespace {
 bool inRange(char32_t c, char32_t low, char32_t high) {
     return c >= low && c <= high;
 }
+
+// The emoji and pictograph blocks above the basic plane.
+bool isPictograph(char32_t c) {
+    return inRange(c, 0x1F000, 0x1FAFF);
+}
 } // namespace
+
+std::u32string FontResolver::choosingCharacters(std::string_view text) {
+    std::u32string chars, pictographs;
+    for (char32_t c : TextLayout::decodeUtf8(text))
+        if (TextLayout::needsGlyph(c))
+            (isPictograph(c) ? pictographs : chars).push_back(c);
+    if (chars.empty())
+        chars = std::move(pictographs);
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    return chars;
+}
 
 std::string FontResolver::languageHintFor(std::string_view text) {
     bool hangul = false, kana = false, han = false, thai = false, devanagari = false;

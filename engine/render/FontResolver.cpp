@@ -47,15 +47,6 @@ std::string patternString(FcPattern* pattern, const char* object) {
     return reinterpret_cast<const char*>(value);
 }
 
-bool inRange(char32_t c, char32_t low, char32_t high) {
-    return c >= low && c <= high;
-}
-
-// The emoji and pictograph blocks above the basic plane.
-bool isPictograph(char32_t c) {
-    return inRange(c, 0x1F000, 0x1FAFF);
-}
-
 } // namespace
 
 struct FontResolver::SortedFonts {
@@ -196,16 +187,7 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
         family = "sans-serif";
     }
 
-    // Pictographs do not choose the face of a text that has letters too: a name with an emoji keeps
-    // the face its letters get everywhere else, and the emoji come from a fallback face.
-    std::u32string chars, pictographs;
-    for (char32_t c : TextLayout::decodeUtf8(text))
-        if (TextLayout::needsGlyph(c))
-            (isPictograph(c) ? pictographs : chars).push_back(c);
-    if (chars.empty())
-        chars = std::move(pictographs);
-    std::sort(chars.begin(), chars.end());
-    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    const std::u32string chars = choosingCharacters(text);
 
     std::string language = languageHintFor(text);
     std::string key = family + "|" + language + "|";

@@ -238,6 +238,20 @@ async def to_main_menu(page, take_bonus=True):
     return scene
 
 
+async def start_classic(page, checks):
+    """From a fresh start to the first animal stage of Classic, playing."""
+    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+    await to_main_menu(page)
+    checks.true(await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30),
+                "the animal pictures arrived")
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    scene = await page.scene()
+    await page.run("tap 180 470")
+    await page.run("wait 3.5")
+    return scene
+
+
 # ------------------------------------------------------------------------------------- cases
 async def case_start(page, checks, shots, context):
     await page.open(context["url"])
@@ -259,14 +273,7 @@ async def case_start(page, checks, shots, context):
 
 async def case_classic(page, checks, shots, context):
     await page.open(context["url"])
-    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
-    await to_main_menu(page)
-    await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
-    await press(page, CLASSIC)
-    await page.run("wait 0.5")
-    checks.equal(await page.scene(), "SelectThemeScene", "theme selection")
-    await page.run("tap 180 470")
-    await page.run("wait 3.5")
+    checks.equal(await start_classic(page, checks), "SelectThemeScene", "theme selection")
     state = await page.state()
     checks.equal(state.get("kind"), 3, "a Classic game")
     checks.equal(state.get("order"), 2, "play has started")
@@ -289,13 +296,7 @@ async def case_classic(page, checks, shots, context):
 
 async def case_pause_back(page, checks, shots, context):
     await page.open(context["url"])
-    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
-    await to_main_menu(page)
-    await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
-    await press(page, CLASSIC)
-    await page.run("wait 0.5")
-    await page.run("tap 180 470")
-    await page.run("wait 3.5")
+    await start_classic(page, checks)
     await press(page, PAUSE)
     await page.run("wait 0.5")
     checks.equal((await page.state()).get("order"), 4, "paused by the pause button")
@@ -308,13 +309,7 @@ async def case_pause_back(page, checks, shots, context):
 
 async def case_reload(page, checks, shots, context):
     await page.open(context["url"])
-    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
-    await to_main_menu(page)
-    await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30)
-    await press(page, CLASSIC)
-    await page.run("wait 0.5")
-    await page.run("tap 180 470")
-    await page.run("wait 3.5")
+    await start_classic(page, checks)
     await page.run("solve")
     await page.run("wait 3")
     before = await page.state()
