@@ -32,14 +32,6 @@ MatchConnection::~MatchConnection() {
         mosquitto_destroy(m_client);
 }
 
-void MatchConnection::post(std::function<void()> task) {
-    std::weak_ptr<bool> alive = m_alive;
-    m_poster([alive, task = std::move(task)] {
-        if (auto flag = alive.lock(); flag && *flag)
-            task();
-    });
-}
-
 void MatchConnection::start() {
     if (m_thread.joinable())
         return;

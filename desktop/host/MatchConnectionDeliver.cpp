@@ -4,6 +4,14 @@
 
 #include "engine/base/Log.h"
 
+void MatchConnection::post(std::function<void()> task) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_poster([alive, task = std::move(task)] {
+        if (auto flag = alive.lock(); flag && *flag)
+            task();
+    });
+}
+
 void MatchConnection::deliver(const std::string& topic, const std::string& payload) {
     std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
     if (!message) {

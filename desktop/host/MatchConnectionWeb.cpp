@@ -84,14 +84,6 @@ MatchConnection::~MatchConnection() {
     *m_alive = false;
 }
 
-void MatchConnection::post(std::function<void()> task) {
-    std::weak_ptr<bool> alive = m_alive;
-    m_poster([alive, task = std::move(task)] {
-        if (auto flag = alive.lock(); flag && *flag)
-            task();
-    });
-}
-
 void MatchConnection::start() {
     if (links().count(this))
         return;
