@@ -35,6 +35,9 @@ WIDTH, HEIGHT = 1280, 720
 CLASSIC = "mainmenu/mainmenu_btn_classic.webp"
 PAUSE = "game/game_btn_pause.webp"
 BONUS = "mainmenu/mainmenu_btn_get.webp"
+OPTIONS = "mainmenu/mainmenu_btn_option.webp"
+SOUND_ON, SOUND_OFF = "mainmenu/option_btn_soundon.webp", "mainmenu/option_btn_soundoff.webp"
+CLOSE = "global/global_btn_close.webp"
 
 
 def chromium_path():
@@ -238,6 +241,13 @@ async def to_main_menu(page, take_bonus=True):
     return scene
 
 
+async def close_popups(page):
+    """Closes what the main menu may show on return (a review request)."""
+    if CLOSE in await page.run("buttons"):
+        await press(page, CLOSE)
+        await page.run("wait 0.5")
+
+
 async def start_classic(page, checks):
     """From a fresh start to the first animal stage of Classic, playing."""
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
@@ -313,13 +323,25 @@ async def case_reload(page, checks, shots, context):
     await page.run("solve")
     await page.run("wait 3")
     before = await page.state()
+    # An option too: the sound off, from the main menu's options popup.
+    await press(page, "result/result_btn_menu.webp")
+    await page.run("wait 1")
+    await close_popups(page)
+    await press(page, OPTIONS)
+    await page.run("wait 0.6")
+    await press(page, SOUND_ON)
+    await page.run("wait 0.3")
     checks.true(await page.wait_until("window.diffaro.pendingSaves == 0", 10), "saves reached IndexedDB")
     await page.reload()
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready after the reload")
     await to_main_menu(page)
     after = await page.state()
+    checks.true(after["themeClear"][0] >= 1, f"the animal stage stays cleared: {after['themeClear']}")
     for key in ("themeClear", "items", "themeFail"):
         checks.equal(after.get(key), before.get(key), f"{key} after the reload")
+    await press(page, OPTIONS)
+    await page.run("wait 0.6")
+    checks.true(SOUND_OFF in await page.run("buttons"), "the sound stays off")
     checks.true(drawn(await page.screenshot(os.path.join(shots, "web-reload.png"))), "drawn after the reload")
 
 
