@@ -106,10 +106,10 @@ def main():
     finally:
         server.stop()
     ready = sorted(load["ready"] for load in loads)
-    print(f"navigation to main menu ready: median {ready[len(ready) // 2]:.2f} s, range {ready[0]:.2f}-{ready[-1]:.2f} s"
+    print(f"navigation to the first scene running (diffaro.ready; the intro's 3 s then lead to the menu): median {ready[len(ready) // 2]:.2f} s, range {ready[0]:.2f}-{ready[-1]:.2f} s"
           f" over {len(ready)} fresh loads (target <= 2 s); page's own count from its script start: "
           f"{sorted(load['page_ready'] for load in loads)[len(loads) // 2]:.2f} s")
-    print(f"downloaded before the main menu: {loads[-1]['bytes'] / 1e6:.2f} MB as transferred (gzipped by web/serve.py) (target <= 6 MB)")
+    print(f"downloaded before the first scene (the pictures come after): {loads[-1]['bytes'] / 1e6:.2f} MB as transferred (gzipped by web/serve.py) (target <= 6 MB)")
     print(f"idle main menu: page main thread busy {loads[-1]['task'] * 100:.1f} %, browser processes "
           f"{loads[-1]['cpu'] * 100:.1f} % of one core over {IDLE_SECONDS} s")
     return 0
