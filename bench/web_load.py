@@ -12,6 +12,7 @@ import argparse
 import asyncio
 import gzip
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -105,6 +106,7 @@ def main():
                 browser.stop()
     finally:
         server.stop()
+        shutil.rmtree(work, ignore_errors=True)
     ready = sorted(load["ready"] for load in loads)
     print(f"navigation to the first scene running (diffaro.ready; the intro's 3 s then lead to the menu): median {ready[len(ready) // 2]:.2f} s, range {ready[0]:.2f}-{ready[-1]:.2f} s"
           f" over {len(ready)} fresh loads (target <= 2 s); page's own count from its script start: "

@@ -463,7 +463,7 @@ def main():
     parser.add_argument("--shots")
     options = parser.parse_args()
     work = tempfile.mkdtemp(prefix="diffaro-web-")
-    shots = options.shots or work
+    shots = os.path.abspath(options.shots) if options.shots else os.path.join(work, "shots")
     os.makedirs(shots, exist_ok=True)
     failed = 0
     for case in options.case or list(CASES):
@@ -483,7 +483,8 @@ def main():
         if checks.failures:
             print("\n".join(context.get("console", [])[-20:]), file=sys.stderr)
         failed |= checks.report(case)
-    if not failed and not options.shots:
+    # The logs and profiles stay for a look when a case failed; screenshots stay where --shots put them.
+    if not failed:
         shutil.rmtree(work, ignore_errors=True)
     return failed
 
