@@ -40,14 +40,16 @@ EM_JS(void, webStorageMount, (const char* folder), {
     try { FS.mkdir(path); } catch (e) { /* already there */ }
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, function(error) {
-        if (error) console.error("STORAGE: cannot read the saved data: " + error);
+        // A copy from an empty folder would delete what IndexedDB keeps: after a failed read
+        // nothing is copied back, so the saved progress outlives this tab's trouble.
+        state.readFailed = !!error;
         Module._diffaro_storage_mounted(error ? 0 : 1);
     });
 });
 
 EM_JS(void, webStorageSync, (), {
     var state = Module.diffaroStorage;
-    if (!state) return;
+    if (!state || state.readFailed) return;
     state.pending++;
     if (state.running) {
         state.again = true;
@@ -66,7 +68,8 @@ EM_JS(int, webStoragePending, (), {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void diffaro_storage_mounted(int ok) {
     if (!ok)
-        ENGINE_LOG_ERROR("STORAGE: the saved data could not be read; starting with an empty data folder");
+        ENGINE_LOG_ERROR("STORAGE: the saved data could not be read from IndexedDB; playing without saving to "
+                         "it, so what it keeps stays as it is");
     auto done = std::move(mountDone());
     mountDone() = nullptr;
     if (done)

@@ -10,7 +10,8 @@ namespace engine {
 class WebStorage {
 public:
     // Mounts IndexedDB storage at folder and reads back what it kept; done(ok) runs once that
-    // is over (a failure is logged and leaves an empty folder that is still saved to).
+    // is over. After a failed read (logged) the folder starts empty and is never copied back,
+    // so the copy in IndexedDB is not overwritten by it.
     static void mount(const std::string& folder, std::function<void(bool ok)> done);
     // Copies the folder to IndexedDB once the current call chain is over (several saves in one
     // frame make one copy); a save during a copy makes another after it.
