@@ -1,5 +1,6 @@
 #include "desktop/app/DesktopApp.h"
 
+#include "desktop/app/BackKeyFilter.h"
 #include "desktop/app/DrawnHostView.h"
 #include "desktop/app/GameCommands.h"
 #include "desktop/host/DesktopHost.h"
@@ -19,8 +20,6 @@
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
 
-#include <SDL.h>
-
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -31,38 +30,6 @@
 namespace {
 
 constexpr const char* kPackage = "com.quelvar.diffaro";
-
-bool isBackKey(SDL_Keycode key) {
-    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-}
-
-// The window's back key reaches an open host list before the game: SDL events
-// pass this filter before the backend sees them (on the main thread with X11
-// and Wayland, where events are pumped).
-struct BackKeyFilter {
-    DrawnHostView* view = nullptr;
-    bool swallowRelease = false;
-
-    static int filter(void* data, SDL_Event* event) {
-        auto* self = static_cast<BackKeyFilter*>(data);
-        if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
-            return 1;
-        if (!isBackKey(event->key.keysym.sym))
-            return 1;
-        if (event->type == SDL_KEYDOWN) {
-            if (event->key.repeat == 0 && self->view->handleBackKey()) {
-                self->swallowRelease = true;
-                return 0;
-            }
-            return self->swallowRelease ? 0 : 1;
-        }
-        if (self->swallowRelease) {
-            self->swallowRelease = false;
-            return 0;
-        }
-        return 1;
-    }
-};
 
 } // namespace
 
@@ -214,8 +181,7 @@ int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView&
         }
         return metrics;
     });
-    BackKeyFilter filter{&view};
-    SDL_SetEventFilter(&BackKeyFilter::filter, &filter);
+    BackKeyFilter filter(&view);
     int code = 0;
     if (!backend.launch(app)) {
         // A display that cannot be opened is the caller's setting, as with no display at all.
@@ -235,7 +201,6 @@ int DesktopApp::runWindow(AppDelegate& app, std::istream* script, DrawnHostView&
     } else {
         backend.run();
     }
-    SDL_SetEventFilter(nullptr, nullptr);
     hNetworkMessage::setViewMetricsHook(nullptr);
     return code;
 }

@@ -32,14 +32,6 @@ MatchConnection::~MatchConnection() {
         mosquitto_destroy(m_client);
 }
 
-void MatchConnection::post(std::function<void()> task) {
-    std::weak_ptr<bool> alive = m_alive;
-    m_poster([alive, task = std::move(task)] {
-        if (auto flag = alive.lock(); flag && *flag)
-            task();
-    });
-}
-
 void MatchConnection::start() {
     if (m_thread.joinable())
         return;
@@ -93,24 +85,8 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
 
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
-    std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
-    std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
-    if (!message) {
-        ENGINE_LOG_WARN("MATCH: unreadable message on %s (%zu bytes)", raw->topic, payload.size());
-        return;
-    }
-    if (std::string(raw->topic) == match::kServiceTopic) {
-        bool up = message->reason == "up";
-        connection->post([connection, up] {
-            if (connection->m_events.service)
-                connection->m_events.service(up);
-        });
-        return;
-    }
-    connection->post([connection, message = std::move(*message)] {
-        if (connection->m_events.message)
-            connection->m_events.message(message);
-    });
+    connection->deliver(raw->topic,
+                        std::string(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen)));
 }
 
 void MatchConnection::run() {

@@ -50,8 +50,11 @@ public:
     bool send(const match::Message& message);
 
 private:
+    friend struct MatchConnectionWebEvents; // the browser build's socket callbacks
     void run();
     void post(std::function<void()> task);
+    // A message the broker delivered on topic: decoded and posted as a service or match event.
+    void deliver(const std::string& topic, const std::string& payload);
     static void onConnect(mosquitto* client, void* self, int result);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
 

@@ -1,5 +1,7 @@
 #include "engine/base/Value.h"
 
+#include "engine/base/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,13 +17,10 @@ const Value::DateText kEmptyDate;
 
 // Locale-independent both ways: a locale with a decimal comma must not change saved files.
 std::string formatReal(double number) {
-    char buffer[64];
     // Plain digits for everyday magnitudes ("0.0001", "1234567"), exponents beyond.
     double magnitude = std::fabs(number);
     bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
-                        : std::to_chars(buffer, buffer + sizeof buffer, number);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+    return NumberText::shortest(number, plain ? NumberText::Notation::Fixed : NumberText::Notation::General);
 }
 
 // Casting a double outside the int64 range is undefined; clamp instead.
@@ -43,7 +42,7 @@ double parseReal(const std::string& s) {
     if (s[start] == '+')
         ++start;
     double value = 0.0;
-    auto result = std::from_chars(s.data() + start, s.data() + s.size(), value);
+    auto result = NumberText::fromChars(s.data() + start, s.data() + s.size(), value);
     return result.ec == std::errc() ? value : 0.0;
 }
 } // namespace

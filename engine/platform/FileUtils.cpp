@@ -297,6 +297,8 @@ bool FileUtils::writeAtomically(const void* bytes, std::size_t size, const std::
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    if (m_writeObserver)
+        m_writeObserver(fullPath);
     return true;
 }
 

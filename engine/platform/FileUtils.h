@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     void setWritablePath(const std::string& path);
     // Increases whenever the writable path changes (the settings store reloads on it).
     unsigned getWritablePathGeneration() const { return m_writableGeneration.load(); }
+    // Called on the writing thread after every whole-file write that succeeded, with its path
+    // (a browser copies its data folder to lasting storage then).
+    void setWriteObserver(std::function<void(const std::string& fullPath)> observer) {
+        m_writeObserver = std::move(observer);
+    }
 
 private:
     FileUtils() = default;
@@ -86,6 +92,7 @@ private:
     mutable std::string m_writablePath;
     mutable bool m_writableCreated = false;
     std::atomic<unsigned> m_writableGeneration{0};
+    std::function<void(const std::string&)> m_writeObserver;
 };
 
 } // namespace engine

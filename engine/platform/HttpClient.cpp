@@ -2,7 +2,6 @@
 // and shutdown can interrupt a wait at once through curl_multi_wakeup.
 #include "engine/platform/HttpClient.h"
 
-#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
@@ -14,7 +13,6 @@ namespace engine {
 
 namespace {
 
-InstanceSlot<HttpClient> g_instance;
 std::once_flag g_curlInit;
 
 long milliseconds(float seconds) {
@@ -57,18 +55,6 @@ struct HttpClient::Job {
     }
 };
 
-HttpClient* HttpClient::getInstance() {
-    return g_instance.get([] { return new HttpClient(); });
-}
-
-HttpClient* HttpClient::peekInstance() {
-    return g_instance.peek();
-}
-
-void HttpClient::destroyInstance() {
-    delete g_instance.take();
-}
-
 HttpClient::HttpClient() : m_alive(std::make_shared<std::atomic_bool>(true)) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -80,14 +66,6 @@ HttpClient::~HttpClient() {
 void HttpClient::setPoster(Poster poster) {
     std::lock_guard lock(m_mutex);
     m_poster = std::move(poster);
-}
-
-void HttpClient::get(const std::string& url, Callback callback, std::vector<std::string> headers) {
-    send(HttpRequest{HttpRequest::Method::Get, url, std::move(headers), {}}, std::move(callback));
-}
-
-void HttpClient::post(const std::string& url, std::string body, Callback callback, std::vector<std::string> headers) {
-    send(HttpRequest{HttpRequest::Method::Post, url, std::move(headers), std::move(body)}, std::move(callback));
 }
 
 void HttpClient::send(HttpRequest request, Callback callback) {

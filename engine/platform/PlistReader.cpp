@@ -2,6 +2,7 @@
 #include "engine/platform/Plist.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/platform/PlistBase64.h"
 
 #include <pugixml.hpp>
@@ -94,7 +95,7 @@ std::optional<double> parseReal(std::string_view text) {
     if (equalsIgnoringCase(text, "nan"))
         return std::numeric_limits<double>::quiet_NaN();
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = NumberText::fromChars(text.data(), text.data() + text.size(), value);
     // Overflow to infinity is reported as out of range; a finite text that big is damage.
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;

@@ -1,5 +1,6 @@
 // Writes values as XML property lists: tab indentation, keys in map order.
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/PlistBase64.h"
 
@@ -136,11 +137,7 @@ private:
         if (std::isinf(number))
             return number > 0 ? "inf" : "-inf";
         // Shortest text that reads back to the same double, never with an exponent.
-        char buffer[400];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-        if (error != std::errc())
-            return "0";
-        return std::string(buffer, end);
+        return NumberText::shortest(number, NumberText::Notation::Fixed);
     }
 
     std::string m_out;

@@ -47,15 +47,6 @@ std::string patternString(FcPattern* pattern, const char* object) {
     return reinterpret_cast<const char*>(value);
 }
 
-bool inRange(char32_t c, char32_t low, char32_t high) {
-    return c >= low && c <= high;
-}
-
-// The emoji and pictograph blocks above the basic plane.
-bool isPictograph(char32_t c) {
-    return inRange(c, 0x1F000, 0x1FAFF);
-}
-
 // The phone's system faces the game's labels name. Here they are drawn in the face the
 // generated pictures use (fonts-noto-core), not in whichever metric clone fontconfig offers
 // for the name: one look for the drawn and the pictured words.
@@ -93,28 +84,6 @@ void FontResolver::destroyInstance() {
 }
 
 FontResolver::~FontResolver() = default;
-
-std::string FontResolver::languageHintFor(std::string_view text) {
-    bool hangul = false, kana = false, han = false, thai = false, devanagari = false;
-    for (char32_t c : TextLayout::decodeUtf8(text)) {
-        hangul |= inRange(c, 0xAC00, 0xD7AF) || inRange(c, 0x1100, 0x11FF) || inRange(c, 0x3130, 0x318F);
-        kana |= inRange(c, 0x3040, 0x30FF) || inRange(c, 0x31F0, 0x31FF);
-        han |= inRange(c, 0x4E00, 0x9FFF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0xF900, 0xFAFF);
-        thai |= inRange(c, 0x0E00, 0x0E7F);
-        devanagari |= inRange(c, 0x0900, 0x097F);
-    }
-    if (hangul)
-        return "ko";
-    if (kana)
-        return "ja";
-    if (han)
-        return "zh-cn";
-    if (thai)
-        return "th";
-    if (devanagari)
-        return "hi";
-    return "";
-}
 
 const FontResolver::SortedFonts& FontResolver::sortedFor(const std::string& fontName, const std::string& language) {
     std::string key = fontName + "|" + language;
@@ -232,16 +201,7 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
         family = "sans-serif";
     }
 
-    // Pictographs do not choose the face of a text that has letters too: a name with an emoji keeps
-    // the face its letters get everywhere else, and the emoji come from a fallback face.
-    std::u32string chars, pictographs;
-    for (char32_t c : TextLayout::decodeUtf8(text))
-        if (TextLayout::needsGlyph(c))
-            (isPictograph(c) ? pictographs : chars).push_back(c);
-    if (chars.empty())
-        chars = std::move(pictographs);
-    std::sort(chars.begin(), chars.end());
-    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    const std::u32string chars = choosingCharacters(text);
 
     std::string language = languageHintFor(text);
     std::string key = family + "|" + language + "|";

@@ -46,6 +46,11 @@ public:
     ~FontResolver();
 
 private:
+    // The distinct characters, sorted, that choose a text's face. Pictographs do not choose the
+    // face of a text that has letters too: a name with an emoji keeps the face its letters get
+    // everywhere else, and the emoji come from a fallback face.
+    static std::u32string choosingCharacters(std::string_view text);
+
     struct SortedFonts; // fontconfig's sorted face list with each face's character set
 
     FontResolver() = default;

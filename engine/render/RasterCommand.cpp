@@ -2,14 +2,14 @@
 // amount counts as changed).
 #include "engine/render/RasterCommand.h"
 
-#include <bit>
+#include "engine/base/BitCast.h"
 
 namespace engine {
 
 namespace {
 
 bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b);
 }
 
 bool sameColor(Color4B a, Color4B b) {
@@ -34,7 +34,7 @@ bool sameCorner(const RasterVertex& a, const RasterVertex& b) {
 struct Hasher {
     std::uint64_t value = 1469598103934665603ull;
     void add(std::uint32_t word) { value = (value ^ word) * 1099511628211ull; }
-    void add(float number) { add(std::bit_cast<std::uint32_t>(number)); }
+    void add(float number) { add(bitCast<std::uint32_t>(number)); }
     void add(Color4B c) {
         add((std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a);
     }

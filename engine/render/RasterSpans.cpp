@@ -3,6 +3,8 @@
 // types (SSE2 or NEON), channel pairs in 16-bit lanes so that products fit.
 #include "engine/render/RasterSpans.h"
 
+#include "engine/base/BitCast.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,7 +92,7 @@ inline void store4(uint32_t* p, Pixels4 v) {
 inline bool alphasAre(Pixels4 p, uint32_t all) {
 #ifdef __SSE2__
     // One compare and one mask move: cheaper than moving both halves out of the vector.
-    __m128i alphas = _mm_and_si128(std::bit_cast<__m128i>(p), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    __m128i alphas = _mm_and_si128(bitCast<__m128i>(p), _mm_set1_epi32(static_cast<int>(0xff000000u)));
     __m128i expected = all ? _mm_set1_epi32(static_cast<int>(0xff000000u)) : _mm_setzero_si128();
     return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, expected)) == 0xffff;
 #else
@@ -104,17 +105,17 @@ inline bool alphasAre(Pixels4 p, uint32_t all) {
 }
 
 inline Pixels4 joinPairs(Lanes8 redBlue, Lanes8 alphaGreen) {
-    return std::bit_cast<Pixels4>(redBlue) | (std::bit_cast<Pixels4>(alphaGreen) << 8);
+    return bitCast<Pixels4>(redBlue) | (bitCast<Pixels4>(alphaGreen) << 8);
 }
 
 inline Lanes8 redBlueOf(Pixels4 p) {
     Pixels4 masked = p & kRedBlue;
-    return std::bit_cast<Lanes8>(masked);
+    return bitCast<Lanes8>(masked);
 }
 
 inline Lanes8 alphaGreenOf(Pixels4 p) {
     Pixels4 masked = (p >> 8) & kRedBlue;
-    return std::bit_cast<Lanes8>(masked);
+    return bitCast<Lanes8>(masked);
 }
 
 // Each pixel's alpha as a 0..256 weight in both of its pair lanes.
@@ -122,7 +123,7 @@ inline Lanes8 weightsOf(Pixels4 p) {
     Pixels4 a = p >> 24;
     Pixels4 w = a + (a >> 7);
     w |= w << 16;
-    return std::bit_cast<Lanes8>(w);
+    return bitCast<Lanes8>(w);
 }
 
 // A tint as pair-lane factors (channel + 1, so 255 keeps the channel).
@@ -136,7 +137,7 @@ inline Tint4 tintOf(uint32_t t) {
     uint32_t ag = (((t >> 24) + 1) << 16) | (((t >> 8) & 255u) + 1);
     Pixels4 rb4 = Pixels4{} + rb;
     Pixels4 ag4 = Pixels4{} + ag;
-    return Tint4{std::bit_cast<Lanes8>(rb4), std::bit_cast<Lanes8>(ag4)};
+    return Tint4{bitCast<Lanes8>(rb4), bitCast<Lanes8>(ag4)};
 }
 
 inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
@@ -156,10 +157,10 @@ inline Pixels4 addWeighted(Pixels4 d, Lanes8 redBlue, Lanes8 green, Lanes8 w) {
 // modulate4 then an additive blend4, kept in channel pairs rather than joined and split again.
 inline Pixels4 addTinted4(Pixels4 p, const Tint4& t, Pixels4 d) {
     Lanes8 rb = (redBlueOf(p) * t.redBlue) >> 8;
-    Pixels4 ag = std::bit_cast<Pixels4>((alphaGreenOf(p) * t.alphaGreen) >> 8);
+    Pixels4 ag = bitCast<Pixels4>((alphaGreenOf(p) * t.alphaGreen) >> 8);
     Pixels4 a = ag >> 16;
     Pixels4 w = a + (a >> 7);
-    return addWeighted(d, rb, std::bit_cast<Lanes8>(ag & 0xffffu), std::bit_cast<Lanes8>(w | (w << 16)));
+    return addWeighted(d, rb, bitCast<Lanes8>(ag & 0xffffu), bitCast<Lanes8>(w | (w << 16)));
 }
 
 // SkipClearTest: the caller has tested for four clear pixels already. The test is a shortcut
@@ -500,12 +501,12 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
         }
         u += 4 * du;
         Pixels4 fx4{fx[0] | (fx[0] << 16), fx[1] | (fx[1] << 16), fx[2] | (fx[2] << 16), fx[3] | (fx[3] << 16)};
-        Lanes8 fxLanes = std::bit_cast<Lanes8>(fx4);
+        Lanes8 fxLanes = bitCast<Lanes8>(fx4);
         Pixels4 top = lerp4(Pixels4{row0[c0[0]], row0[c0[1]], row0[c0[2]], row0[c0[3]]},
                             Pixels4{row0[c1[0]], row0[c1[1]], row0[c1[2]], row0[c1[3]]}, fxLanes);
         Pixels4 bottom = lerp4(Pixels4{row1[c0[0]], row1[c0[1]], row1[c0[2]], row1[c0[3]]},
                                Pixels4{row1[c1[0]], row1[c1[1]], row1[c1[2]], row1[c1[3]]}, fxLanes);
-        Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
+        Pixels4 p = lerp4(top, bottom, bitCast<Lanes8>(fy4));
         if constexpr (Tinted)
             p = modulate4(p, tint);
         store4(out, blend4<B>(p, load4(out)));
@@ -521,13 +522,12 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
             int32_t x0 = at[0] >> 16, x1 = at[1] >> 16, x2 = at[2] >> 16, x3 = at[3] >> 16;
             uint32_t f0 = static_cast<uint32_t>((at[0] >> 8) & 255), f1 = static_cast<uint32_t>((at[1] >> 8) & 255);
             uint32_t f2 = static_cast<uint32_t>((at[2] >> 8) & 255), f3 = static_cast<uint32_t>((at[3] >> 8) & 255);
-            Lanes8 fx =
-                std::bit_cast<Lanes8>(Pixels4{f0 | (f0 << 16), f1 | (f1 << 16), f2 | (f2 << 16), f3 | (f3 << 16)});
+            Lanes8 fx = bitCast<Lanes8>(Pixels4{f0 | (f0 << 16), f1 | (f1 << 16), f2 | (f2 << 16), f3 | (f3 << 16)});
             Pixels4 top = lerp4(Pixels4{row0[x0], row0[x1], row0[x2], row0[x3]},
                                 Pixels4{row0[x0 + 1], row0[x1 + 1], row0[x2 + 1], row0[x3 + 1]}, fx);
             Pixels4 bottom = lerp4(Pixels4{row1[x0], row1[x1], row1[x2], row1[x3]},
                                    Pixels4{row1[x0 + 1], row1[x1 + 1], row1[x2 + 1], row1[x3 + 1]}, fx);
-            Pixels4 p = lerp4(top, bottom, std::bit_cast<Lanes8>(fy4));
+            Pixels4 p = lerp4(top, bottom, bitCast<Lanes8>(fy4));
             if constexpr (Tinted)
                 p = modulate4(p, tint);
             store4(d + i, blend4<B>(p, load4(d + i)));

@@ -2,6 +2,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
@@ -46,7 +47,7 @@ std::optional<std::vector<float>> parseNumbers(const std::string& raw, int count
         const char* end = text.data() + text.size();
         if (begin < end && *begin == '+')
             ++begin;
-        auto [next, error] = std::from_chars(begin, end, value);
+        auto [next, error] = NumberText::fromChars(begin, end, value);
         if (error != std::errc() || !std::isfinite(value))
             return std::nullopt;
         numbers.push_back(value);
@@ -98,7 +99,7 @@ bool isNumber(const Value* value) {
     case Value::Type::String: {
         const std::string text = stripSpaces(value->asString());
         double number = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        auto [end, error] = NumberText::fromChars(text.data(), text.data() + text.size(), number);
         return !text.empty() && error == std::errc() && end == text.data() + text.size();
     }
     default:
