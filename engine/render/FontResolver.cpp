@@ -200,6 +200,9 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
         }
         family = "sans-serif";
     }
+    // The system faces the labels name are drawn in our art's face, whatever metric clone
+    // fontconfig would offer for the name.
+    family = familyFor(family);
 
     const std::u32string chars = choosingCharacters(text);
 
