@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,7 @@ std::string resolve(const std::string& file) {
     return path;
 }
 
+#ifndef __EMSCRIPTEN__
 void logAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
     (void)file;
     (void)line;
@@ -58,6 +61,10 @@ void routeAlsaMessagesToTheLog() {
         setHandler(&logAlsaMessage);
     // The library stays loaded: the hook must outlive every later use of it.
 }
+#else
+// A browser has no ALSA and cannot load libraries.
+void routeAlsaMessagesToTheLog() {}
+#endif
 
 } // namespace
 
