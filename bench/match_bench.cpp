@@ -248,6 +248,10 @@ int main(int argc, char** argv) {
     match::LocalMatchServer server;
     match::LocalMatchServer::Options options;
     options.matchdPath = matchd;
+    // Every referee check runs; the pace fits a simulated player who finds every --find-ms.
+    char findSeconds[32];
+    std::snprintf(findSeconds, sizeof findSeconds, "findSeconds=%g", shared.findMs / 1000 * 0.6);
+    options.matchdArgs = {"--limit", findSeconds, "--limit", "pictureSeconds=0"};
     std::string error;
     if (!server.start(options, error)) {
         std::fprintf(stderr, "bench_match: %s\n", error.c_str());

@@ -349,11 +349,13 @@ void MatchClient::onMessage(const match::Message& message) {
                  [this](const std::string& invitation) { accept(invitation); });
     } else if (op == "refused") {
         const std::string& why = message.reason;
-        std::string text = why == "offline"     ? "That player is no longer online"
-                           : why == "withdrawn" ? "That invitation is no longer open"
-                           : why == "version"   ? "The match server needs another version of the game"
-                           : why == "flood"     ? "The match server closed the connection"
-                                                : "The match server refused the request";
+        std::string text = why == "offline"       ? "That player is no longer online"
+                           : why == "withdrawn"   ? "That invitation is no longer open"
+                           : why == "version"     ? "The match server needs another version of the game"
+                           : why == "flood"       ? "The match server closed the connection"
+                           : why == "invitations" ? "Too many invitations: try again in a minute"
+                           : why == "busy"        ? "That player has too many invitations right now"
+                                                  : "The match server refused the request";
         ENGINE_LOG_WARN("MATCH: refused (%s)", why.c_str());
         if (m_hooks.toast)
             m_hooks.toast(text);

@@ -4,6 +4,7 @@
 // against the hashed password file, reads and writes the rest.
 #include "server/match/BrokerConfig.h"
 
+#include "server/match/BrokerNotice.h"
 #include "server/match/MatchProtocol.h"
 
 #include <fcntl.h>
@@ -97,7 +98,9 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
         << "pattern read " << kDownPrefix << "%c\n"
         << "\n# The match service.\n"
         << "user " << kDaemonUser << "\n"
-        << "topic readwrite diffaro/#\n";
+        << "topic readwrite diffaro/#\n"
+        // The broker's notices of clients leaving: presence follows the connection.
+        << "topic read " << kBrokerNoticeTopic << "\n";
     if (!writePrivate(config.aclPath(), acl.str(), error))
         return false;
 
@@ -123,8 +126,10 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
          << "max_inflight_messages 1000\n"
          << "max_queued_messages 20000\n"
          << "log_dest stderr\n"
+         // matchd reads the notices of connections that end from $SYS/broker/log/N.
+         << "log_dest topic\n"
          << "log_type error\nlog_type warning\nlog_type notice\n"
-         << "connection_messages false\n";
+         << "connection_messages true\n";
     return writePrivate(config.configPath(), conf.str(), error);
 }
 

@@ -133,9 +133,10 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
 bool LocalMatchServer::startMatchd(std::string& error) {
     std::string log = m_runDir + "/matchd.log";
     std::size_t before = readAll(log).size();
-    m_matchd =
-        spawnLogged(m_options.matchdPath,
-                    {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port), "--stats", "0"}, log);
+    std::vector<std::string> args = {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port),
+                                     "--stats",   "0"};
+    args.insert(args.end(), m_options.matchdArgs.begin(), m_options.matchdArgs.end());
+    m_matchd = spawnLogged(m_options.matchdPath, args, log);
     if (m_matchd < 0) {
         error = "cannot start " + m_options.matchdPath;
         return false;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace match {
 
@@ -15,6 +16,7 @@ public:
         std::string brokerPath = "/usr/sbin/mosquitto";
         std::string runDir; // empty: a new folder under /tmp
         bool startMatchd = true;
+        std::vector<std::string> matchdArgs; // more options for matchd (--limit NAME=VALUE)
     };
 
     LocalMatchServer() = default;

@@ -1,9 +1,13 @@
 #include "server/match/MatchDaemon.h"
 
+#include "server/match/BrokerNotice.h"
+
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace match {
@@ -16,8 +20,17 @@ constexpr int kQos = 1;
 constexpr double kStartupWaitSeconds = 10;
 constexpr double kDisconnectDelaySeconds = 0.2;
 
+// Every line starts with the UTC time to the millisecond: an operator lines it up with the broker's log.
 void log(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::fprintf(stderr, "%s.%03dZ %s\n", stamp, static_cast<int>(millis), line.c_str());
 }
 
 std::string serviceNotice(bool up) {
@@ -29,6 +42,21 @@ std::string serviceNotice(bool up) {
 }
 
 } // namespace
+
+std::string metricsLine(const Referee::Stats& stats) {
+    std::string line = "MATCHD: metrics players=" + std::to_string(stats.present) +
+                       " rooms=" + std::to_string(stats.rooms) + " playing=" + std::to_string(stats.playing) +
+                       " waiting=" + std::to_string(stats.waiting) +
+                       " matches=" + std::to_string(stats.matchesStarted) + " refused=" + std::to_string(stats.dropped);
+    // One key per reason, spaces made dashes, so that a log shipper can split the line on blanks.
+    for (const auto& [reason, count] : stats.refused) {
+        std::string key = reason;
+        for (char& c : key)
+            c = c == ' ' ? '-' : c;
+        line += " refused." + key + "=" + std::to_string(count);
+    }
+    return line;
+}
 
 double monotonicSeconds() {
     using namespace std::chrono;
@@ -42,6 +70,8 @@ MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_ref
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client)
         return;
+    // Version 5 for "retain as published": a retained request is seen as one even while matchd runs.
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
     // matchd publishes for every player: no cap on messages awaiting the broker's ack.
     mosquitto_max_inflight_messages_set(m_client, 0);
@@ -62,12 +92,13 @@ void MatchDaemon::onConnect(mosquitto* client, void* self, int result) {
     auto* daemon = static_cast<MatchDaemon*>(self);
     daemon->m_connectResult = result;
     if (result != 0) {
-        log(std::string("MATCHD: the broker refused the login: ") + mosquitto_connack_string(result));
+        log(std::string("MATCHD: the broker refused the login: ") + mosquitto_reason_string(result));
         return;
     }
     daemon->m_connected = true;
     std::string topic = std::string(kUpPrefix) + "+";
-    mosquitto_subscribe(client, nullptr, topic.c_str(), kQos);
+    mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
+    mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
     daemon->announce(true);
     log("MATCHD: serving on " + daemon->m_options.host + ":" + std::to_string(daemon->m_options.port));
 }
@@ -77,14 +108,30 @@ void MatchDaemon::announce(bool up) {
     mosquitto_publish(m_client, nullptr, kServiceTopic, static_cast<int>(notice.size()), notice.data(), kQos, true);
 }
 
-void MatchDaemon::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
+void MatchDaemon::onMessage(mosquitto* client, void* self, const mosquitto_message* message) {
     auto* daemon = static_cast<MatchDaemon*>(self);
-    std::string clientId = clientOfUpTopic(message->topic ? message->topic : "");
-    // A retained request would be replayed at every restart of matchd.
-    if (clientId.empty() || message->retain)
-        return;
+    std::string topic = message->topic ? message->topic : "";
     std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
     Referee::Output out;
+    if (topic == kBrokerNoticeTopic) {
+        if (std::string leaving = clientOfLeaveNotice(payload); !leaving.empty())
+            daemon->m_referee.connectionClosed(leaving, out);
+        return daemon->publish(out);
+    }
+    std::string clientId = clientOfUpTopic(topic);
+    if (clientId.empty())
+        return;
+    if (message->retain) {
+        // A retained request would be replayed at every restart of matchd, and the broker would keep
+        // it for the client: it is cleared (an empty retained message), never handled.
+        // (Our own clearing comes back as one, empty.)
+        if (payload.empty())
+            return;
+        ++daemon->m_retainedCleared;
+        log("MATCHD: dropped from " + clientId.substr(0, 8) + ": a retained message (cleared)");
+        mosquitto_publish(client, nullptr, topic.c_str(), 0, nullptr, kQos, true);
+        return;
+    }
     daemon->m_referee.handle(clientId, payload, monotonicSeconds(), out);
     daemon->publish(out);
 }
@@ -177,10 +224,11 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
         }
         if (m_options.statsSeconds > 0 && now - lastStats >= m_options.statsSeconds) {
             Referee::Stats stats = m_referee.stats();
-            log("MATCHD: " + std::to_string(stats.present) + " signed in, " + std::to_string(stats.rooms) + " rooms (" +
-                std::to_string(stats.playing) + " playing, " + std::to_string(stats.waiting) + " waiting), " +
-                std::to_string(stats.matchesStarted) + " matches started, " + std::to_string(stats.dropped) +
-                " messages dropped");
+            if (m_retainedCleared > 0) {
+                stats.refused["retained"] = m_retainedCleared;
+                stats.dropped += m_retainedCleared;
+            }
+            log(metricsLine(stats));
             lastStats = now;
         }
     }

@@ -49,9 +49,13 @@ private:
     std::string m_clientId;
     // Flooders are thrown off a moment after their "refused" went out, so that it reaches them first.
     std::vector<std::pair<double, std::string>> m_disconnects;
+    unsigned long long m_retainedCleared = 0;
     bool m_connected = false;
     int m_connectResult = -1;
 };
+
+// The figures of one stats line: "MATCHD: metrics players=N rooms=N ... refused.<reason>=N".
+std::string metricsLine(const Referee::Stats& stats);
 
 // Seconds of the monotonic clock.
 double monotonicSeconds();

@@ -16,6 +16,7 @@ constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd'
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
+constexpr int kFindsPerPicture = 5; // four pictures of five make the 20
 constexpr std::size_t kMaxNameCharacters = 32;
 constexpr std::size_t kMaxPayloadBytes = 512;       // a client's message to matchd
 constexpr std::size_t kMaxDownPayloadBytes = 16384; // matchd's to a client: player lists are the big ones

@@ -69,8 +69,10 @@ class MatchServer:
                 time.sleep(0.05)
         self.matchd_log_path = os.path.join(run_dir, "matchd.log")
         self.matchd_log = open(self.matchd_log_path, "w")
+        # "solve" finds a whole picture in one frame, faster than the referee lets a person find.
         self.matchd = subprocess.Popen([matchd, "--run-dir", run_dir, "--broker", f"127.0.0.1:{self.port}",
-                                        "--stats", "0"], stdout=self.matchd_log, stderr=self.matchd_log)
+                                        "--stats", "0", "--limit", "findSeconds=0", "--limit", "pictureSeconds=0"],
+                                       stdout=self.matchd_log, stderr=self.matchd_log)
         deadline = time.time() + 10
         while "MATCHD: serving" not in self.log():
             if time.time() > deadline or self.matchd.poll() is not None:

@@ -18,6 +18,8 @@ protected:
         server = std::make_unique<match::LocalMatchServer>();
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
+        // These tests send totals at machine speed; the pace of a person is MatchdAttackTest's.
+        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0"};
         std::string error;
         if (!server->start(options, error)) {
             server.reset();
@@ -45,6 +47,11 @@ protected:
         b.send(op("ready", b.room));
         ASSERT_TRUE(a.waitFor("start"));
         ASSERT_TRUE(b.waitFor("start"));
+    }
+    // Every total from 1 to 20, one find at a time, as a fast player's device sends them.
+    static void race(MatchTestClient& client) {
+        for (int total = 1; total <= match::kWinningTotal; ++total)
+            client.send(op("score", client.room, total));
     }
     static void expectScore(MatchTestClient& client, int total, const std::string& why) {
         std::optional<match::Message> message = client.waitFor("score");
@@ -97,8 +104,10 @@ TEST_F(MatchdRulesTest, BadTotalsAreDroppedAndGoodOnesStillPass) {
     auto bob = player("Bob");
     startMatch(*alice, *bob);
     const std::string room = alice->room;
-    alice->send(op("score", room, 5));
-    expectScore(*bob, 5, "a first total may skip ahead");
+    for (int total = 1; total <= 5; ++total)
+        alice->send(op("score", room, total));
+    for (int total = 1; total <= 5; ++total)
+        expectScore(*bob, total, "one find at a time");
     struct Case {
         const char* payload;
         const char* why;
@@ -124,8 +133,10 @@ TEST_F(MatchdRulesTest, BadTotalsAreDroppedAndGoodOnesStillPass) {
     }
     alice->send(op("score", room, 6));
     expectScore(*bob, 6, "the first thing Bob hears after the bad totals is the good one");
-    alice->send(op("score", room, 20));
-    expectScore(*bob, 20, "the winning total");
+    for (int total = 7; total <= 20; ++total)
+        alice->send(op("score", room, total));
+    for (int total = 7; total <= 20; ++total)
+        expectScore(*bob, total, "on to the winning total");
     alice->send(op("score", room, 20));
     bob->send(op("score", room, 1));
     EXPECT_FALSE(alice->waitFor("score", 0.3)) << "the match is over: no more totals";
@@ -338,8 +349,9 @@ TEST_F(MatchdRulesTest, RematchStartsOnlyWhenBothAsk) {
     auto alice = player("Alice");
     auto bob = player("Bob");
     startMatch(*alice, *bob);
-    alice->send(op("score", alice->room, 20));
-    expectScore(*bob, 20, "Alice won");
+    race(*alice);
+    for (int total = 1; total <= match::kWinningTotal; ++total)
+        expectScore(*bob, total, "Alice races to 20");
     bob->send(op("rematch", bob->room));
     ASSERT_TRUE(alice->waitFor("rematch")) << "Alice is asked";
     EXPECT_FALSE(bob->waitFor("start", 0.3)) << "one side alone starts nothing";
@@ -360,8 +372,9 @@ TEST_F(MatchdRulesTest, RetainedRequestsAreNotReplayedWhenMatchdRestarts) {
         hello.session = ghost.session();
         hello.name = ghostName;
         ghost.sendRaw(match::upTopic(ghost.clientId()), match::encode(hello), true);
-        ASSERT_TRUE(ghost.waitFor("welcome"));
+        EXPECT_FALSE(ghost.waitFor("welcome", 0.5)) << "a retained hello is refused while matchd runs";
     } // gone, saying bye
+    // Stopped at once: even a retained message matchd has not cleared yet must not come back.
     server->stopMatchd();
     std::string error;
     ASSERT_TRUE(server->startMatchd(error)) << error;

@@ -120,6 +120,11 @@ void MatchTestClient::crash() {
     mosquitto_loop_stop(m_client, false);
 }
 
+void MatchTestClient::leaveWithoutBye() {
+    mosquitto_disconnect(m_client);
+    mosquitto_loop_stop(m_client, false);
+}
+
 void MatchTestClient::send(const match::Message& message) {
     sendRaw(match::upTopic(m_clientId), match::encode(message));
 }

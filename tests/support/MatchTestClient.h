@@ -28,6 +28,8 @@ public:
     std::optional<match::Message> signIn(const std::string& name, const std::string& nation = "us", double seconds = 3);
     // Ends the connection the way a crash does (no DISCONNECT): the broker sends our will.
     void crash();
+    // A clean MQTT disconnect without "bye": the broker sends no will.
+    void leaveWithoutBye();
     void send(const match::Message& message);
     void sendRaw(const std::string& topic, const std::string& payload, bool retain = false);
     void subscribe(const std::string& topic);

@@ -39,6 +39,8 @@ protected:
         dropRecordingHost();
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
+        // Totals here go out at machine speed, faster than the referee lets a person find.
+        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0"};
         std::string error;
         ASSERT_TRUE(server.start(options, error)) << error;
         DesktopHost::Options hostOptions;
@@ -94,10 +96,12 @@ TEST_F(DesktopHostMatchTest, QuickMatchBringsRoomOpponentStartAndTotalsInOrder) 
     request(eRequest_WaitEnemy);
     bob.send(op("ready", bob.room));
     ASSERT_TRUE(bob.waitFor("start"));
-    bob.send(op("score", bob.room, 3));
-    ASSERT_TRUE(pumpUntil([&] { return queued().size() == 3; }));
-    EXPECT_EQ(queued(), (std::vector<int>{eMessageKind_EnemyInfo, eMessageKind_Start, eMessageKind_EnemyScore}));
-    EXPECT_EQ(network->m_aReceiveMessage.at(2)->m_nMessageValue, 3);
+    bob.send(op("score", bob.room, 1));
+    bob.send(op("score", bob.room, 2));
+    ASSERT_TRUE(pumpUntil([&] { return queued().size() == 4; }));
+    EXPECT_EQ(queued(), (std::vector<int>{eMessageKind_EnemyInfo, eMessageKind_Start, eMessageKind_EnemyScore,
+                                          eMessageKind_EnemyScore}));
+    EXPECT_EQ(network->m_aReceiveMessage.at(3)->m_nMessageValue, 2);
 
     request(eRequest_MyScore, 1);
     std::optional<match::Message> total = bob.waitFor("score");
