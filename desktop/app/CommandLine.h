@@ -22,6 +22,7 @@ struct DesktopOptions {
     bool help = false;
     bool printVersion = false;                  // --version: print the program's version and exit
     std::string matchServer = "127.0.0.1:1883"; // HOST:PORT of the match service's broker
+    std::string matchCa;                        // its certificate authority: TLS when given
     std::string playerName;                     // default: the login name
 };
 

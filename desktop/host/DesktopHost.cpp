@@ -65,7 +65,8 @@ DesktopHost::DesktopHost(Options options, HostView* view)
     match.server = m_options.matchServer;
     match.playerName = m_options.playerName;
     match.nation = m_options.country;
-    match.idPath = m_options.dataFolder + "match-client-id";
+    match.loginPath = m_options.dataFolder + "match-login";
+    match.caFile = m_options.matchCa;
     MatchClient::Hooks hooks;
     hooks.toast = [this](const std::string& text) { toast(text); };
     hooks.choose = [this](const std::string& title, const std::vector<std::string>& lines,

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -31,7 +32,8 @@ MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(opt
     }
     m_options.playerName = match::cleanName(m_options.playerName);
     m_options.nation = match::cleanNation(m_options.nation);
-    m_clientId = loadOrMakeClientId(m_options.idPath);
+    if (std::optional<match::Credentials> kept = loadCredentials(m_options.loginPath))
+        m_credentials = *kept;
 }
 
 MatchClient::~MatchClient() {
@@ -39,30 +41,47 @@ MatchClient::~MatchClient() {
         director->getScheduler()->unscheduleAllForTarget(this);
 }
 
-std::string MatchClient::loadOrMakeClientId(const std::string& path) {
-    std::string id;
-    if (!path.empty()) {
-        std::ifstream in(path);
-        std::getline(in, id);
-        if (match::isClientId(id))
-            return id;
-        if (!id.empty())
-            ENGINE_LOG_WARN("MATCH: %s holds no client id; making a new one", path.c_str());
-    }
-    id = match::randomHex(128);
+std::optional<match::Credentials> MatchClient::loadCredentials(const std::string& path) {
     if (path.empty())
-        return id;
-    // The id is what the broker knows us by: readable by this user only.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    // An old file keeps its mode through O_CREAT: set it.
+        return std::nullopt;
+    std::ifstream in(path);
+    match::Credentials credentials;
+    std::getline(in, credentials.id);
+    std::getline(in, credentials.secret);
+    if (!in)
+        return std::nullopt;
+    if (!match::isClientId(credentials.id) || credentials.secret.size() < 32) {
+        ENGINE_LOG_WARN("MATCH: %s holds no login; the match service will issue a new one", path.c_str());
+        return std::nullopt;
+    }
+    // The secret is the player's: a file others could read is made private again.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+        ENGINE_LOG_WARN("MATCH: %s was readable by others; now it is not", path.c_str());
+        ::chmod(path.c_str(), 0600);
+    }
+    return credentials;
+}
+
+bool MatchClient::saveCredentials(const std::string& path, const match::Credentials& credentials) {
+    if (path.empty())
+        return false;
+    // Written whole under another name (0600 from the start), then renamed over the old one.
+    std::string temporary = path + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0)
         ::fchmod(fd, 0600);
-    std::string line = id + "\n";
-    if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        ENGINE_LOG_WARN("MATCH: cannot keep the client id in %s; it lasts for this run only", path.c_str());
+    std::string text = credentials.id + "\n" + credentials.secret + "\n";
+    bool written =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    return id;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        ENGINE_LOG_WARN("MATCH: cannot keep the login in %s; it lasts for this run only", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void MatchClient::ensureConnection() {
@@ -71,7 +90,8 @@ void MatchClient::ensureConnection() {
     MatchConnection::Options options;
     options.host = m_host;
     options.port = m_port;
-    options.clientId = m_clientId;
+    options.credentials = m_credentials;
+    options.caFile = m_options.caFile;
     options.keepAliveSeconds = m_options.keepAliveSeconds;
     MatchConnection::Events events;
     events.connected = [this](const std::string& session) { onConnected(session); };
@@ -79,6 +99,10 @@ void MatchClient::ensureConnection() {
     events.lost = [this] { onLost(); };
     events.service = [this](bool up) { onService(up); };
     events.message = [this](const match::Message& message) { onMessage(message); };
+    events.registered = [this](const match::Credentials& credentials) {
+        m_credentials = credentials;
+        saveCredentials(m_options.loginPath, credentials);
+    };
     auto poster = [](std::function<void()> task) { engine::Director::getInstance()->runOnMainThread(std::move(task)); };
     ENGINE_LOG_INFO("MATCH: connecting to %s:%d", m_host.c_str(), m_port);
     m_connection = std::make_unique<MatchConnection>(options, events, poster);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "server/match/MatchProtocol.h"
+#include "server/match/Registration.h"
 
 #include <atomic>
 #include <functional>
@@ -20,7 +21,8 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 1883;
-        std::string clientId;
+        match::Credentials credentials; // none yet: registers first (the play port + 1)
+        std::string caFile;             // TLS with this certificate authority when not empty
         // Short, so that the broker notices a vanished player (and sends its will) within seconds.
         int keepAliveSeconds = 5;
     };
@@ -33,6 +35,8 @@ public:
         std::function<void()> lost;
         std::function<void(const match::Message& message)> message;
         std::function<void(bool up)> service;
+        // matchd issued this player's id and secret (to be kept for the next start).
+        std::function<void(const match::Credentials& credentials)> registered;
     };
     // Runs a task on the main thread (the Director's queue in the app).
     using Poster = std::function<void(std::function<void()>)>;
@@ -51,6 +55,8 @@ public:
 
 private:
     void run();
+    // Registers when there are no credentials yet; false when it did not work (retry later).
+    bool ensureCredentials();
     void post(std::function<void()> task);
     static void onConnect(mosquitto* client, void* self, int result);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
@@ -64,6 +70,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_refused{false}; // the broker refused our login (set by the network thread's callback)
     std::mutex m_sessionMutex;
     std::string m_session;
+    std::string m_playerId; // under m_sessionMutex: the network thread sets it when registered
 };

@@ -1,11 +1,16 @@
-// Clients are anonymous to the broker and known by their client id: the
-// access list lets each one write only its own up topic and read only its own
-// down topic (and the service notice). Only the "matchd" login, checked
-// against the hashed password file, reads and writes the rest.
+// Two listeners. Play: every client logs in with its id and secret (checked
+// against the hashed password file), the broker names the connection by the
+// user name, and the access list lets each one write only its own up topic and
+// read only its own down topic (and the service notice); only the "matchd"
+// login reads and writes the rest. Registration (the play port + 1): anonymous,
+// each client may only ask for an id and read the answer on topics named by
+// its own MQTT client id. The broker takes no client id that is not offered
+// with the "n-" prefix, so nobody can offer (and take over) a player's id.
 #include "server/match/BrokerConfig.h"
 
 #include "server/match/BrokerNotice.h"
 #include "server/match/MatchProtocol.h"
+#include "server/match/Registration.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,8 +28,6 @@
 extern char** environ;
 
 namespace match {
-
-namespace {
 
 // Creates or truncates path with mode 0600 before anything is written into it.
 bool writePrivate(const std::string& path, const std::string& content, std::string& error) {
@@ -56,7 +59,6 @@ bool writePrivate(const std::string& path, const std::string& content, std::stri
     return true;
 }
 
-// Hashes the plain "user:password" file in place; the password never appears on a command line.
 bool hashPasswordFile(const std::string& path, std::string& error) {
     const char* program = "mosquitto_passwd";
     char* argv[] = {const_cast<char*>(program), const_cast<char*>("-U"), const_cast<char*>(path.c_str()), nullptr};
@@ -75,6 +77,19 @@ bool hashPasswordFile(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The players' lines of an earlier password file: their accounts outlive a restart.
+std::string playerLines(const std::string& path) {
+    std::ifstream in(path);
+    std::string line, kept;
+    const std::string daemon = std::string(kDaemonUser) + ":";
+    while (std::getline(in, line))
+        if (!line.empty() && line.compare(0, daemon.size(), daemon) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 } // namespace
 
 bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
@@ -86,16 +101,23 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
     std::string secret = randomHex(128);
     if (!writePrivate(config.secretPath(), secret + "\n", error))
         return false;
-    if (!writePrivate(config.passwordPath(), std::string(kDaemonUser) + ":" + secret + "\n", error))
+    std::string players = playerLines(config.passwordPath());
+    std::string daemonLine = config.runDir + "/matchd.passwd";
+    if (!writePrivate(daemonLine, std::string(kDaemonUser) + ":" + secret + "\n", error) ||
+        !hashPasswordFile(daemonLine, error))
         return false;
-    if (!hashPasswordFile(config.passwordPath(), error))
+    std::ifstream hashed(daemonLine);
+    std::string hashedLine;
+    std::getline(hashed, hashedLine);
+    ::unlink(daemonLine.c_str());
+    if (!writePrivate(config.passwordPath(), hashedLine + "\n" + players, error))
         return false;
 
     std::ostringstream acl;
-    acl << "# Anonymous players: their own topics only, named by their client id.\n"
-        << "topic read " << kServiceTopic << "\n"
-        << "pattern write " << kUpPrefix << "%c\n"
-        << "pattern read " << kDownPrefix << "%c\n"
+    acl << "# Players: their own topics only, named by their user name (their id).\n"
+        << "pattern read " << kServiceTopic << "\n"
+        << "pattern write " << kUpPrefix << "%u\n"
+        << "pattern read " << kDownPrefix << "%u\n"
         << "\n# The match service.\n"
         << "user " << kDaemonUser << "\n"
         << "topic readwrite diffaro/#\n"
@@ -103,18 +125,23 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
         << "topic read " << kBrokerNoticeTopic << "\n";
     if (!writePrivate(config.aclPath(), acl.str(), error))
         return false;
+    std::ostringstream registration;
+    registration << "# New players, anonymous: a request and its answer, named by the MQTT client id.\n"
+                 << "pattern write " << kRegisterPrefix << "%c\n"
+                 << "pattern read " << kIssuedPrefix << "%c\n";
+    if (!writePrivate(config.registrationAclPath(), registration.str(), error))
+        return false;
 
     // Started as root, the broker would change to its own user, which cannot read these 0600 files.
     const passwd* owner = ::getpwuid(::geteuid());
     std::ostringstream conf;
     conf << "# Written by diffaro-matchd --write-config; rewritten at every start.\n"
          << "user " << (owner ? owner->pw_name : "root") << "\n"
-         << "per_listener_settings false\n"
-         << "listener " << config.port << " " << config.address << "\n"
-         << "allow_anonymous true\n"
-         << "password_file " << config.passwordPath() << "\n"
-         << "acl_file " << config.aclPath() << "\n"
+         << "per_listener_settings true\n"
+         << "pid_file " << config.pidPath() << "\n"
          << "persistence false\n"
+         << "clientid_prefixes " << kOfferedIdPrefix
+         << "\n"
          // A client's message is a few hundred bytes (matchd drops longer ones); matchd's lists of
          // players are the biggest packets. A bigger packet ends the connection.
          << "max_packet_size " << kMaxDownPayloadBytes + 1024
@@ -129,7 +156,15 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
          // matchd reads the notices of connections that end from $SYS/broker/log/N.
          << "log_dest topic\n"
          << "log_type error\nlog_type warning\nlog_type notice\n"
-         << "connection_messages true\n";
+         << "connection_messages true\n"
+         << "\nlistener " << config.port << " " << config.address << "\n"
+         << "allow_anonymous false\n"
+         << "use_username_as_clientid true\n"
+         << "password_file " << config.passwordPath() << "\n"
+         << "acl_file " << config.aclPath() << "\n"
+         << "\nlistener " << registrationPort(config.port) << " " << config.address << "\n"
+         << "allow_anonymous true\n"
+         << "acl_file " << config.registrationAclPath() << "\n";
     return writePrivate(config.configPath(), conf.str(), error);
 }
 

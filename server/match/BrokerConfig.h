@@ -18,13 +18,20 @@ struct BrokerConfig {
     std::string aclPath() const { return runDir + "/acl"; }
     std::string passwordPath() const { return runDir + "/passwd"; }
     std::string secretPath() const { return runDir + "/matchd.secret"; }
+    std::string registrationAclPath() const { return runDir + "/register.acl"; }
+    std::string pidPath() const { return runDir + "/mosquitto.pid"; }
 };
 
-// Writes mosquitto.conf, acl, passwd (hashed with mosquitto_passwd) and
-// matchd.secret; false with a one-line reason on error.
+// Writes mosquitto.conf, acl, register.acl, passwd (hashed with mosquitto_passwd;
+// the players' lines of an earlier one are kept) and matchd.secret; false with a
+// one-line reason on error.
 bool writeBrokerConfig(const BrokerConfig& config, std::string& error);
 // matchd's password from the run directory; empty (with a reason) when it
 // cannot be read or the file is readable by others.
 std::string readSecret(const std::string& secretPath, std::string& error);
+// Creates or truncates path (mode 0600) with content.
+bool writePrivate(const std::string& path, const std::string& content, std::string& error);
+// Hashes a plain "user:password" file in place; the passwords never appear on a command line.
+bool hashPasswordFile(const std::string& path, std::string& error);
 
 } // namespace match

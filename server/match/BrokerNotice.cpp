@@ -33,8 +33,8 @@ constexpr std::size_t kIdLength = 32;
 std::string clientOfLeaveNotice(const std::string& notice) {
     // The timestamp prefix, when the broker adds one.
     std::size_t start = 0;
-    if (std::size_t colon = notice.find(": "); colon != std::string::npos && colon > 0 &&
-                                                notice.find_first_not_of("0123456789") == colon)
+    if (std::size_t colon = notice.find(": ");
+        colon != std::string::npos && colon > 0 && notice.find_first_not_of("0123456789") == colon)
         start = colon + 2;
     std::string line = notice.substr(start);
     for (const Wording& wording : kLeaveWordings) {

@@ -78,6 +78,24 @@ int LocalMatchServer::freePort() {
     return port;
 }
 
+int LocalMatchServer::freePortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int port = freePort();
+        if (port <= 0 || port >= 65535)
+            continue;
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port + 1));
+        bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return port;
+    }
+    return 0;
+}
+
 bool LocalMatchServer::start(const Options& options, std::string& error) {
     m_options = options;
     m_runDir = options.runDir;
@@ -91,7 +109,7 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
     }
     // A port can be taken between the probe and the broker's bind: try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
+        m_port = freePortPair();
         BrokerConfig config;
         config.runDir = m_runDir;
         config.port = m_port;

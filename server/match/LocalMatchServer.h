@@ -34,6 +34,7 @@ public:
     void killBroker();
 
     int port() const { return m_port; }
+    int registrationPort() const { return m_port + 1; }
     const std::string& runDir() const { return m_runDir; }
     pid_t matchdPid() const { return m_matchd; }
     std::string secret() const;
@@ -42,6 +43,8 @@ public:
 
     // A loopback port that was free a moment ago.
     static int freePort();
+    // A loopback port that was free a moment ago, with the next one free too (play and registration).
+    static int freePortPair();
 
 private:
     static void stopProcess(pid_t& pid, int signal);

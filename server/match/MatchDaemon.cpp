@@ -63,10 +63,12 @@ double monotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_referee(m_options.limits, log) {
+MatchDaemon::MatchDaemon(Options options)
+    : m_options(std::move(options)), m_referee(m_options.limits, log),
+      m_accounts(m_options.runDir + "/passwd", m_options.runDir + "/mosquitto.pid") {
     mosquitto_lib_init();
-    // Random, never published: a client that knew it could take matchd's connection over.
-    m_clientId = "matchd-" + randomHex(128);
+    // Offered with the prefix every client must use; the broker names the connection "matchd", the login.
+    m_clientId = kOfferedIdPrefix + randomHex(128);
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client)
         return;
@@ -99,6 +101,8 @@ void MatchDaemon::onConnect(mosquitto* client, void* self, int result) {
     std::string topic = std::string(kUpPrefix) + "+";
     mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
     mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
+    std::string registrations = std::string(kRegisterPrefix) + "+";
+    mosquitto_subscribe(client, nullptr, registrations.c_str(), kQos);
     daemon->announce(true);
     log("MATCHD: serving on " + daemon->m_options.host + ":" + std::to_string(daemon->m_options.port));
 }
@@ -113,6 +117,11 @@ void MatchDaemon::onMessage(mosquitto* client, void* self, const mosquitto_messa
     std::string topic = message->topic ? message->topic : "";
     std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
     Referee::Output out;
+    if (topic.compare(0, std::string(kRegisterPrefix).size(), kRegisterPrefix) == 0) {
+        if (!message->retain)
+            daemon->onRegister(topic.substr(std::string(kRegisterPrefix).size()), payload, monotonicSeconds());
+        return;
+    }
     if (topic == kBrokerNoticeTopic) {
         if (std::string leaving = clientOfLeaveNotice(payload); !leaving.empty())
             daemon->m_referee.connectionClosed(leaving, out);
@@ -144,41 +153,73 @@ void MatchDaemon::publish(const Referee::Output& out) {
                           false);
     }
     for (const std::string& clientId : out.disconnect)
-        m_disconnects.emplace_back(monotonicSeconds() + kDisconnectDelaySeconds, clientId);
+        m_suspensions.emplace_back(monotonicSeconds() + kDisconnectDelaySeconds, clientId);
 }
 
-void MatchDaemon::disconnectDue(double now) {
-    std::vector<std::pair<double, std::string>> due;
-    for (auto it = m_disconnects.begin(); it != m_disconnects.end();) {
-        if (it->first <= now) {
-            due.push_back(*it);
-            it = m_disconnects.erase(it);
-        } else {
+void MatchDaemon::suspendDue(double now) {
+    for (auto it = m_suspensions.begin(); it != m_suspensions.end();) {
+        if (it->first > now) {
             ++it;
+            continue;
         }
+        // Without its login the broker drops the connection at the reload; the login comes back after the ban.
+        m_accounts.suspend(it->second);
+        m_restores.emplace_back(now + m_options.limits.banSeconds, it->second);
+        it = m_suspensions.erase(it);
     }
-    for (const auto& [when, clientId] : due)
-        disconnect(clientId);
+    for (auto it = m_restores.begin(); it != m_restores.end();) {
+        if (it->first > now) {
+            ++it;
+            continue;
+        }
+        m_accounts.restore(it->second);
+        it = m_restores.erase(it);
+    }
 }
 
-void MatchDaemon::disconnect(const std::string& clientId) {
-    // MQTT lets only one connection hold a client id: connecting with it ends the other.
-    bool answered = false;
-    mosquitto* kicker = mosquitto_new(clientId.c_str(), true, &answered);
-    if (!kicker)
+void MatchDaemon::onRegister(const std::string& asker, const std::string& payload, double now) {
+    std::optional<Message> request = decode(payload);
+    if (asker.size() > 80 || asker.compare(0, std::string(kOfferedIdPrefix).size(), kOfferedIdPrefix) != 0 ||
+        !request || request->op != "register")
         return;
-    mosquitto_username_pw_set(kicker, kDaemonUser, m_options.secret.c_str());
-    mosquitto_connect_callback_set(kicker, [](mosquitto*, void* flag, int) { *static_cast<bool*>(flag) = true; });
-    if (mosquitto_connect(kicker, m_options.host.c_str(), m_options.port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS) {
-        // The broker answers once the old connection is closed.
-        for (int i = 0; i < 20 && !answered && mosquitto_loop(kicker, 50, 1) == MOSQ_ERR_SUCCESS; ++i) {
-        }
-        mosquitto_disconnect(kicker);
-        mosquitto_loop(kicker, 10, 1);
+    // A new id costs its asker a place in this queue: fresh ids cannot be had in bulk.
+    if (!m_registrations.take(now, m_options.limits.registerBurst, m_options.limits.registersPerSecond)) {
+        ++m_registrationsRefused;
+        if (!m_registrationRefusalLogged)
+            log("MATCHD: registrations come too fast; refusing some");
+        m_registrationRefusalLogged = true;
+        return;
     }
-    if (!answered)
-        log("MATCHD: could not disconnect a flooding client");
-    mosquitto_destroy(kicker);
+    m_registrationRefusalLogged = false;
+    Issue issue{asker, randomHex(128), randomHex(128)};
+    m_accounts.add(issue.id, issue.secret);
+    m_issuing.push_back(std::move(issue));
+}
+
+void MatchDaemon::flushAccounts(double now) {
+    if (!m_accounts.pending() || now - m_lastFlush < m_options.limits.reloadSeconds)
+        return;
+    m_lastFlush = now;
+    std::string error;
+    if (!m_accounts.flush(error)) {
+        log("MATCHD: " + error);
+        m_issuing.clear();
+        return;
+    }
+    for (Issue& issue : m_issuing) {
+        Message issued;
+        issued.op = "issued";
+        issued.player = issue.id;
+        issued.secret = issue.secret;
+        std::string payload = encode(issued);
+        std::string topic = kIssuedPrefix + issue.asker;
+        mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
+                          false);
+        issue.secret.assign(issue.secret.size(), '\0');
+    }
+    if (!m_issuing.empty())
+        log("MATCHD: " + std::to_string(m_issuing.size()) + " new player(s) registered");
+    m_issuing.clear();
 }
 
 int MatchDaemon::run(const std::atomic<bool>& stop) {
@@ -214,8 +255,8 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
             continue;
         }
         double now = monotonicSeconds();
-        if (!m_disconnects.empty())
-            disconnectDue(now);
+        suspendDue(now);
+        flushAccounts(now);
         if (now - lastTick >= 1) {
             Referee::Output out;
             m_referee.tick(now, out);
@@ -228,9 +269,21 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
                 stats.refused["retained"] = m_retainedCleared;
                 stats.dropped += m_retainedCleared;
             }
+            if (m_registrationsRefused > 0) {
+                stats.refused["register"] = m_registrationsRefused;
+                stats.dropped += m_registrationsRefused;
+            }
             log(metricsLine(stats));
             lastStats = now;
         }
+    }
+    // A ban must not outlast matchd: the logins come back.
+    for (const auto& [when, clientId] : m_restores)
+        m_accounts.restore(clientId);
+    if (m_accounts.pending()) {
+        std::string error;
+        if (!m_accounts.flush(error))
+            log("MATCHD: " + error);
     }
     if (reachedOnce && m_connected) {
         announce(false);

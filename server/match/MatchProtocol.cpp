@@ -54,6 +54,8 @@ std::string encode(const Message& message) {
     putText(object, "handle", message.handle);
     putText(object, "invite", message.invite);
     putText(object, "reason", message.reason);
+    putText(object, "player", message.player);
+    putText(object, "secret", message.secret);
     if (message.total != 0)
         object["total"] = message.total;
     if (message.version != 0)
@@ -108,6 +110,8 @@ std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) 
     message.handle = text(object, "handle");
     message.invite = text(object, "invite");
     message.reason = text(object, "reason");
+    message.player = text(object, "player");
+    message.secret = text(object, "secret");
     message.total = smallInt(object, "total");
     message.version = smallInt(object, "v");
     const Json::Value& list = object["list"];

@@ -14,6 +14,12 @@ constexpr int kProtocolVersion = 1;
 constexpr const char* kUpPrefix = "diffaro/up/";         // + client id: a client's messages to matchd
 constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd's messages to one client
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
+// The registration listener (the play port + 1): a new player asks for an id and a secret.
+constexpr const char* kRegisterPrefix = "diffaro/register/"; // + the asker's MQTT client id
+constexpr const char* kIssuedPrefix = "diffaro/issued/";     // + the same: matchd's answer
+// Every MQTT client id a client offers starts so; the broker then names a signed-in
+// connection by its user name (the player's id), so no one can offer a player's id.
+constexpr const char* kOfferedIdPrefix = "n-";
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
 constexpr int kFindsPerPicture = 5; // four pictures of five make the 20
@@ -32,6 +38,8 @@ struct Message {
     std::string handle; // a player's public handle (never a client id)
     std::string invite; // invitation id
     std::string reason;
+    std::string player; // issued: the new player's id
+    std::string secret; // issued: the new player's secret (only ever on its own issued topic)
     int total = 0;
     int version = 0;
     struct Entry {

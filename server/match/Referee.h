@@ -34,6 +34,10 @@ public:
         double invitesPerMinute = 6; // and then per minute
         double invitedBurst = 3;     // invitations a player may receive at once
         double invitedPerMinute = 3; // and then per minute
+        // matchd's, not the referee's: new players and the broker reloads that let them in.
+        double registerBurst = 20;
+        double registersPerSecond = 2;
+        double reloadSeconds = 0.2; // the broker reloads its logins at most this often
     };
     struct Outbound {
         std::string clientId;

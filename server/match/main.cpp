@@ -53,6 +53,9 @@ bool setLimit(match::Referee::Limits& limits, const std::string& text) {
         {"invitesPerMinute", &match::Referee::Limits::invitesPerMinute},
         {"invitedBurst", &match::Referee::Limits::invitedBurst},
         {"invitedPerMinute", &match::Referee::Limits::invitedPerMinute},
+        {"registerBurst", &match::Referee::Limits::registerBurst},
+        {"registersPerSecond", &match::Referee::Limits::registersPerSecond},
+        {"reloadSeconds", &match::Referee::Limits::reloadSeconds},
     };
     std::size_t equals = text.find('=');
     if (equals == std::string::npos)
@@ -146,6 +149,7 @@ int main(int argc, char** argv) {
     }
     options.statsSeconds = stats;
     options.limits = limits;
+    options.runDir = runDir;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);

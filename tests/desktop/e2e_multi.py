@@ -47,12 +47,25 @@ def free_port():
         return s.getsockname()[1]
 
 
+def free_port_pair():
+    """A free port whose next one is free too: the broker's play and registration listeners."""
+    for _ in range(50):
+        port = free_port()
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port + 1))
+                return port
+            except OSError:
+                continue
+    raise RuntimeError("no two free ports side by side")
+
+
 class MatchServer:
     """mosquitto and diffaro-matchd, configured by matchd --write-config in run_dir."""
 
     def __init__(self, matchd, broker, run_dir):
         self.matchd_exe, self.run_dir = matchd, run_dir
-        self.port = free_port()
+        self.port = free_port_pair()
         subprocess.run([matchd, "--write-config", run_dir, "--listen", f"127.0.0.1:{self.port}"], check=True,
                        stdout=subprocess.DEVNULL, timeout=30)
         self.broker_log = open(os.path.join(run_dir, "broker.log"), "w")

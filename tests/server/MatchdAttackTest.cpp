@@ -209,6 +209,45 @@ const AttackCase kAttacks[] = {
              EXPECT_TRUE(message && message->op == "service") << "Eve read " << payload;
          }
      }},
+    {"AnothersIdWithoutItsSecret",
+     [](MatchdAttack& t) {
+         auto alice = t.player("Alice");
+         auto bob = t.player("Bob");
+         t.startMatch(*alice, *bob);
+         for (const std::string& guess : {std::string("guessed"), std::string(), match::randomHex(128)}) {
+             MatchTestClient impostor(t.port(), MatchTestClient::as(alice->clientId(), guess, alice->clientId()));
+             EXPECT_GT(impostor.connect(), 0) << "Alice's id with the password \"" << guess << "\"";
+         }
+         // Offering her id as the MQTT client id would take her connection over: refused on both listeners.
+         for (int port : {t.port(), t.server().registrationPort()}) {
+             MatchTestClient::Login offered;
+             offered.offeredId = alice->clientId();
+             offered.playerId = alice->clientId();
+             MatchTestClient thief(port, offered);
+             EXPECT_GT(thief.connect(), 0) << "offering Alice's id on port " << port;
+         }
+         EXPECT_FALSE(alice->waitDisconnected(0.1)) << "nobody took Alice's connection over";
+         alice->send(op("leave", alice->room));
+         std::optional<match::Message> heard = bob->next();
+         ASSERT_TRUE(heard) << "Alice still acts as herself";
+         EXPECT_EQ(heard->op, "left");
+     }},
+    {"AnonymousConnection",
+     [](MatchdAttack& t) {
+         MatchTestClient::Login anonymous;
+         anonymous.playerId = match::randomHex(128);
+         MatchTestClient stranger(t.port(), anonymous);
+         EXPECT_GT(stranger.connect(), 0) << "the play listener takes logins only";
+         // On the registration listener an anonymous client can ask for an id and nothing else.
+         MatchTestClient newcomer(t.server().registrationPort(), anonymous);
+         ASSERT_EQ(newcomer.connect(), 0);
+         match::Message hello = op("hello");
+         hello.version = match::kProtocolVersion;
+         hello.session = newcomer.session();
+         newcomer.send(hello);
+         newcomer.subscribe(match::kServiceTopic);
+         EXPECT_FALSE(newcomer.next(0.5)) << "no welcome, no service notice";
+     }},
     {"RetainedMessageOnAnUpTopic",
      [](MatchdAttack& t) {
          MatchTestClient squatter(t.port());
@@ -220,7 +259,7 @@ const AttackCase kAttacks[] = {
          squatter.sendRaw(match::upTopic(squatter.clientId()), match::encode(hello), true);
          EXPECT_FALSE(squatter.waitFor("welcome", 1)) << "a retained request is not handled";
          // What the broker keeps for that topic: nothing once matchd has cleared it.
-         MatchTestClient daemon(t.port(), match::randomHex(128), match::kDaemonUser, t.server().secret());
+         MatchTestClient daemon(t.port(), MatchTestClient::as(match::kDaemonUser, t.server().secret()));
          ASSERT_EQ(daemon.connect(), 0);
          daemon.subscribe(match::upTopic(squatter.clientId()));
          EXPECT_FALSE(daemon.next(0.5)) << "the retained message is gone from the broker";

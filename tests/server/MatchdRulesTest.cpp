@@ -188,7 +188,7 @@ TEST_F(MatchdRulesTest, FloodingClientIsDisconnectedAndItsOpponentTold) {
     EXPECT_TRUE(flooder->waitDisconnected(5)) << "thrown off the broker";
     EXPECT_TRUE(alice->waitFor("left", 5)) << "the opponent hears of it as a departure";
     // Back at once with the same id: ignored while the ban lasts.
-    MatchTestClient again(server->port(), flooder->clientId());
+    MatchTestClient again(server->port(), flooder->credentials());
     EXPECT_FALSE(again.signIn("Flooder", "us", 1)) << "no welcome while banned";
     auto bob = player("Bob");
     EXPECT_TRUE(bob) << "matchd keeps serving others";
@@ -257,7 +257,7 @@ TEST_F(MatchdRulesTest, ReconnectingWithTheSameIdEndsTheOldSession) {
     auto bob = player("Bob");
     startMatch(*alice, *bob);
     // Alice's app starts again: same client id, new connection and session.
-    MatchTestClient restarted(server->port(), alice->clientId());
+    MatchTestClient restarted(server->port(), alice->credentials());
     ASSERT_TRUE(restarted.signIn("Alice again", "us"));
     EXPECT_TRUE(alice->waitDisconnected()) << "the broker drops the old connection";
     EXPECT_TRUE(bob->waitFor("left")) << "the old session's match ends";
@@ -289,9 +289,9 @@ TEST_F(MatchdRulesTest, AccessControlKeepsEveryClientToItsOwnTopics) {
     EXPECT_EQ(heard->op, "score") << "nothing Eve wrote reached matchd or Bob";
     EXPECT_FALSE(eve->next(0.3)) << "Eve read nothing of Bob's";
 
-    MatchTestClient impostor(server->port(), match::randomHex(128), match::kDaemonUser, "guessed");
+    MatchTestClient impostor(server->port(), MatchTestClient::as(match::kDaemonUser, "guessed"));
     EXPECT_GT(impostor.connect(), 0) << "the matchd login needs its password";
-    MatchTestClient daemon(server->port(), match::randomHex(128), match::kDaemonUser, server->secret());
+    MatchTestClient daemon(server->port(), MatchTestClient::as(match::kDaemonUser, server->secret()));
     EXPECT_EQ(daemon.connect(), 0) << "and the one in the run directory works";
 }
 
