@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 extern char** environ;
 
@@ -59,22 +60,66 @@ bool writePrivate(const std::string& path, const std::string& content, std::stri
     return true;
 }
 
-bool hashPasswordFile(const std::string& path, std::string& error) {
-    const char* program = "mosquitto_passwd";
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("-U"), const_cast<char*>(path.c_str()), nullptr};
+namespace {
+
+// Runs a program (found on PATH) with args, its output to /dev/null; true when it exits with 0.
+bool run(const std::vector<std::string>& args, std::string& error) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        error = "cannot run mosquitto_passwd (is mosquitto installed?)";
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        error = "cannot run " + args[0];
         return false;
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "mosquitto_passwd could not hash " + path;
+        error = args[0] + " failed";
         return false;
     }
     return true;
+}
+
+// A self-signed certificate for the TLS listeners, made once: clients trust it with --match-ca.
+bool makeCertificate(const BrokerConfig& config, std::string& error) {
+    struct stat info {};
+    if (::stat(config.certificatePath().c_str(), &info) == 0 && ::stat(config.keyPath().c_str(), &info) == 0)
+        return true;
+    std::string names = "subjectAltName=DNS:localhost,IP:127.0.0.1";
+    for (const std::string& name : config.tlsNames) {
+        bool address = name.find_first_not_of("0123456789.:") == std::string::npos;
+        names += (address ? ",IP:" : ",DNS:") + name;
+    }
+    // The key file exists (0600) before openssl writes into it, so it is never readable by others.
+    if (!writePrivate(config.keyPath(), "", error))
+        return false;
+    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-sha256", "-days", "825", "-nodes", "-keyout",
+              config.keyPath(), "-out", config.certificatePath(), "-subj", "/CN=diffaro match service", "-addext",
+              names},
+             error)) {
+        ::unlink(config.keyPath().c_str());
+        error = "cannot make a certificate (is openssl installed?): " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool hashPasswordFile(const std::string& path, std::string& error) {
+    if (run({"mosquitto_passwd", "-U", path}, error))
+        return true;
+    error = "mosquitto_passwd could not hash " + path + " (is mosquitto installed?)";
+    return false;
 }
 
 namespace {
@@ -165,6 +210,21 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
          << "\nlistener " << registrationPort(config.port) << " " << config.address << "\n"
          << "allow_anonymous true\n"
          << "acl_file " << config.registrationAclPath() << "\n";
+    if (config.tlsPort > 0) {
+        if (!makeCertificate(config, error))
+            return false;
+        // The same two listeners again, behind TLS: for play beyond this machine.
+        conf << "\nlistener " << config.tlsPort << " " << config.tlsAddress << "\n"
+             << "certfile " << config.certificatePath() << "\nkeyfile " << config.keyPath() << "\n"
+             << "allow_anonymous false\n"
+             << "use_username_as_clientid true\n"
+             << "password_file " << config.passwordPath() << "\n"
+             << "acl_file " << config.aclPath() << "\n"
+             << "\nlistener " << registrationPort(config.tlsPort) << " " << config.tlsAddress << "\n"
+             << "certfile " << config.certificatePath() << "\nkeyfile " << config.keyPath() << "\n"
+             << "allow_anonymous true\n"
+             << "acl_file " << config.registrationAclPath() << "\n";
+    }
     return writePrivate(config.configPath(), conf.str(), error);
 }
 

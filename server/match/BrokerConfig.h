@@ -6,6 +6,7 @@
 #include "server/match/MatchProtocol.h"
 
 #include <string>
+#include <vector>
 
 namespace match {
 
@@ -13,6 +14,11 @@ struct BrokerConfig {
     std::string runDir; // created (0700) when missing
     std::string address = "127.0.0.1";
     int port = 1883;
+    // TLS listeners (play and PORT + 1 for registration) when tlsPort > 0, with a certificate made
+    // at the first start for localhost, 127.0.0.1 and tlsNames (the names clients use).
+    std::string tlsAddress = "0.0.0.0";
+    int tlsPort = 0;
+    std::vector<std::string> tlsNames;
 
     std::string configPath() const { return runDir + "/mosquitto.conf"; }
     std::string aclPath() const { return runDir + "/acl"; }
@@ -20,6 +26,8 @@ struct BrokerConfig {
     std::string secretPath() const { return runDir + "/matchd.secret"; }
     std::string registrationAclPath() const { return runDir + "/register.acl"; }
     std::string pidPath() const { return runDir + "/mosquitto.pid"; }
+    std::string certificatePath() const { return runDir + "/tls.crt"; }
+    std::string keyPath() const { return runDir + "/tls.key"; }
 };
 
 // Writes mosquitto.conf, acl, register.acl, passwd (hashed with mosquitto_passwd;

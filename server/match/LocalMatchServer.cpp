@@ -113,6 +113,13 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
         BrokerConfig config;
         config.runDir = m_runDir;
         config.port = m_port;
+        if (options.tls) {
+            do
+                m_tlsPort = freePortPair();
+            while (m_tlsPort != 0 && m_tlsPort >= m_port - 1 && m_tlsPort <= m_port + 1);
+            config.tlsAddress = "127.0.0.1";
+            config.tlsPort = m_tlsPort;
+        }
         if (!writeBrokerConfig(config, error))
             return false;
         m_broker = spawnLogged(options.brokerPath, {"-c", config.configPath()}, m_runDir + "/broker.log");

@@ -17,6 +17,7 @@ public:
         std::string runDir; // empty: a new folder under /tmp
         bool startMatchd = true;
         std::vector<std::string> matchdArgs; // more options for matchd (--limit NAME=VALUE)
+        bool tls = false;                    // TLS listeners too, on tlsPort() and the one after
     };
 
     LocalMatchServer() = default;
@@ -35,6 +36,8 @@ public:
 
     int port() const { return m_port; }
     int registrationPort() const { return m_port + 1; }
+    int tlsPort() const { return m_tlsPort; }
+    std::string certificatePath() const { return m_runDir + "/tls.crt"; }
     const std::string& runDir() const { return m_runDir; }
     pid_t matchdPid() const { return m_matchd; }
     std::string secret() const;
@@ -52,6 +55,7 @@ private:
     Options m_options;
     std::string m_runDir;
     int m_port = 0;
+    int m_tlsPort = 0;
     pid_t m_broker = -1;
     pid_t m_matchd = -1;
 };

@@ -69,7 +69,8 @@ bool PlayerAccounts::flush(std::string& error) {
             return false;
     }
     for (const std::string& id : m_toSuspend) {
-        auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return userOf(line) == id; });
+        auto found =
+            std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return userOf(line) == id; });
         if (found != lines.end()) {
             m_suspended[id] = *found;
             lines.erase(found);

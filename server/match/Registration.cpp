@@ -37,8 +37,8 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
         error = "cannot create a broker client";
         return {};
     }
-    if (!options.caFile.empty() && mosquitto_tls_set(client, options.caFile.c_str(), nullptr, nullptr, nullptr,
-                                                     nullptr) != MOSQ_ERR_SUCCESS) {
+    if (!options.caFile.empty() &&
+        mosquitto_tls_set(client, options.caFile.c_str(), nullptr, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
         error = "cannot use the certificate authority " + options.caFile;
         mosquitto_destroy(client);
         return {};
@@ -60,8 +60,7 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
         request.version = kProtocolVersion;
         std::string payload = encode(request);
         std::string topic = kRegisterPrefix + state->clientId;
-        mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
-                          false);
+        mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos, false);
     });
     mosquitto_message_callback_set(client, [](mosquitto*, void* self, const mosquitto_message* raw) {
         auto* state = static_cast<Exchange*>(self);

@@ -16,9 +16,9 @@ struct Credentials {
 
 struct RegistrationOptions {
     std::string host = "127.0.0.1";
-    int port = 1884;      // the registration listener: the play port + 1
-    std::string caFile;   // TLS with this certificate authority when not empty
-    double seconds = 5;   // the longest the whole exchange may take
+    int port = 1884;                         // the registration listener: the play port + 1
+    std::string caFile;                      // TLS with this certificate authority when not empty
+    double seconds = 5;                      // the longest the whole exchange may take
     const std::atomic<bool>* stop = nullptr; // checked every 50 ms
 };
 

@@ -21,10 +21,13 @@ void onSignal(int) {
 }
 
 const char* const kUsage =
-    "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT]\n"
+    "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT] [--tls ADDR:PORT [--tls-name NAME]...]\n"
     "       diffaro-matchd --run-dir RUN_DIR [--broker HOST:PORT] [--stats SECONDS] [--limit NAME=VALUE]...\n"
     "  --write-config DIR  write mosquitto.conf, acl, passwd and a fresh matchd.secret into DIR\n"
-    "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883)\n"
+    "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883; registration on PORT + 1)\n"
+    "  --tls ADDR:PORT     a TLS listener too (registration on PORT + 1), its certificate made once\n"
+    "                      in RUN_DIR/tls.crt for localhost, 127.0.0.1 and each --tls-name\n"
+    "  --tls-name NAME     a host name or address clients reach the TLS listener by\n"
     "  --run-dir DIR       where matchd.secret is (written by --write-config)\n"
     "  --broker HOST:PORT  the broker to serve on (default 127.0.0.1:1883)\n"
     "  --stats SECONDS     a metrics line this often (default 60, 0 never)\n"
@@ -79,7 +82,8 @@ bool setLimit(match::Referee::Limits& limits, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883";
+    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883", tls;
+    std::vector<std::string> tlsNames;
     double stats = 60;
     match::Referee::Limits limits;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -95,6 +99,11 @@ int main(int argc, char** argv) {
             ok = value(writeDir);
         else if (args[i] == "--listen")
             ok = value(listen);
+        else if (args[i] == "--tls")
+            ok = value(tls);
+        else if (args[i] == "--tls-name")
+            ok = value(text) && !text.empty() && text.find_first_of(",/ \n") == std::string::npos &&
+                 (tlsNames.push_back(text), true);
         else if (args[i] == "--run-dir")
             ok = value(runDir);
         else if (args[i] == "--broker")
@@ -124,6 +133,11 @@ int main(int argc, char** argv) {
             std::cerr << "diffaro-matchd: --listen needs ADDR:PORT, not " << listen << "\n";
             return 2;
         }
+        if (!tls.empty() && !match::parseHostPort(tls, config.tlsAddress, config.tlsPort)) {
+            std::cerr << "diffaro-matchd: --tls needs ADDR:PORT, not " << tls << "\n";
+            return 2;
+        }
+        config.tlsNames = tlsNames;
         std::string error;
         if (!match::writeBrokerConfig(config, error)) {
             std::cerr << "diffaro-matchd: " << error << "\n";

@@ -395,3 +395,30 @@ TEST_F(MatchdRulesTest, VanishedPlayerEndsTheMatchThroughItsWill) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MatchdTlsTest, PlayersRegisterAndPlayOverTlsWithTheRunDirectorysCertificate) {
+    match::LocalMatchServer server;
+    match::LocalMatchServer::Options options;
+    options.matchdPath = DIFFARO_MATCHD_PATH;
+    options.tls = true;
+    std::string error;
+    ASSERT_TRUE(server.start(options, error)) << error;
+    MatchTestClient::Login login = MatchTestClient::registered(server.tlsPort(), server.certificatePath());
+    ASSERT_FALSE(login.password.empty()) << "registered over TLS";
+    MatchTestClient player(server.tlsPort(), login);
+    EXPECT_TRUE(player.signIn("Far away")) << "signed in over TLS";
+
+    MatchTestClient::Login plain = login;
+    plain.caFile.clear();
+    MatchTestClient cleartext(server.tlsPort(), plain);
+    EXPECT_NE(cleartext.connect(), 0) << "no MQTT in the clear on the TLS port";
+    // A certificate the client does not trust: refused before any secret goes out.
+    MatchTestClient::Login wrongAuthority = login;
+    wrongAuthority.caFile = "/etc/ssl/certs/ca-certificates.crt";
+    MatchTestClient misled(server.tlsPort(), wrongAuthority);
+    EXPECT_NE(misled.connect(), 0);
+}
+
+} // namespace

@@ -19,14 +19,14 @@ match::Message op(const std::string& name, const std::string& room, int total) {
     return message;
 }
 
-namespace {
-
-MatchTestClient::Login registered(int port) {
+MatchTestClient::Login MatchTestClient::registered(int port, const std::string& caFile) {
     match::RegistrationOptions options;
     options.port = match::registrationPort(port);
+    options.caFile = caFile;
     std::string error;
     std::optional<match::Credentials> issued = match::registerPlayer(options, error).credentials;
     MatchTestClient::Login login;
+    login.caFile = caFile;
     if (!issued) {
         std::fprintf(stderr, "MatchTestClient: no registration: %s\n", error.c_str());
         return login;
@@ -35,6 +35,8 @@ MatchTestClient::Login registered(int port) {
     login.password = issued->secret;
     return login;
 }
+
+namespace {
 
 MatchTestClient::Login loginOf(const match::Credentials& credentials) {
     MatchTestClient::Login login;
@@ -62,6 +64,8 @@ void MatchTestClient::setUp() {
     m_client = mosquitto_new(m_login.offeredId.c_str(), true, this);
     if (!m_login.user.empty())
         mosquitto_username_pw_set(m_client, m_login.user.c_str(), m_login.password.c_str());
+    if (!m_login.caFile.empty())
+        mosquitto_tls_set(m_client, m_login.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
     mosquitto_connect_callback_set(m_client, &MatchTestClient::onConnect);
     mosquitto_disconnect_callback_set(m_client, &MatchTestClient::onDisconnect);
     mosquitto_message_callback_set(m_client, &MatchTestClient::onMessage);
@@ -129,7 +133,8 @@ int MatchTestClient::connect() {
         return -1;
     mosquitto_loop_start(m_client);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_connack >= 0; });
+    // A broker that drops the connection (TLS spoken to in the clear, or the other way) answers nothing.
+    m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_connack >= 0 || m_disconnected; });
     // A login issued a moment ago works once the broker has reloaded its logins: the network
     // thread tries again by itself a second later.
     if (m_connack == 5 && m_registered)

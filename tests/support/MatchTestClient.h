@@ -22,7 +22,10 @@ public:
         std::string user;
         std::string password;
         std::string playerId;
+        std::string caFile; // TLS, trusting this certificate authority, when not empty
     };
+    // A new player's login, registered on the registration listener of port (port + 1).
+    static Login registered(int port, const std::string& caFile = {});
     // A login with user and password; playerId names its topics (empty: none of a player's).
     static Login as(std::string user, std::string password, std::string playerId = {}) {
         Login login;
