@@ -200,6 +200,9 @@ std::string GameCommands::stateJson() {
     auto* game = running ? dynamic_cast<DifferenceGame*>(running->getChildByTag(kGameSceneLayerTag)) : nullptr;
     if (game)
         json << ",\"remainTime\":" << game->m_nRemainTime;
+    // The picture on the board: its number within the theme above.
+    if (ImgLayer* board = game ? game->getNowPlayImg() : nullptr)
+        json << ",\"picture\":" << board->m_nImgNum;
     // Multi: both totals, the result shown (a _gameResult, -1 while none) and the popups of a match.
     if (game && control->m_tNowPlayGameKind == eGameKind_MultiPlay) {
         auto* result = dynamic_cast<ResultLayer*>(game->getChildByTag(kResultLayerTag));

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
+constexpr const char* kBeatKey = "MatchClient.beat";
 
 } // namespace
 
@@ -144,7 +145,7 @@ bool MatchClient::request(int code, int value) {
     case eRequest_Leave:
         if (!m_room.empty()) {
             sendInRoom("leave");
-            m_room.clear();
+            setRoom({});
         } else if (code == eRequest_Leave && !m_popupInvitation.empty()) {
             // The invitation popup closed without accepting.
             match::Message decline;
@@ -157,7 +158,7 @@ bool MatchClient::request(int code, int value) {
         return true;
     case eRequest_EnemyLeft:
         // The service closed the room when it told us; nothing is left to send.
-        m_room.clear();
+        setRoom({});
         return true;
     case eRequest_InviteFriends:
     case eRequest_Invitations: {
@@ -307,8 +308,32 @@ void MatchClient::onService(bool up) {
         giveUp("The match server is not answering");
 }
 
+void MatchClient::setRoom(const std::string& room) {
+    m_room = room;
+    if (m_connection)
+        m_connection->watchHeartbeat(!room.empty());
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (room.empty()) {
+        scheduler->unschedule(kBeatKey, this);
+        return;
+    }
+    if (!scheduler->isScheduled(kBeatKey, this))
+        scheduler->schedule([this](float) { checkHeartbeat(); }, this, 0, engine::kRepeatForever, 0, false, kBeatKey);
+}
+
+void MatchClient::checkHeartbeat() {
+    if (m_room.empty() || !m_connection || m_connection->secondsSinceBeat() <= match::kHeartbeatTimeoutSeconds)
+        return;
+    // No beat from matchd: a frozen service, or a link that went quiet without closing.
+    ENGINE_LOG_WARN("MATCH: no beat from the match service for %.1f s; the room is over",
+                    m_connection->secondsSinceBeat());
+    if (m_hooks.toast)
+        m_hooks.toast("Lost the connection to the match server");
+    endRoom('e');
+}
+
 void MatchClient::endRoom(char kind) {
-    m_room.clear();
+    setRoom({});
     deliver(kind);
 }
 
@@ -332,7 +357,7 @@ void MatchClient::onMessage(const match::Message& message) {
         for (const match::Message& queued : pending)
             m_connection->send(queued);
     } else if (op == "room") {
-        m_room = message.room;
+        setRoom(message.room);
         deliver('w');
     } else if (op == "opponent" && inRoom) {
         // The order the game relies on: own nation, then the name, then the nation that shows both.
@@ -340,6 +365,9 @@ void MatchClient::onMessage(const match::Message& message) {
         doneGooPlayEnemyName(match::cleanName(message.name));
         doneGooPlayEnemyNation(match::cleanNation(message.nation));
     } else if (op == "start" && inRoom) {
+        // The service's seed first: the game draws the match's pictures from it when 's' starts it.
+        if (message.seed != 0)
+            doneGooPlayMatchSeed(message.seed);
         deliver('s');
     } else if (op == "score" && inRoom) {
         if (message.total >= 1 && message.total <= match::kWinningTotal)

@@ -69,6 +69,9 @@ private:
     void accept(const std::string& invitation);
     // The room is over for us: the game hears kind (a departure letter).
     void endRoom(char kind);
+    // In a room, matchd's beat is watched every frame (against the real clock).
+    void setRoom(const std::string& room);
+    void checkHeartbeat();
     void watchAnswer();
     void checkAnswer(float);
     void giveUp(const std::string& text);

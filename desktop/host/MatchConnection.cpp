@@ -8,6 +8,7 @@
 #include <mosquitto.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -78,6 +79,29 @@ bool MatchConnection::send(const match::Message& message) {
                              false) == MOSQ_ERR_SUCCESS;
 }
 
+namespace {
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void MatchConnection::watchHeartbeat(bool on) {
+    m_lastBeat = steadyNanoseconds();
+    if (m_watchingBeat.exchange(on) == on || !m_client || !m_connected)
+        return;
+    if (on)
+        mosquitto_subscribe(m_client, nullptr, match::kHeartbeatTopic, 0);
+    else
+        mosquitto_unsubscribe(m_client, nullptr, match::kHeartbeatTopic);
+}
+
+double MatchConnection::secondsSinceBeat() const {
+    return static_cast<double>(steadyNanoseconds() - m_lastBeat) / 1e9;
+}
+
 void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     auto* connection = static_cast<MatchConnection*>(self);
     if (result != 0) {
@@ -94,6 +118,10 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     std::string down = match::downTopic(connection->m_options.credentials.id);
     mosquitto_subscribe(client, nullptr, down.c_str(), kQos);
     mosquitto_subscribe(client, nullptr, match::kServiceTopic, kQos);
+    if (connection->m_watchingBeat) {
+        connection->m_lastBeat = steadyNanoseconds();
+        mosquitto_subscribe(client, nullptr, match::kHeartbeatTopic, 0);
+    }
     connection->m_connected = true;
     std::string session;
     {
@@ -108,6 +136,11 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
 
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
+    // Beats are counted here, on the network thread: a stalled frame loop must not look like a dead service.
+    if (raw->topic && std::strcmp(raw->topic, match::kHeartbeatTopic) == 0) {
+        connection->m_lastBeat = steadyNanoseconds();
+        return;
+    }
     std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
     std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
     if (!message) {

@@ -7,6 +7,7 @@
 #include "server/match/Registration.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,10 @@ public:
     bool isStarted() const { return m_thread.joinable(); }
     // Publishes to our up topic; false when not connected (nothing is queued).
     bool send(const match::Message& message);
+    // Listens to matchd's beat (in a room) or stops; the clock starts again at each start.
+    void watchHeartbeat(bool on);
+    // Seconds since the last beat (or since watching began); main thread.
+    double secondsSinceBeat() const;
 
 private:
     void run();
@@ -70,7 +75,10 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_refused{false}; // the broker refused our login (set by the network thread's callback)
+    std::atomic<bool> m_refused{false};
+    std::atomic<bool> m_watchingBeat{false};
+    std::atomic<std::int64_t> m_lastBeat{
+        0}; // steady clock, nanoseconds // the broker refused our login (set by the network thread's callback)
     std::mutex m_sessionMutex;
     std::string m_session;
     std::string m_playerId; // under m_sessionMutex: the network thread sets it when registered

@@ -176,6 +176,7 @@ void DifferenceGame::networkUpdate(float) {
             return;
         removeChildrenByTag(this, kGameTag_Waiting);
         unschedule(kWaitingTimeoutKey);
+        useMatchSeed();
         setReadyPannel();
         queue.erase(0);
         break;

@@ -240,6 +240,12 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     }
     double lastTick = monotonicSeconds();
     double lastStats = lastTick;
+    double lastBeat = lastTick;
+    const std::string beat = [] {
+        Message message;
+        message.op = "beat";
+        return encode(message);
+    }();
     while (!stop) {
         int result = mosquitto_loop(m_client, 100, 1);
         if (m_connectResult > 0)
@@ -255,6 +261,11 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
             continue;
         }
         double now = monotonicSeconds();
+        if (m_connected && now - lastBeat >= kHeartbeatSeconds) {
+            // QoS 0: a late beat is worth nothing.
+            mosquitto_publish(m_client, nullptr, kHeartbeatTopic, static_cast<int>(beat.size()), beat.data(), 0, false);
+            lastBeat = now;
+        }
         suspendDue(now);
         flushAccounts(now);
         if (now - lastTick >= 1) {

@@ -60,6 +60,8 @@ std::string encode(const Message& message) {
         object["total"] = message.total;
     if (message.version != 0)
         object["v"] = message.version;
+    if (message.seed != 0)
+        object["seed"] = Json::UInt(message.seed);
     if (!message.entries.empty() || message.op == "players" || message.op == "invitations") {
         Json::Value list(Json::arrayValue);
         for (const Message::Entry& entry : message.entries) {
@@ -114,6 +116,8 @@ std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) 
     message.secret = text(object, "secret");
     message.total = smallInt(object, "total");
     message.version = smallInt(object, "v");
+    if (const Json::Value& seed = object["seed"]; seed.isUInt())
+        message.seed = seed.asUInt();
     const Json::Value& list = object["list"];
     if (list.isArray()) {
         for (const Json::Value& item : list) {

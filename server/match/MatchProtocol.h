@@ -14,6 +14,11 @@ constexpr int kProtocolVersion = 1;
 constexpr const char* kUpPrefix = "diffaro/up/";         // + client id: a client's messages to matchd
 constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd's messages to one client
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
+// matchd's beat, every kHeartbeatSeconds: a player in a room that hears none for
+// kHeartbeatTimeoutSeconds has lost the service (a frozen matchd or broker, a cut link).
+constexpr const char* kHeartbeatTopic = "diffaro/heartbeat";
+constexpr double kHeartbeatSeconds = 0.5;
+constexpr double kHeartbeatTimeoutSeconds = 1.5;
 // The registration listener (the play port + 1): a new player asks for an id and a secret.
 constexpr const char* kRegisterPrefix = "diffaro/register/"; // + the asker's MQTT client id
 constexpr const char* kIssuedPrefix = "diffaro/issued/";     // + the same: matchd's answer
@@ -42,6 +47,7 @@ struct Message {
     std::string secret; // issued: the new player's secret (only ever on its own issued topic)
     int total = 0;
     int version = 0;
+    std::uint32_t seed = 0; // start: both devices draw the match's pictures from it (0: none)
     struct Entry {
         std::string handle; // players list: the player; invitations list: the invitation id
         std::string name;

@@ -358,11 +358,14 @@ void Referee::startMatch(Room& room, double now, Output& out) {
     room.state = RoomState::Playing;
     room.startedAt = now;
     ++m_matchesStarted;
+    // One seed for both: the same four pictures and the same patches on both devices.
+    Message start = make("start", room.id);
+    start.seed = static_cast<std::uint32_t>(std::stoul(randomHex(32), nullptr, 16)) | 1u;
     for (int seat = 0; seat < 2; ++seat) {
         room.seats[seat].total = 0;
         room.seats[seat].rematch = false;
         room.seats[seat].finds.refill(now, m_limits.findBurst);
-        send(out, room.seats[seat].client, make("start", room.id));
+        send(out, room.seats[seat].client, start);
     }
 }
 

@@ -117,7 +117,9 @@ class Player(App):
         self.name, self.port = name, port
         self.data = os.path.join(work, name)
         super().__init__(exe, assets, self.data, work, os.path.join(work, name + ".log"), "--lang", "0",
-                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}")
+                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}",
+                         # A seed of each player's own: the same pictures must come from the match service.
+                         "--seed", str(sum(map(ord, name))))
         self.batches = 0
         self.buttons = []
 
@@ -166,6 +168,8 @@ class Player(App):
 START = ["wait 3.5", "press mainmenu/mainmenu_btn_get.webp", "wait 0.5"]
 # Four pictures of five: the panels between pictures run on the virtual clock, each find goes out at once.
 RACE = ["solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3"]
+# Three pictures cleared, a state on each of the four on the way.
+TOUR = ["state", "solve", "wait 3.5", "state", "solve", "wait 3.5", "state", "solve", "wait 3.5", "state"]
 
 
 def pick(state, *keys):
@@ -185,11 +189,19 @@ def play(args, work, checks):
         checks.equal(pick(a_play, "kind", "order", "enemyScore"), (6, PLAY, 0), "Alice plays Multi")
         checks.equal(pick(b_play, "kind", "order", "myScore"), (6, PLAY, 0), "Bob plays Multi")
 
-        # Alice races to 20; Bob, playing in real time, sees each total and then the loss.
+        # The same race for both: Bob clears three pictures (and sees the fourth), then Alice races to 20
+        # through the same four; Bob, playing in real time, sees each total and then the loss.
+        b_tour = bob.do(*TOUR)
         bob.send("await result 2 20", "wait 3", "screenshot " + os.path.join(work, "bob-lost.png"), "state")
-        a_won = alice.do(*RACE, "await result 0 10", "wait 3", "screenshot " + os.path.join(work, "alice-won.png"),
-                         "state")[-1]
+        a_race = alice.do(*TOUR, "solve", "wait 3", "await result 0 10", "wait 3",
+                          "screenshot " + os.path.join(work, "alice-won.png"), "state")
+        a_won = a_race[-1]
         b_lost = bob.collect()[-1]
+        a_pictures = [pick(state, "theme", "picture") for state in a_race[:4]]
+        b_pictures = [pick(state, "theme", "picture") for state in b_tour[:4]]
+        print(f"Alice's pictures {a_pictures}, Bob's {b_pictures}")
+        checks.equal(a_pictures, b_pictures, "both race on the same four pictures")
+        checks.true(len(set(a_pictures)) == 4, f"four different pictures: {a_pictures}")
         checks.equal(pick(a_won, "myScore", "result", "multiPoint"), (20, WIN, 40), "Alice wins: 40 points for a full win")
         checks.equal(pick(b_lost, "enemyScore", "result", "multiPoint"), (20, LOSE, 0), "Bob loses")
         saved = plistlib.load(open(os.path.join(alice.data, "SavedGameData.txt"), "rb"))

@@ -203,10 +203,10 @@ const AttackCase kAttacks[] = {
          alice->send(op("leave", alice->room));
          ASSERT_TRUE(bob->waitFor("left"));
          sleepFor(0.3);
-         // The retained service notice is for everyone; nothing else may reach her.
+         // The service notice and matchd's beat are for everyone; nothing else may reach her.
          for (const std::string& payload : eve.payloads()) {
              std::optional<match::Message> message = match::decode(payload, match::kMaxDownPayloadBytes);
-             EXPECT_TRUE(message && message->op == "service") << "Eve read " << payload;
+             EXPECT_TRUE(message && (message->op == "service" || message->op == "beat")) << "Eve read " << payload;
          }
      }},
     {"AnothersIdWithoutItsSecret",

@@ -9,7 +9,11 @@
 #include "tests/support/MatchTestClient.h"
 #include "tests/support/RealTime.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -184,6 +188,25 @@ TEST_F(DesktopHostMatchTest, LosingTheBrokerEndsTheRoom) {
         << "'e' ends the match";
     EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
     EXPECT_TRUE(host->matchClient().room().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesktopHostMatchTest, AFrozenServiceEndsTheRoomThroughItsMissingBeat) {
+    MatchTestClient bob(server.port());
+    playBob(bob);
+    network->m_aReceiveMessage.clear();
+    // Frozen, not gone: its socket stays open, so no will and no "down" comes.
+    ASSERT_EQ(::kill(server.matchdPid(), SIGSTOP), 0);
+    auto frozen = std::chrono::steady_clock::now();
+    bool ended = pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; });
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frozen).count();
+    ::kill(server.matchdPid(), SIGCONT);
+    ASSERT_TRUE(ended) << "'e' ends the match";
+    EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
+    std::printf("room ended %.2f s after matchd froze\n", seconds);
 }
 
 } // namespace
