@@ -240,9 +240,12 @@ void DesktopHost::request(int code, int value, int value2) {
 void DesktopHost::numberRequest(int code, int value, int value2) {
     ENGINE_LOG_INFO("HOST: number request %d %d %d", code, value, value2);
     if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
-        const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
-        if (m_store.submitScore(board, value))
-            toast(std::string("New best: ") + board + " " + std::to_string(value));
+        bool time = code == eRequest_SubmitTimeRecord;
+        const char* board = time ? "TimeRightNum" : "MultiPoint";
+        // A first score of 0 is kept, but it is no best to tell anyone about.
+        if (m_store.submitScore(board, value) && value > 0)
+            toast(time ? "New best in Time attack: " + std::to_string(value) + " differences"
+                       : "New best in Multi: " + std::to_string(value) + " points");
     } else if (code == eRequest_Achievement && value == kStepAchievementId) {
         int before = m_store.steps();
         int total = m_store.addSteps(value2);

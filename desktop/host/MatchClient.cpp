@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
 constexpr const char* kBeatKey = "MatchClient.beat";
+// Longer between two frames than any frame takes: the game stalled.
+constexpr double kStallSeconds = 0.5;
 
 } // namespace
 
@@ -217,7 +219,7 @@ void MatchClient::sendWhenServing(match::Message message) {
         return giveUp("The match server is not answering");
     }
     if (m_pending.empty())
-        m_pendingSince = std::chrono::steady_clock::now();
+        m_pendingSince = m_lastAnswerCheck = std::chrono::steady_clock::now();
     m_pending.push_back(std::move(message));
     watchAnswer();
 }
@@ -237,7 +239,13 @@ void MatchClient::checkAnswer(float) {
         engine::Director::getInstance()->getScheduler()->unschedule(kAnswerKey, this);
         return;
     }
-    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - m_pendingSince;
+    auto now = std::chrono::steady_clock::now();
+    // A frame that came long after the last one (a stall) does not count as waiting: the answer may
+    // be among the tasks that stall held back, and they run only in the next frames.
+    if (std::chrono::duration<double>(now - m_lastAnswerCheck).count() > kStallSeconds)
+        m_pendingSince += now - m_lastAnswerCheck;
+    m_lastAnswerCheck = now;
+    std::chrono::duration<double> waited = now - m_pendingSince;
     if (waited.count() < m_options.answerSeconds)
         return;
     // Connected but never welcomed: the broker is there, matchd is not.

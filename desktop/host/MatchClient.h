@@ -90,6 +90,7 @@ private:
     std::string m_lastFailure;
     std::vector<match::Message> m_pending;
     std::chrono::steady_clock::time_point m_pendingSince;
+    std::chrono::steady_clock::time_point m_lastAnswerCheck;
     bool m_watching = false;
     std::string m_room;
     std::string m_popupInvitation; // the invitation the game's popup was told about ('i')

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -126,6 +127,14 @@ TEST_F(DesktopHostMatchTest, WaitingTimeoutKeepsSearching) {
     EXPECT_TRUE(bob.waitFor("opponent")) << "the seat stayed in the queue";
 }
 
+TEST_F(DesktopHostMatchTest, AFrameStallLongerThanTheAnswerTimeKeepsThePendingRequest) {
+    request(eRequest_QuickMatch);
+    // The game stalls past the 4 s answer time at once: sign-in and welcome wait in the task queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    ASSERT_TRUE(pumpUntil([&] { return network->m_bMultiEnter; })) << "the quick match still went out";
+    EXPECT_FALSE(view.toasted("The match server is not answering"));
+}
+
 TEST_F(DesktopHostMatchTest, InvitationsAreDeclinedByThePopupAndAcceptedFromTheList) {
     request(eRequest_SignIn);
     MatchTestClient bob(server.port());
@@ -163,9 +172,12 @@ TEST_F(DesktopHostMatchTest, TheServiceStoppingEndsTheRoom) {
     MatchTestClient bob(server.port());
     playBob(bob);
     network->m_aReceiveMessage.clear();
+    auto stopped = std::chrono::steady_clock::now();
     server.stopMatchd();
     ASSERT_TRUE(pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; }))
         << "'e' ends the match";
+    std::printf("room ended %.2f s after matchd was stopped\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count());
     EXPECT_TRUE(view.toasted("The match server stopped"));
     request(eRequest_QuickMatch);
     EXPECT_TRUE(view.toasted("The match server is not answering")) << "told at once: the service said it is down";
@@ -183,9 +195,12 @@ TEST_F(DesktopHostMatchTest, LosingTheBrokerEndsTheRoom) {
     MatchTestClient bob(server.port());
     playBob(bob);
     network->m_aReceiveMessage.clear();
+    auto killed = std::chrono::steady_clock::now();
     server.killBroker();
     ASSERT_TRUE(pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; }, 15))
         << "'e' ends the match";
+    std::printf("room ended %.2f s after the broker was killed\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count());
     EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
     EXPECT_TRUE(host->matchClient().room().empty());
 }

@@ -110,6 +110,26 @@ TEST_F(DesktopHostTest, LeaderboardsKeepTheBestScoreAndListOnRequest) {
     EXPECT_EQ(view.overlayLines.size(), 17u);
 }
 
+TEST_F(DesktopHostTest, OnlyARealBestIsToastedAndInWords) {
+    hNetworkMessage* network = hNetworkMessage::SharedInstance();
+    struct Case {
+        _leaderBoardType board;
+        int score;
+        std::vector<std::string> toasts; // all toasts so far
+    };
+    const Case cases[] = {
+        {eLeaderBoard_MultiPoint, 0, {}}, // the loser's first match
+        {eLeaderBoard_MultiPoint, 40, {"New best in Multi: 40 points"}},
+        {eLeaderBoard_MultiPoint, 40, {"New best in Multi: 40 points"}},
+        {eLeaderBoard_TimeRightNum, 57, {"New best in Multi: 40 points", "New best in Time attack: 57 differences"}},
+        {eLeaderBoard_TimeRightNum, 12, {"New best in Multi: 40 points", "New best in Time attack: 57 differences"}},
+    };
+    for (const Case& c : cases) {
+        network->setLeaderBoardRecode(c.board, c.score);
+        EXPECT_EQ(view.toasts, c.toasts) << "after " << c.score;
+    }
+}
+
 TEST_F(DesktopHostTest, CloudCopyTravelsBothWays) {
     hGameControl* control = hGameControl::sharedInstance();
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
