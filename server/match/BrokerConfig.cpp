@@ -39,6 +39,17 @@ bool writePrivate(const std::string& path, const std::string& content, std::stri
             ::close(fd);
         return false;
     }
+    // Root writes for the broker's own user: a file belongs to whoever owns its folder.
+    if (::geteuid() == 0) {
+        std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+        struct stat parent {};
+        if (::stat(folder.empty() ? "." : folder.c_str(), &parent) == 0 && parent.st_uid != 0 &&
+            ::fchown(fd, parent.st_uid, parent.st_gid) != 0) {
+            error = "cannot give " + path + " to the broker's user: " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+    }
     const char* data = content.data();
     std::size_t left = content.size();
     while (left > 0) {
@@ -142,6 +153,23 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
         error = "cannot create " + config.runDir + ": " + std::strerror(errno);
         return false;
     }
+    // Never a broker running as root: started by root, it changes to the "mosquitto" user, which
+    // then owns the run directory (and every file written into it) so that it can read them.
+    std::string brokerUser;
+    if (const passwd* owner = ::getpwuid(::geteuid()))
+        brokerUser = owner->pw_name;
+    if (::geteuid() == 0) {
+        const passwd* broker = ::getpwnam("mosquitto");
+        if (!broker) {
+            error = "started as root, but there is no \"mosquitto\" user for the broker to run as";
+            return false;
+        }
+        if (::chown(config.runDir.c_str(), broker->pw_uid, broker->pw_gid) != 0) {
+            error = "cannot give " + config.runDir + " to the broker's user: " + std::strerror(errno);
+            return false;
+        }
+        brokerUser = broker->pw_name;
+    }
     // Fresh each start: a password that was never written anywhere else.
     std::string secret = randomHex(128);
     if (!writePrivate(config.secretPath(), secret + "\n", error))
@@ -178,11 +206,9 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
     if (!writePrivate(config.registrationAclPath(), registration.str(), error))
         return false;
 
-    // Started as root, the broker would change to its own user, which cannot read these 0600 files.
-    const passwd* owner = ::getpwuid(::geteuid());
     std::ostringstream conf;
     conf << "# Written by diffaro-matchd --write-config; rewritten at every start.\n"
-         << "user " << (owner ? owner->pw_name : "root") << "\n"
+         << "user " << brokerUser << "\n"
          << "per_listener_settings true\n"
          << "pid_file " << config.pidPath() << "\n"
          << "persistence false\n"

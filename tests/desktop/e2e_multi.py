@@ -298,6 +298,8 @@ def main():
     # The players run in the work folder.
     args.exe, args.assets, args.matchd = (os.path.abspath(p) for p in (args.exe, args.assets, args.matchd))
     work = tempfile.mkdtemp(prefix="diffaro-e2e-multi-")
+    # Run as root, the broker changes to its own user, which must reach the run directory inside.
+    os.chmod(work, 0o711)
     checks = Checks()
     started = time.monotonic()
     try:
