@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -258,11 +259,14 @@ const AttackCase kAttacks[] = {
          hello.name = "Squatter";
          squatter.sendRaw(match::upTopic(squatter.clientId()), match::encode(hello), true);
          EXPECT_FALSE(squatter.waitFor("welcome", 1)) << "a retained request is not handled";
-         // What the broker keeps for that topic: nothing once matchd has cleared it.
-         MatchTestClient daemon(t.port(), MatchTestClient::as(match::kDaemonUser, t.server().secret()));
-         ASSERT_EQ(daemon.connect(), 0);
-         daemon.subscribe(match::upTopic(squatter.clientId()));
-         EXPECT_FALSE(daemon.next(0.5)) << "the retained message is gone from the broker";
+         // Had the broker kept it, a new matchd would be handed it at once: it is gone.
+         std::string before = t.server().matchdLog();
+         t.server().stopMatchd();
+         std::string error;
+         ASSERT_TRUE(t.server().startMatchd(error)) << error;
+         sleepFor(0.5);
+         std::string after = t.server().matchdLog().substr(before.size());
+         EXPECT_EQ(after.find(squatter.clientId().substr(0, 8)), std::string::npos) << after;
      }},
 };
 
@@ -282,6 +286,8 @@ protected:
         limit("matchSeconds", kMatchSeconds);
         limit("openSeconds", kOpenSeconds);
         limit("invitedBurst", kInvitedBurst);
+        limit("registerBurst", 100000); // the suite's own players; rationing has a test of its own
+        limit("reloadSeconds", 0);
         std::string error;
         if (!server->start(options, error)) {
             server.reset();
@@ -299,6 +305,31 @@ TEST_P(MatchdAttackTest, IsRefused) {
     ASSERT_TRUE(server) << "no broker and matchd";
     MatchdAttack attack(*server);
     GetParam().run(attack);
+}
+
+// Many fresh ids at once: a few are issued, the rest wait their turn.
+TEST(MatchdRegistrationTest, FreshIdsInBulkAreRationed) {
+    match::LocalMatchServer server;
+    match::LocalMatchServer::Options options;
+    options.matchdPath = DIFFARO_MATCHD_PATH;
+    options.matchdArgs = {"--limit", "registerBurst=3", "--limit", "registersPerSecond=0.01"};
+    std::string error;
+    ASSERT_TRUE(server.start(options, error)) << error;
+    std::atomic<int> issued{0};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 12; ++i) {
+        askers.emplace_back([&] {
+            match::RegistrationOptions registration;
+            registration.port = server.registrationPort();
+            registration.seconds = 1.5;
+            std::string ignored;
+            if (match::registerPlayer(registration, ignored).credentials)
+                ++issued;
+        });
+    }
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_EQ(issued, 3) << "of 12 asking at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MatchdAttackTest, ::testing::ValuesIn(kAttacks),

@@ -19,7 +19,9 @@ protected:
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
         // These tests send totals at machine speed; the pace of a person is MatchdAttackTest's.
-        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0"};
+        // One server for the suite: its many new players are not the registration limit's test.
+        options.matchdArgs = {"--limit", "findSeconds=0",        "--limit", "pictureSeconds=0",
+                              "--limit", "registerBurst=100000", "--limit", "reloadSeconds=0"};
         std::string error;
         if (!server->start(options, error)) {
             server.reset();
@@ -289,10 +291,9 @@ TEST_F(MatchdRulesTest, AccessControlKeepsEveryClientToItsOwnTopics) {
     EXPECT_EQ(heard->op, "score") << "nothing Eve wrote reached matchd or Bob";
     EXPECT_FALSE(eve->next(0.3)) << "Eve read nothing of Bob's";
 
+    // (With the right one the broker would name the connection "matchd" and drop matchd's own.)
     MatchTestClient impostor(server->port(), MatchTestClient::as(match::kDaemonUser, "guessed"));
     EXPECT_GT(impostor.connect(), 0) << "the matchd login needs its password";
-    MatchTestClient daemon(server->port(), MatchTestClient::as(match::kDaemonUser, server->secret()));
-    EXPECT_EQ(daemon.connect(), 0) << "and the one in the run directory works";
 }
 
 TEST_F(MatchdRulesTest, InvitationsArriveAndAreWithdrawnOrDeclined) {

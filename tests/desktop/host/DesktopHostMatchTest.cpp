@@ -45,7 +45,7 @@ protected:
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
         // Totals here go out at machine speed, faster than the referee lets a person find.
-        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0"};
+        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0", "--limit", "reloadSeconds=0"};
         std::string error;
         ASSERT_TRUE(server.start(options, error)) << error;
         DesktopHost::Options hostOptions;
