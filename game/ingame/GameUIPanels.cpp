@@ -265,8 +265,8 @@ void GameUI::standbyPannel() {
     MenuItemSprite* back =
         makeButton("global/global_btn_back.webp", 0, [this](Node*) { onKeyPressed(engine::KeyCode::Back); });
     Menu* leave = Menu::createWithItem(back);
-    Size backSize = back->getContentSize();
-    leave->setPosition(backSize.width / 2 + 20, win.height - backSize.height / 2 - 20);
+    // At the right end of the waiting bar, beside what it cancels.
+    leave->setPosition(win.width - back->getContentSize().width / 2 - 20, win.height / 2);
     addChild(leave, kGameZ_PanelText, kGameTag_Waiting);
 
     unschedule(kWaitingTimeoutKey);
