@@ -102,7 +102,7 @@ Room* roomOf(Shared& shared, const std::string& id) {
 void onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto& player = *static_cast<Player*>(self);
     // matchd's beat: every player here sits in a room and hears it, as the desktop host does.
-    if (raw->topic && std::string(raw->topic) == match::kHeartbeatTopic)
+    if (raw->topic && std::string(raw->topic).rfind(match::kHeartbeatPrefix, 0) == 0)
         return;
     double at = nowMs();
     std::optional<match::Message> message =
@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
         }
         std::string down = match::downTopic(player.id);
         mosquitto_subscribe(player.client, nullptr, down.c_str(), 1);
-        mosquitto_subscribe(player.client, nullptr, match::kHeartbeatTopic, 0);
+        std::string beats = match::heartbeatTopic(player.id);
+        mosquitto_subscribe(player.client, nullptr, beats.c_str(), 0);
         match::Message hello = make("hello");
         hello.version = match::kProtocolVersion;
         hello.session = player.session;

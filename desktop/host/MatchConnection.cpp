@@ -92,10 +92,15 @@ void MatchConnection::watchHeartbeat(bool on) {
     m_lastBeat = steadyNanoseconds();
     if (m_watchingBeat.exchange(on) == on || !m_client || !m_connected)
         return;
+    std::string topic;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        topic = match::heartbeatTopic(m_playerId);
+    }
     if (on)
-        mosquitto_subscribe(m_client, nullptr, match::kHeartbeatTopic, 0);
+        mosquitto_subscribe(m_client, nullptr, topic.c_str(), 0);
     else
-        mosquitto_unsubscribe(m_client, nullptr, match::kHeartbeatTopic);
+        mosquitto_unsubscribe(m_client, nullptr, topic.c_str());
 }
 
 double MatchConnection::secondsSinceBeat() const {
@@ -120,7 +125,8 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     mosquitto_subscribe(client, nullptr, match::kServiceTopic, kQos);
     if (connection->m_watchingBeat) {
         connection->m_lastBeat = steadyNanoseconds();
-        mosquitto_subscribe(client, nullptr, match::kHeartbeatTopic, 0);
+        std::string beats = match::heartbeatTopic(connection->m_options.credentials.id);
+        mosquitto_subscribe(client, nullptr, beats.c_str(), 0);
     }
     connection->m_connected = true;
     std::string session;
@@ -137,7 +143,7 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
     // Beats are counted here, on the network thread: a stalled frame loop must not look like a dead service.
-    if (raw->topic && std::strcmp(raw->topic, match::kHeartbeatTopic) == 0) {
+    if (raw->topic && std::strncmp(raw->topic, match::kHeartbeatPrefix, std::strlen(match::kHeartbeatPrefix)) == 0) {
         connection->m_lastBeat = steadyNanoseconds();
         return;
     }

@@ -189,7 +189,7 @@ bool writeBrokerConfig(const BrokerConfig& config, std::string& error) {
     std::ostringstream acl;
     acl << "# Players: their own topics only, named by their user name (their id).\n"
         << "pattern read " << kServiceTopic << "\n"
-        << "pattern read " << kHeartbeatTopic << "\n"
+        << "pattern read " << kHeartbeatPrefix << "+\n"
         << "pattern write " << kUpPrefix << "%u\n"
         << "pattern read " << kDownPrefix << "%u\n"
         << "\n# The match service.\n"

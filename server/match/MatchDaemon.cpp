@@ -241,13 +241,15 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     double lastTick = monotonicSeconds();
     double lastStats = lastTick;
     double lastBeat = lastTick;
+    int beatShard = 0;
     const std::string beat = [] {
         Message message;
         message.op = "beat";
         return encode(message);
     }();
     while (!stop) {
-        int result = mosquitto_loop(m_client, 100, 1);
+        // Short enough for the beats' spacing (about 31 ms).
+        int result = mosquitto_loop(m_client, 10, 1);
         if (m_connectResult > 0)
             return 1; // login refused: retrying cannot help
         if (m_connected)
@@ -261,9 +263,11 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
             continue;
         }
         double now = monotonicSeconds();
-        if (m_connected && now - lastBeat >= kHeartbeatSeconds) {
-            // QoS 0: a late beat is worth nothing.
-            mosquitto_publish(m_client, nullptr, kHeartbeatTopic, static_cast<int>(beat.size()), beat.data(), 0, false);
+        // One shard's beat at a time, spread over the period. QoS 0: a late beat is worth nothing.
+        if (m_connected && now - lastBeat >= kHeartbeatSeconds / kHeartbeatShards) {
+            std::string topic = heartbeatTopic(beatShard);
+            mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(beat.size()), beat.data(), 0, false);
+            beatShard = (beatShard + 1) % kHeartbeatShards;
             lastBeat = now;
         }
         suspendDue(now);

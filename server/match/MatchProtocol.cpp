@@ -132,6 +132,17 @@ std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) 
 std::string upTopic(const std::string& clientId) {
     return kUpPrefix + clientId;
 }
+std::string heartbeatTopic(int shard) {
+    static const char kDigits[] = "0123456789abcdef";
+    return kHeartbeatPrefix + std::string(1, kDigits[shard & 15]);
+}
+
+std::string heartbeatTopic(const std::string& clientId) {
+    char first = clientId.empty() ? '0' : clientId[0];
+    int shard = first >= 'a' && first <= 'f' ? first - 'a' + 10 : first >= '0' && first <= '9' ? first - '0' : 0;
+    return heartbeatTopic(shard);
+}
+
 std::string downTopic(const std::string& clientId) {
     return kDownPrefix + clientId;
 }

@@ -14,9 +14,12 @@ constexpr int kProtocolVersion = 1;
 constexpr const char* kUpPrefix = "diffaro/up/";         // + client id: a client's messages to matchd
 constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd's messages to one client
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
-// matchd's beat, every kHeartbeatSeconds: a player in a room that hears none for
-// kHeartbeatTimeoutSeconds has lost the service (a frozen matchd or broker, a cut link).
-constexpr const char* kHeartbeatTopic = "diffaro/heartbeat";
+// matchd's beat, every kHeartbeatSeconds on each of 16 topics (+ a hex digit), one after
+// the other, so that the broker never sends every player a beat at once. A player in a room
+// listens to the topic of its id's first digit; hearing none for kHeartbeatTimeoutSeconds, it
+// has lost the service (a frozen matchd or broker, a cut link).
+constexpr const char* kHeartbeatPrefix = "diffaro/heartbeat/";
+constexpr int kHeartbeatShards = 16;
 constexpr double kHeartbeatSeconds = 0.5;
 constexpr double kHeartbeatTimeoutSeconds = 1.5;
 // The registration listener (the play port + 1): a new player asks for an id and a secret.
@@ -61,6 +64,9 @@ std::string encode(const Message& message);
 std::optional<Message> decode(const std::string& payload, std::size_t maxBytes = kMaxPayloadBytes);
 
 std::string upTopic(const std::string& clientId);
+// The beat topic a client listens to: shard 0..15 by the first digit of its id.
+std::string heartbeatTopic(const std::string& clientId);
+std::string heartbeatTopic(int shard);
 std::string downTopic(const std::string& clientId);
 // The client id of an up topic, or empty when the topic is not one.
 std::string clientOfUpTopic(const std::string& topic);
