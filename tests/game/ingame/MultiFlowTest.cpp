@@ -302,8 +302,18 @@ TEST_F(MultiFlowTest, TheServicesSeedRedrawsTheFourPicturesAtTheStart) {
     struct Case {
         std::optional<std::uint32_t> seed;
     };
-    for (const Case& c : {Case{std::nullopt}, Case{12345u}, Case{0xfffffffeu}}) {
+    // Every board's patches, by frame name: the same seed must give the same on both devices.
+    auto patches = [](ImgLayer* board) {
+        std::vector<std::string> names;
+        for (DifferenceImg* patch : board->m_aDiffImg)
+            names.push_back(patch ? patch->getFrameName() : "-");
+        return names;
+    };
+    std::vector<std::string> firstPatches;
+    for (const Case& c : {Case{std::nullopt}, Case{12345u}, Case{0xfffffffeu}, Case{12345u}}) {
         startGame(eGameKind_MultiPlay);
+        // Each device's own generator stands elsewhere: the seed alone must decide.
+        Random::shared().seed(firstPatches.size() + 99);
         std::array<int, 4> drawnHere = game->m_aMultiStageNum;
         hNetworkMessage::SharedInstance()->m_oMatchSeed = c.seed;
         receive('s');
@@ -320,6 +330,12 @@ TEST_F(MultiFlowTest, TheServicesSeedRedrawsTheFourPicturesAtTheStart) {
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->m_nImgNum, expected[0] % kPicturesPerTheme + 1) << "the first board shows picture 1";
         EXPECT_FALSE(hNetworkMessage::SharedInstance()->m_oMatchSeed) << "a seed serves one match";
+        if (c.seed && *c.seed == 12345u) {
+            if (firstPatches.empty())
+                firstPatches = patches(board);
+            else
+                EXPECT_EQ(patches(board), firstPatches) << "the same seed, the same patches";
+        }
         leaveGame();
     }
 }
