@@ -5,6 +5,7 @@
 //   bench_match [--clients N] [--find-ms MS]
 #include "server/match/LocalMatchServer.h"
 #include "server/match/MatchProtocol.h"
+#include "server/match/Registration.h"
 
 #include <mosquitto.h>
 #include <sys/epoll.h>
@@ -63,7 +64,7 @@ struct Shared {
 struct Player {
     int index = 0;
     mosquitto* client = nullptr;
-    std::string id, session, room;
+    std::string id, secret, session, room;
     int seat = -1;
     Room* roomData = nullptr;
     bool welcomed = false, quickSent = false, started = false, done = false;
@@ -100,6 +101,9 @@ Room* roomOf(Shared& shared, const std::string& id) {
 
 void onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto& player = *static_cast<Player*>(self);
+    // matchd's beat: every player here sits in a room and hears it, as the desktop host does.
+    if (raw->topic && std::string(raw->topic).rfind(match::kHeartbeatPrefix, 0) == 0)
+        return;
     double at = nowMs();
     std::optional<match::Message> message =
         match::decode(std::string(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen)));
@@ -221,14 +225,55 @@ bool waitFor(const std::atomic<int>& counter, int target, double seconds) {
 
 } // namespace
 
+const char* const kUsage = "usage: bench_match [--clients N] [--find-ms MS]\n"
+                           "  --clients N   simulated players, an even number (default 1000)\n"
+                           "  --find-ms MS  each player finds a difference this often (default 150)\n";
+
+// Every player's login, issued by matchd through the registration listener, many at once.
+bool registerPlayers(int port, std::vector<Player>& players) {
+    constexpr std::size_t kRegistrars = 64;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> registrars;
+    for (std::size_t r = 0; r < kRegistrars; ++r) {
+        registrars.emplace_back([&] {
+            match::RegistrationOptions options;
+            options.port = match::registrationPort(port);
+            options.seconds = 30;
+            for (std::size_t i = next++; i < players.size() && !failed; i = next++) {
+                std::string error;
+                std::optional<match::Credentials> issued = match::registerPlayer(options, error).credentials;
+                if (!issued) {
+                    std::fprintf(stderr, "bench_match: player %zu not registered: %s\n", i, error.c_str());
+                    failed = true;
+                    return;
+                }
+                players[i].id = issued->id;
+                players[i].secret = issued->secret;
+            }
+        });
+    }
+    for (std::thread& registrar : registrars)
+        registrar.join();
+    return !failed;
+}
+
 int main(int argc, char** argv) {
     int clients = 1000;
     Shared shared;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc || (name != "--clients" && name != "--find-ms")) {
+            std::fprintf(stderr, "bench_match: bad option %s\n%s", name.c_str(), kUsage);
+            return 2;
+        }
         if (name == "--clients")
             clients = std::max(2, std::atoi(argv[i + 1]) / 2 * 2);
-        else if (name == "--find-ms")
+        else
             shared.findMs = std::max(1.0, std::atof(argv[i + 1]));
     }
     // One socket per player here and in the broker.
@@ -248,24 +293,37 @@ int main(int argc, char** argv) {
     match::LocalMatchServer server;
     match::LocalMatchServer::Options options;
     options.matchdPath = matchd;
+    // Every referee check runs; the pace fits a simulated player who finds every --find-ms.
+    char findSeconds[32];
+    std::snprintf(findSeconds, sizeof findSeconds, "findSeconds=%g", shared.findMs / 1000 * 0.6);
+    options.matchdArgs = {"--limit", findSeconds,
+                          "--limit", "pictureSeconds=0",
+                          "--limit", "registerBurst=100000",
+                          "--limit", "registersPerSecond=100000"};
     std::string error;
     if (!server.start(options, error)) {
         std::fprintf(stderr, "bench_match: %s\n", error.c_str());
         return 1;
     }
-    double cpuAtStart = cpuSeconds(server.matchdPid());
 
     mosquitto_lib_init();
     std::vector<Player> players(static_cast<std::size_t>(clients));
+    auto registering = Clock::now();
+    if (!registerPlayers(server.port(), players))
+        return 1;
+    std::printf("registration: %d players in %.1f s (64 at a time)\n", clients,
+                std::chrono::duration<double>(Clock::now() - registering).count());
+    double cpuAfterRegistration = cpuSeconds(server.matchdPid());
     std::vector<std::vector<double>> relays(kWorkers);
     for (int i = 0; i < clients; ++i) {
         Player& player = players[static_cast<std::size_t>(i)];
         player.index = i;
-        player.id = match::randomHex(128);
         player.session = match::randomHex(64);
         player.shared = &shared;
         player.relays = &relays[static_cast<std::size_t>(i % kWorkers)];
-        player.client = mosquitto_new(player.id.c_str(), true, &player);
+        std::string offered = std::string(match::kOfferedIdPrefix) + match::randomHex(128);
+        player.client = mosquitto_new(offered.c_str(), true, &player);
+        mosquitto_username_pw_set(player.client, player.id.c_str(), player.secret.c_str());
         mosquitto_message_callback_set(player.client, onMessage);
         mosquitto_int_option(player.client, MOSQ_OPT_TCP_NODELAY, 1);
         if (mosquitto_connect(player.client, "127.0.0.1", server.port(), 30) != MOSQ_ERR_SUCCESS) {
@@ -274,6 +332,8 @@ int main(int argc, char** argv) {
         }
         std::string down = match::downTopic(player.id);
         mosquitto_subscribe(player.client, nullptr, down.c_str(), 1);
+        std::string beats = match::heartbeatTopic(player.id);
+        mosquitto_subscribe(player.client, nullptr, beats.c_str(), 0);
         match::Message hello = make("hello");
         hello.version = match::kProtocolVersion;
         hello.session = player.session;
@@ -323,7 +383,7 @@ int main(int argc, char** argv) {
     std::printf("relay latency (total sent to opponent told):  median %.2f ms, p99 %.2f ms (%zu totals)\n",
                 percentile(relay, 0.5), percentile(relay, 0.99), relay.size());
     std::printf("matchd CPU: %.2f s signing in %d players, %.2f s for the matches: %.2f ms per match\n",
-                cpuAfterSignIn - cpuAtStart, clients, cpuAtEnd - cpuAfterSignIn,
+                cpuAfterSignIn - cpuAfterRegistration, clients, cpuAtEnd - cpuAfterSignIn,
                 1000 * (cpuAtEnd - cpuAfterSignIn) / matches);
     std::printf("target p99 relay < 20 ms with %d matches in flight: %s\n", matches,
                 percentile(relay, 0.99) < 20 ? "met" : "missed");

@@ -90,6 +90,7 @@ std::string CommandLine::usage() {
            "  --cross-url URL   the cross-promotion list to fetch at start\n"
            "  --more-url URL    the more-games catalogue to fetch at start\n"
            "  --match-server HOST:PORT  the match service for online Multi (default 127.0.0.1:1883)\n"
+           "  --match-ca FILE   TLS to the match service, its certificate checked against FILE\n"
            "  --player-name NAME the name other players see in Multi (default: the login name)\n"
            "  --noti-host URL   ask this notification server (http://host[:port]) for the promotion list\n"
            "                    instead of --cross-url\n"
@@ -230,6 +231,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
                 error = "--match-server needs HOST:PORT, not " + options.matchServer;
                 return false;
             }
+        } else if (arg == "--match-ca") {
+            if (!value(options.matchCa))
+                return false;
         } else if (arg == "--player-name") {
             if (!value(options.playerName))
                 return false;

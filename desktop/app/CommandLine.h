@@ -28,6 +28,7 @@ struct DesktopOptions {
     int windowHeight = 720;
     bool verbose = false;                       // info and debug log lines too
     std::string matchServer = "127.0.0.1:1883"; // HOST:PORT of the match service's broker
+    std::string matchCa;                        // its certificate authority: TLS when given
     std::string playerName;                     // default: the login name
 };
 

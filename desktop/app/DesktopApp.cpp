@@ -122,6 +122,7 @@ int DesktopApp::run(std::ostream& out, std::ostream& err) {
         hostOptions.country = m_options.country;
         hostOptions.language = CommandLine::languageCode(m_options.language);
         hostOptions.matchServer = m_options.matchServer;
+        hostOptions.matchCa = m_options.matchCa;
         hostOptions.playerName = m_options.playerName;
         std::optional<DesktopHost> host;
         if (m_javaLayer) {

@@ -202,6 +202,9 @@ std::string GameCommands::stateJson() {
         json << ",\"remainTime\":" << game->m_nRemainTime;
     // The differences ringed at time over, while they show.
     json << ",\"missed\":" << (game ? game->getMissedShown() : 0);
+    // The picture on the board: its number within the theme above.
+    if (ImgLayer* board = game ? game->getNowPlayImg() : nullptr)
+        json << ",\"picture\":" << board->m_nImgNum;
     // Multi: both totals, the result shown (a _gameResult, -1 while none) and the popups of a match.
     if (game && control->m_tNowPlayGameKind == eGameKind_MultiPlay) {
         auto* result = dynamic_cast<ResultLayer*>(game->getChildByTag(kResultLayerTag));

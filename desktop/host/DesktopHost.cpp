@@ -65,7 +65,8 @@ DesktopHost::DesktopHost(Options options, HostView* view)
     match.server = m_options.matchServer;
     match.playerName = m_options.playerName;
     match.nation = m_options.country;
-    match.idPath = m_options.dataFolder + "match-client-id";
+    match.loginPath = m_options.dataFolder + "match-login";
+    match.caFile = m_options.matchCa;
     MatchClient::Hooks hooks;
     hooks.toast = [this](const std::string& text) { toast(text); };
     hooks.choose = [this](const std::string& title, const std::vector<std::string>& lines,
@@ -239,9 +240,12 @@ void DesktopHost::request(int code, int value, int value2) {
 void DesktopHost::numberRequest(int code, int value, int value2) {
     ENGINE_LOG_DEBUG("HOST: number request %d %d %d", code, value, value2);
     if (code == eRequest_SubmitTimeRecord || code == eRequest_SubmitMultiPoint) {
-        const char* board = code == eRequest_SubmitTimeRecord ? "TimeRightNum" : "MultiPoint";
-        if (m_store.submitScore(board, value))
-            toast(std::string("New best: ") + board + " " + std::to_string(value));
+        bool time = code == eRequest_SubmitTimeRecord;
+        const char* board = time ? "TimeRightNum" : "MultiPoint";
+        // A first score of 0 is kept, but it is no best to tell anyone about.
+        if (m_store.submitScore(board, value) && value > 0)
+            toast(time ? "New best in Time attack: " + std::to_string(value) + " differences"
+                       : "New best in Multi: " + std::to_string(value) + " points");
     } else if (code == eRequest_Achievement && value == kStepAchievementId) {
         int before = m_store.steps();
         int total = m_store.addSteps(value2);

@@ -25,6 +25,7 @@ public:
         float answerDelay = 0.5f;
         // The match service's broker (HOST:PORT) and the name other players see.
         std::string matchServer = "127.0.0.1:1883";
+        std::string matchCa; // the broker's certificate authority: TLS when given
         std::string playerName = "Player";
     };
 

@@ -15,11 +15,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
+constexpr const char* kBeatKey = "MatchClient.beat";
+// Longer between two frames than any frame takes: the game stalled.
+constexpr double kStallSeconds = 0.5;
 
 } // namespace
 
@@ -31,7 +35,8 @@ MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(opt
     }
     m_options.playerName = match::cleanName(m_options.playerName);
     m_options.nation = match::cleanNation(m_options.nation);
-    m_clientId = loadOrMakeClientId(m_options.idPath);
+    if (std::optional<match::Credentials> kept = loadCredentials(m_options.loginPath))
+        m_credentials = *kept;
 }
 
 MatchClient::~MatchClient() {
@@ -39,30 +44,47 @@ MatchClient::~MatchClient() {
         director->getScheduler()->unscheduleAllForTarget(this);
 }
 
-std::string MatchClient::loadOrMakeClientId(const std::string& path) {
-    std::string id;
-    if (!path.empty()) {
-        std::ifstream in(path);
-        std::getline(in, id);
-        if (match::isClientId(id))
-            return id;
-        if (!id.empty())
-            ENGINE_LOG_WARN("MATCH: %s holds no client id; making a new one", path.c_str());
-    }
-    id = match::randomHex(128);
+std::optional<match::Credentials> MatchClient::loadCredentials(const std::string& path) {
     if (path.empty())
-        return id;
-    // The id is what the broker knows us by: readable by this user only.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    // An old file keeps its mode through O_CREAT: set it.
+        return std::nullopt;
+    std::ifstream in(path);
+    match::Credentials credentials;
+    std::getline(in, credentials.id);
+    std::getline(in, credentials.secret);
+    if (!in)
+        return std::nullopt;
+    if (!match::isClientId(credentials.id) || credentials.secret.size() < 32) {
+        ENGINE_LOG_WARN("MATCH: %s holds no login; the match service will issue a new one", path.c_str());
+        return std::nullopt;
+    }
+    // The secret is the player's: a file others could read is made private again.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+        ENGINE_LOG_WARN("MATCH: %s was readable by others; now it is not", path.c_str());
+        ::chmod(path.c_str(), 0600);
+    }
+    return credentials;
+}
+
+bool MatchClient::saveCredentials(const std::string& path, const match::Credentials& credentials) {
+    if (path.empty())
+        return false;
+    // Written whole under another name (0600 from the start), then renamed over the old one.
+    std::string temporary = path + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0)
         ::fchmod(fd, 0600);
-    std::string line = id + "\n";
-    if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        ENGINE_LOG_WARN("MATCH: cannot keep the client id in %s; it lasts for this run only", path.c_str());
+    std::string text = credentials.id + "\n" + credentials.secret + "\n";
+    bool written =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    return id;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        ENGINE_LOG_WARN("MATCH: cannot keep the login in %s; it lasts for this run only", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 void MatchClient::ensureConnection() {
@@ -71,7 +93,8 @@ void MatchClient::ensureConnection() {
     MatchConnection::Options options;
     options.host = m_host;
     options.port = m_port;
-    options.clientId = m_clientId;
+    options.credentials = m_credentials;
+    options.caFile = m_options.caFile;
     options.keepAliveSeconds = m_options.keepAliveSeconds;
     MatchConnection::Events events;
     events.connected = [this](const std::string& session) { onConnected(session); };
@@ -79,6 +102,10 @@ void MatchClient::ensureConnection() {
     events.lost = [this] { onLost(); };
     events.service = [this](bool up) { onService(up); };
     events.message = [this](const match::Message& message) { onMessage(message); };
+    events.registered = [this](const match::Credentials& credentials) {
+        m_credentials = credentials;
+        saveCredentials(m_options.loginPath, credentials);
+    };
     auto poster = [](std::function<void()> task) { engine::Director::getInstance()->runOnMainThread(std::move(task)); };
     ENGINE_LOG_INFO("MATCH: connecting to %s:%d", m_host.c_str(), m_port);
     m_connection = std::make_unique<MatchConnection>(options, events, poster);
@@ -120,7 +147,7 @@ bool MatchClient::request(int code, int value) {
     case eRequest_Leave:
         if (!m_room.empty()) {
             sendInRoom("leave");
-            m_room.clear();
+            setRoom({});
         } else if (code == eRequest_Leave && !m_popupInvitation.empty()) {
             // The invitation popup closed without accepting.
             match::Message decline;
@@ -133,7 +160,7 @@ bool MatchClient::request(int code, int value) {
         return true;
     case eRequest_EnemyLeft:
         // The service closed the room when it told us; nothing is left to send.
-        m_room.clear();
+        setRoom({});
         return true;
     case eRequest_InviteFriends:
     case eRequest_Invitations: {
@@ -192,7 +219,7 @@ void MatchClient::sendWhenServing(match::Message message) {
         return giveUp("The match server is not answering");
     }
     if (m_pending.empty())
-        m_pendingSince = std::chrono::steady_clock::now();
+        m_pendingSince = m_lastAnswerCheck = std::chrono::steady_clock::now();
     m_pending.push_back(std::move(message));
     watchAnswer();
 }
@@ -212,7 +239,13 @@ void MatchClient::checkAnswer(float) {
         engine::Director::getInstance()->getScheduler()->unschedule(kAnswerKey, this);
         return;
     }
-    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - m_pendingSince;
+    auto now = std::chrono::steady_clock::now();
+    // A frame that came long after the last one (a stall) does not count as waiting: the answer may
+    // be among the tasks that stall held back, and they run only in the next frames.
+    if (std::chrono::duration<double>(now - m_lastAnswerCheck).count() > kStallSeconds)
+        m_pendingSince += now - m_lastAnswerCheck;
+    m_lastAnswerCheck = now;
+    std::chrono::duration<double> waited = now - m_pendingSince;
     if (waited.count() < m_options.answerSeconds)
         return;
     // Connected but never welcomed: the broker is there, matchd is not.
@@ -283,8 +316,32 @@ void MatchClient::onService(bool up) {
         giveUp("The match server is not answering");
 }
 
+void MatchClient::setRoom(const std::string& room) {
+    m_room = room;
+    if (m_connection)
+        m_connection->watchHeartbeat(!room.empty());
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (room.empty()) {
+        scheduler->unschedule(kBeatKey, this);
+        return;
+    }
+    if (!scheduler->isScheduled(kBeatKey, this))
+        scheduler->schedule([this](float) { checkHeartbeat(); }, this, 0, engine::kRepeatForever, 0, false, kBeatKey);
+}
+
+void MatchClient::checkHeartbeat() {
+    if (m_room.empty() || !m_connection || m_connection->secondsSinceBeat() <= match::kHeartbeatTimeoutSeconds)
+        return;
+    // No beat from matchd: a frozen service, or a link that went quiet without closing.
+    ENGINE_LOG_WARN("MATCH: no beat from the match service for %.1f s; the room is over",
+                    m_connection->secondsSinceBeat());
+    if (m_hooks.toast)
+        m_hooks.toast("Lost the connection to the match server");
+    endRoom('e');
+}
+
 void MatchClient::endRoom(char kind) {
-    m_room.clear();
+    setRoom({});
     deliver(kind);
 }
 
@@ -308,7 +365,7 @@ void MatchClient::onMessage(const match::Message& message) {
         for (const match::Message& queued : pending)
             m_connection->send(queued);
     } else if (op == "room") {
-        m_room = message.room;
+        setRoom(message.room);
         deliver('w');
     } else if (op == "opponent" && inRoom) {
         // The order the game relies on: own nation, then the name, then the nation that shows both.
@@ -316,6 +373,9 @@ void MatchClient::onMessage(const match::Message& message) {
         doneGooPlayEnemyName(match::cleanName(message.name));
         doneGooPlayEnemyNation(match::cleanNation(message.nation));
     } else if (op == "start" && inRoom) {
+        // The service's seed first: the game draws the match's pictures from it when 's' starts it.
+        if (message.seed != 0)
+            doneGooPlayMatchSeed(message.seed);
         deliver('s');
     } else if (op == "score" && inRoom) {
         if (message.total >= 1 && message.total <= match::kWinningTotal)
@@ -349,11 +409,13 @@ void MatchClient::onMessage(const match::Message& message) {
                  [this](const std::string& invitation) { accept(invitation); });
     } else if (op == "refused") {
         const std::string& why = message.reason;
-        std::string text = why == "offline"     ? "That player is no longer online"
-                           : why == "withdrawn" ? "That invitation is no longer open"
-                           : why == "version"   ? "The match server needs another version of the game"
-                           : why == "flood"     ? "The match server closed the connection"
-                                                : "The match server refused the request";
+        std::string text = why == "offline"       ? "That player is no longer online"
+                           : why == "withdrawn"   ? "That invitation is no longer open"
+                           : why == "version"     ? "The match server needs another version of the game"
+                           : why == "flood"       ? "The match server closed the connection"
+                           : why == "invitations" ? "Too many invitations: try again in a minute"
+                           : why == "busy"        ? "That player has too many invitations right now"
+                                                  : "The match server refused the request";
         ENGINE_LOG_WARN("MATCH: refused (%s)", why.c_str());
         if (m_hooks.toast)
             m_hooks.toast(text);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
         std::string server = "127.0.0.1:1883"; // HOST:PORT of the broker
         std::string playerName = "Player";
         std::string nation = "us";
-        std::string idPath; // where the client id is kept (made at first start)
+        std::string loginPath; // where the player's id and secret are kept (0600; issued at the first sign-in)
+        std::string caFile;    // TLS to the broker, verified with this certificate authority, when not empty
         int keepAliveSeconds = 5;
         // A request that the service has not taken up by then is given up with a toast.
         double answerSeconds = 4;
@@ -42,12 +44,14 @@ public:
     // Handles one request code of a match (52..66); false when code is none of them.
     bool request(int code, int value);
 
-    const std::string& clientId() const { return m_clientId; }
+    const std::string& clientId() const { return m_credentials.id; }
     bool isServing() const { return m_welcomed; }
     const std::string& room() const { return m_room; }
 
-    // The client id kept at path, made (128 random bits, mode 0600) when missing or unreadable.
-    static std::string loadOrMakeClientId(const std::string& path);
+    // The id and secret kept at path (two lines), nothing when missing or damaged.
+    static std::optional<match::Credentials> loadCredentials(const std::string& path);
+    // Keeps them at path, readable by this user only; false (logged) when it cannot.
+    static bool saveCredentials(const std::string& path, const match::Credentials& credentials);
 
 private:
     void ensureConnection();
@@ -65,6 +69,9 @@ private:
     void accept(const std::string& invitation);
     // The room is over for us: the game hears kind (a departure letter).
     void endRoom(char kind);
+    // In a room, matchd's beat is watched every frame (against the real clock).
+    void setRoom(const std::string& room);
+    void checkHeartbeat();
     void watchAnswer();
     void checkAnswer(float);
     void giveUp(const std::string& text);
@@ -74,7 +81,7 @@ private:
     Hooks m_hooks;
     std::string m_host;
     int m_port = 0;
-    std::string m_clientId;
+    match::Credentials m_credentials;
     std::unique_ptr<MatchConnection> m_connection;
     bool m_signedIn = false;
     bool m_welcomed = false;
@@ -83,6 +90,7 @@ private:
     std::string m_lastFailure;
     std::vector<match::Message> m_pending;
     std::chrono::steady_clock::time_point m_pendingSince;
+    std::chrono::steady_clock::time_point m_lastAnswerCheck;
     bool m_watching = false;
     std::string m_room;
     std::string m_popupInvitation; // the invitation the game's popup was told about ('i')

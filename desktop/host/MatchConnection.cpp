@@ -8,12 +8,15 @@
 #include <mosquitto.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
 constexpr int kQos = 1;
 constexpr int kLoopMilliseconds = 100;
 constexpr double kRetrySeconds[] = {1, 2, 3, 5};
+// Refused logins for this long mean the service no longer knows us (a new run directory): register anew.
+constexpr double kForgottenAfterSeconds = 90;
 
 std::once_flag g_libraryInit;
 
@@ -36,12 +39,18 @@ void MatchConnection::start() {
     if (m_thread.joinable())
         return;
     std::call_once(g_libraryInit, [] { mosquitto_lib_init(); });
-    m_client = mosquitto_new(m_options.clientId.c_str(), true, this);
+    // Any id with the offered prefix: the broker names a logged-in connection by its user name.
+    std::string offered = std::string(match::kOfferedIdPrefix) + match::randomHex(128);
+    m_client = mosquitto_new(offered.c_str(), true, this);
     if (!m_client) {
         ENGINE_LOG_ERROR("MATCH: cannot create the broker client");
         return;
     }
     mosquitto_threaded_set(m_client, true);
+    if (!m_options.caFile.empty() &&
+        mosquitto_tls_set(m_client, m_options.caFile.c_str(), nullptr, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+        ENGINE_LOG_ERROR("MATCH: cannot use the certificate authority %s", m_options.caFile.c_str());
+    m_playerId = m_options.credentials.id;
     // A total is a few dozen bytes: send it now rather than wait to fill a segment.
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_client, &MatchConnection::onConnect);
@@ -52,25 +61,65 @@ void MatchConnection::start() {
 bool MatchConnection::send(const match::Message& message) {
     if (!m_connected || !m_client)
         return false;
-    std::string topic = match::upTopic(m_options.clientId);
+    std::string topic;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        topic = match::upTopic(m_playerId);
+    }
     std::string payload = match::encode(message);
     return mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                              false) == MOSQ_ERR_SUCCESS;
+}
+
+namespace {
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void MatchConnection::watchHeartbeat(bool on) {
+    m_lastBeat = steadyNanoseconds();
+    if (m_watchingBeat.exchange(on) == on || !m_client || !m_connected)
+        return;
+    std::string topic;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        topic = match::heartbeatTopic(m_playerId);
+    }
+    if (on)
+        mosquitto_subscribe(m_client, nullptr, topic.c_str(), 0);
+    else
+        mosquitto_unsubscribe(m_client, nullptr, topic.c_str());
+}
+
+double MatchConnection::secondsSinceBeat() const {
+    return static_cast<double>(steadyNanoseconds() - m_lastBeat) / 1e9;
 }
 
 void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     auto* connection = static_cast<MatchConnection*>(self);
     if (result != 0) {
         std::string reason = mosquitto_connack_string(result);
+        // 4, 5: bad user name or password, not authorised.
+        if (result == 4 || result == 5)
+            connection->m_refused = true;
         connection->post([connection, reason] {
             if (connection->m_events.failed)
                 connection->m_events.failed("the broker refused us: " + reason);
         });
         return;
     }
-    std::string down = match::downTopic(connection->m_options.clientId);
+    std::string down = match::downTopic(connection->m_options.credentials.id);
     mosquitto_subscribe(client, nullptr, down.c_str(), kQos);
     mosquitto_subscribe(client, nullptr, match::kServiceTopic, kQos);
+    if (connection->m_watchingBeat) {
+        connection->m_lastBeat = steadyNanoseconds();
+        std::string beats = match::heartbeatTopic(connection->m_options.credentials.id);
+        mosquitto_subscribe(client, nullptr, beats.c_str(), 0);
+    }
     connection->m_connected = true;
     std::string session;
     {
@@ -85,20 +134,79 @@ void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
 
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
+    // Beats are counted here, on the network thread: a stalled frame loop must not look like a dead service.
+    if (raw->topic && std::strncmp(raw->topic, match::kHeartbeatPrefix, std::strlen(match::kHeartbeatPrefix)) == 0) {
+        connection->m_lastBeat = steadyNanoseconds();
+        return;
+    }
     connection->deliver(raw->topic,
                         std::string(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen)));
+}
+
+bool MatchConnection::ensureCredentials() {
+    if (!m_options.credentials.secret.empty())
+        return true;
+    match::RegistrationOptions registration;
+    registration.host = m_options.host;
+    registration.port = match::registrationPort(m_options.port);
+    registration.caFile = m_options.caFile;
+    registration.stop = &m_stop;
+    // Within the time the host waits for an answer to a request.
+    registration.seconds = 3;
+    std::string error;
+    match::RegistrationResult result = match::registerPlayer(registration, error);
+    std::optional<match::Credentials> issued = result.credentials;
+    if (!issued) {
+        bool reached = result.reachedBroker;
+        post([this, error, reached] {
+            // The broker is there and matchd is not: as good as its "down" notice.
+            if (reached && m_events.service)
+                m_events.service(false);
+            else if (m_events.failed)
+                m_events.failed("no registration: " + error);
+        });
+        return false;
+    }
+    m_options.credentials = *issued;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        m_playerId = issued->id;
+    }
+    ENGINE_LOG_INFO("MATCH: registered with the match service");
+    post([this, credentials = *issued] {
+        if (m_events.registered)
+            m_events.registered(credentials);
+    });
+    return true;
 }
 
 void MatchConnection::run() {
     std::size_t failures = 0;
     bool socketOpen = false;
+    std::optional<std::chrono::steady_clock::time_point> refusedSince;
     auto pause = [this](double seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!m_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
     while (!m_stop) {
+        if (!socketOpen && m_refused.exchange(false)) {
+            // Refused for a ban lasts a minute; refused for much longer, the service has forgotten us.
+            auto now = std::chrono::steady_clock::now();
+            if (!refusedSince)
+                refusedSince = now;
+            if (std::chrono::duration<double>(now - *refusedSince).count() > kForgottenAfterSeconds) {
+                ENGINE_LOG_WARN("MATCH: the match service no longer knows this player; registering anew");
+                m_options.credentials = {};
+                refusedSince.reset();
+            }
+        }
+        if (!socketOpen && !ensureCredentials()) {
+            pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
+            continue;
+        }
         if (!socketOpen) {
+            mosquitto_username_pw_set(m_client, m_options.credentials.id.c_str(), m_options.credentials.secret.c_str());
             // A new session for each connection: a late will of the last one cannot end this one.
             std::string session = match::randomHex(64);
             {
@@ -109,7 +217,7 @@ void MatchConnection::run() {
             gone.op = "gone";
             gone.session = session;
             std::string will = match::encode(gone);
-            std::string up = match::upTopic(m_options.clientId);
+            std::string up = match::upTopic(m_options.credentials.id);
             mosquitto_will_set(m_client, up.c_str(), static_cast<int>(will.size()), will.data(), kQos, false);
             int result =
                 mosquitto_connect_async(m_client, m_options.host.c_str(), m_options.port, m_options.keepAliveSeconds);
@@ -126,8 +234,10 @@ void MatchConnection::run() {
         }
         int result = mosquitto_loop(m_client, kLoopMilliseconds, 1);
         if (result == MOSQ_ERR_SUCCESS) {
-            if (m_connected)
+            if (m_connected) {
                 failures = 0;
+                refusedSince.reset();
+            }
             continue;
         }
         socketOpen = false;
@@ -153,7 +263,7 @@ void MatchConnection::run() {
             std::lock_guard<std::mutex> lock(m_sessionMutex);
             bye.session = m_session;
         }
-        std::string topic = match::upTopic(m_options.clientId);
+        std::string topic = match::upTopic(m_options.credentials.id);
         std::string payload = match::encode(bye);
         mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                           false);

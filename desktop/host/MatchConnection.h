@@ -4,8 +4,10 @@
 #pragma once
 
 #include "server/match/MatchProtocol.h"
+#include "server/match/Registration.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,8 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 1883;
-        std::string clientId;
+        match::Credentials credentials; // none yet: registers first (the play port + 1)
+        std::string caFile;             // TLS with this certificate authority when not empty
         // Short, so that the broker notices a vanished player (and sends its will) within seconds.
         int keepAliveSeconds = 5;
     };
@@ -33,6 +36,8 @@ public:
         std::function<void()> lost;
         std::function<void(const match::Message& message)> message;
         std::function<void(bool up)> service;
+        // matchd issued this player's id and secret (to be kept for the next start).
+        std::function<void(const match::Credentials& credentials)> registered;
     };
     // Runs a task on the main thread (the Director's queue in the app).
     using Poster = std::function<void(std::function<void()>)>;
@@ -48,10 +53,16 @@ public:
     bool isStarted() const { return m_thread.joinable(); }
     // Publishes to our up topic; false when not connected (nothing is queued).
     bool send(const match::Message& message);
+    // Listens to matchd's beat (in a room) or stops; the clock starts again at each start.
+    void watchHeartbeat(bool on);
+    // Seconds since the last beat (or since watching began); main thread.
+    double secondsSinceBeat() const;
 
 private:
     friend struct MatchConnectionWebEvents; // the browser build's socket callbacks
     void run();
+    // Registers when there are no credentials yet; false when it did not work (retry later).
+    bool ensureCredentials();
     void post(std::function<void()> task);
     // A message the broker delivered on topic: decoded and posted as a service or match event.
     void deliver(const std::string& topic, const std::string& payload);
@@ -67,6 +78,11 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_refused{false};
+    std::atomic<bool> m_watchingBeat{false};
+    std::atomic<std::int64_t> m_lastBeat{
+        0}; // steady clock, nanoseconds // the broker refused our login (set by the network thread's callback)
     std::mutex m_sessionMutex;
     std::string m_session;
+    std::string m_playerId; // under m_sessionMutex: the network thread sets it when registered
 };

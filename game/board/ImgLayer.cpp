@@ -103,6 +103,15 @@ ImgLayer* ImgLayer::createWithImgLayer(int imgNum, _gameLv lv) {
                                       [&](ImgLayer* layer) { return layer->initWithImgLayer(imgNum, lv); });
 }
 
+ImgLayer* ImgLayer::createWithImgLayer(int imgNum, _gameLv lv, engine::Random& patches) {
+    return engine::initAndAutorelease(new ImgLayer(), [&](ImgLayer* layer) {
+        layer->m_pPatchRandom = &patches;
+        bool made = layer->initWithImgLayer(imgNum, lv);
+        layer->m_pPatchRandom = nullptr;
+        return made;
+    });
+}
+
 bool ImgLayer::initWithImgLayer(int imgNum, _gameLv lv) {
     if (!Layer::init())
         return false;
@@ -170,7 +179,8 @@ void ImgLayer::setFindImg() {
     int budget = kDrawBudget;
     int conflicts = 0;
     while (budget > 0 && !candidates.empty() && !m_aDiffImg[kSlotCount - 1]) {
-        int index = Random::shared().nextInt(0, static_cast<int>(candidates.size()) - 1);
+        Random& random = m_pPatchRandom ? *m_pPatchRandom : Random::shared();
+        int index = random.nextInt(0, static_cast<int>(candidates.size()) - 1);
         int patch = candidates[index];
         candidates.erase(candidates.begin() + index);
         --budget;

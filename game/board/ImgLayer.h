@@ -2,6 +2,7 @@
 // differences drawn into the left copy, tap judgement, marks and hints.
 #pragma once
 
+#include "engine/base/Random.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Layer.h"
 #include "engine/render/Sprite.h"
@@ -31,6 +32,8 @@ public:
 
     // Picture imgNum (1..40) of the current theme at level lv; null on failure.
     static ImgLayer* createWithImgLayer(int imgNum, _gameLv lv);
+    // The same, its patches drawn from patches (a match's own generator) instead of the shared one.
+    static ImgLayer* createWithImgLayer(int imgNum, _gameLv lv, engine::Random& patches);
     bool initWithImgLayer(int imgNum, _gameLv lv);
     // Removes the frames of the atlas this board loaded.
     ~ImgLayer() override;
@@ -97,6 +100,7 @@ public:
     std::array<DifferenceImg*, kSlotCount> m_aDiffImg{}; // non-owning: children of the left copy
     _gameLv m_tGameLv = eGameLv_Normal;
     int m_nImgNum = 0;
+    engine::Random* m_pPatchRandom = nullptr; // only while init draws the patches
     bool m_bTouchEnable = true;
     engine::Sprite* m_pLeftImg = nullptr;  // non-owning: our child
     engine::Sprite* m_pRightImg = nullptr; // non-owning: our child

@@ -34,3 +34,7 @@ void doneGooPlayEnemyNation(const std::string& nation) {
 void doneGooPlayNation(const std::string& nation) {
     hNetworkMessage::SharedInstance()->setMeNation(nation);
 }
+
+void doneGooPlayMatchSeed(std::uint32_t seed) {
+    hNetworkMessage::SharedInstance()->m_oMatchSeed = seed;
+}

@@ -14,3 +14,5 @@ void doneVerCode(const std::string& version);
 void doneGooPlayEnemyName(const std::string& name);
 void doneGooPlayEnemyNation(const std::string& nation);
 void doneGooPlayNation(const std::string& nation);
+// The seed both devices of a match draw its four pictures and their patches from; sent just before 's'.
+void doneGooPlayMatchSeed(std::uint32_t seed);

@@ -296,6 +296,7 @@ void hNetworkMessage::RiceiveGooglePlayMsg(const std::int8_t* bytes, std::size_t
         break;
     case 'w':
         m_bMultiEnter = true;
+        m_oMatchSeed.reset();
         break;
     case 'x':
         m_aReceiveMessage.clear();

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // A Node so that it can own timed callbacks; never placed in a scene.
@@ -93,6 +94,9 @@ public:
     std::string m_sCurrentVer;
     bool m_bGoogleLogin = false;
     bool m_bMultiEnter = false;
+    // The match service's seed for the next match's pictures (doneGooPlayMatchSeed, just before 's');
+    // forgotten when a new room is entered. Without one each device draws its own.
+    std::optional<std::uint32_t> m_oMatchSeed;
     engine::RefPtr<MultiPlayerInfo> m_pMeInfo;
     engine::RefPtr<MultiPlayerInfo> m_pEnemyInfo;
 

@@ -102,13 +102,17 @@ ImgLayer* DifferenceGame::getNowPlayImg() {
 }
 
 std::vector<int> DifferenceGame::drawStageNumbers(int count) {
+    return drawStageNumbers(count, Random::shared());
+}
+
+std::vector<int> DifferenceGame::drawStageNumbers(int count, Random& random) {
     std::vector<int> pool(kStageCount);
     for (int i = 0; i < kStageCount; ++i)
         pool[i] = i;
     std::vector<int> drawn;
     drawn.reserve(count);
     for (int i = 0; i < count && !pool.empty(); ++i) {
-        int index = Random::shared().nextInt(0, static_cast<int>(pool.size()) - 1);
+        int index = random.nextInt(0, static_cast<int>(pool.size()) - 1);
         drawn.push_back(pool[index]);
         pool.erase(pool.begin() + index);
     }
@@ -116,7 +120,9 @@ std::vector<int> DifferenceGame::drawStageNumbers(int count) {
 }
 
 void DifferenceGame::addBoard(int pictureNum, _gameLv level) {
-    ImgLayer* board = ImgLayer::createWithImgLayer(pictureNum, level);
+    bool seeded = m_bMatchSeeded && hGameControl::sharedInstance()->m_tNowPlayGameKind == eGameKind_MultiPlay;
+    ImgLayer* board = seeded ? ImgLayer::createWithImgLayer(pictureNum, level, m_matchRandom)
+                             : ImgLayer::createWithImgLayer(pictureNum, level);
     if (!board) {
         // With no board the gauge would run out and save a failure the player never had a chance
         // at: leave for the main menu instead, saving nothing.
@@ -181,6 +187,8 @@ void DifferenceGame::initGameInfo() {
         break;
     }
     case eGameKind_MultiPlay: {
+        // Drawn here so that the waiting panel has a board behind it; a seed at the start redraws them.
+        m_bMatchSeeded = false;
         std::vector<int> drawn = drawStageNumbers(static_cast<int>(m_aMultiStageNum.size()));
         std::copy(drawn.begin(), drawn.end(), m_aMultiStageNum.begin());
         m_nMyScore = 0;
@@ -222,6 +230,20 @@ void DifferenceGame::setMultiModeInfo(int index) {
     control->m_tThemeKind = static_cast<_themeKind>(stage / kPicturesPerTheme);
     ENGINE_LOG_DEBUG("setMultiModeInfo %d: stage %d", index, stage);
     addBoard(stage % kPicturesPerTheme + 1, index > 3 ? eGameLv_Master : eGameLv_Normal);
+}
+
+void DifferenceGame::useMatchSeed() {
+    hNetworkMessage* bridge = hNetworkMessage::SharedInstance();
+    if (!bridge->m_oMatchSeed)
+        return;
+    // The covers are closed while the waiting panel shows: the board is swapped out of sight.
+    m_matchRandom.seed(*bridge->m_oMatchSeed);
+    bridge->m_oMatchSeed.reset();
+    m_bMatchSeeded = true;
+    std::vector<int> drawn = drawStageNumbers(static_cast<int>(m_aMultiStageNum.size()), m_matchRandom);
+    std::copy(drawn.begin(), drawn.end(), m_aMultiStageNum.begin());
+    removeCurrentBoard();
+    setMultiModeInfo(0);
 }
 
 void DifferenceGame::setTimeModeInfo() {

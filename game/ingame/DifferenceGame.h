@@ -3,6 +3,7 @@
 // the pause and hint buttons; in Multi it drains the match event queue.
 #pragma once
 
+#include "engine/base/Random.h"
 #include "game/ingame/GameUI.h"
 
 #include <functional>
@@ -72,13 +73,16 @@ public:
     void sceneChangeDelay1();
     void sceneChangeDelay2(float elapsed);
 
-    // count stage numbers 0..319 drawn without repetition.
+    // count stage numbers 0..319 drawn without repetition (from random, else the shared generator).
     static std::vector<int> drawStageNumbers(int count);
+    static std::vector<int> drawStageNumbers(int count, engine::Random& random);
 
 private:
     DifferenceGame() = default;
 
     void addBoard(int pictureNum, _gameLv level);
+    // A match with the service's seed: both devices redraw the four pictures and their patches from it.
+    void useMatchSeed();
     void setClassicStage();
     // Order result, covers closed, the popup at z 8 tag 73, gauge emptied.
     void endOfGame(const std::function<ResultLayer*()>& makeResult);
@@ -94,6 +98,10 @@ private:
     void removeCurrentBoard();
 
     int m_nMissedShown = 0;
+
+    // The match's own generator once the service gave a seed; unused otherwise.
+    engine::Random m_matchRandom;
+    bool m_bMatchSeeded = false;
 };
 
 constexpr int kGameSceneLayerTag = 5;

@@ -184,6 +184,7 @@ void DifferenceGame::networkUpdate(float) {
             return;
         removeChildrenByTag(this, kGameTag_Waiting);
         unschedule(kWaitingTimeoutKey);
+        useMatchSeed();
         setReadyPannel();
         queue.erase(0);
         break;

@@ -19,6 +19,7 @@
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/hNetworkMessage.h"
 #include "game/ingame/GameUIParts.h"
 #include "game/sound/hSound.h"
@@ -259,6 +260,14 @@ void GameUI::standbyPannel() {
     loading->setPosition(text->getPositionX() + text->getContentSize().width / 2 + 30, win.height / 2);
     addChild(loading, kGameZ_PanelText, kGameTag_Waiting);
     loading->runAction(RepeatForever::create(RotateBy::create(0.1f, -30)));
+
+    // The way out, on screen: the back button does what the back key does (the forfeit question).
+    MenuItemSprite* back =
+        makeButton("global/global_btn_back.webp", 0, [this](Node*) { onKeyPressed(engine::KeyCode::Back); });
+    Menu* leave = Menu::createWithItem(back);
+    // At the right end of the waiting bar, beside what it cancels.
+    leave->setPosition(win.width - back->getContentSize().width / 2 - 20, win.height / 2);
+    addChild(leave, kGameZ_PanelText, kGameTag_Waiting);
 
     unschedule(kWaitingTimeoutKey);
     scheduleOnce([this](float elapsed) { delayTimeOver(elapsed); }, 30.0f, kWaitingTimeoutKey);

@@ -78,6 +78,24 @@ int LocalMatchServer::freePort() {
     return port;
 }
 
+int LocalMatchServer::freePortPair() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int port = freePort();
+        if (port <= 0 || port >= 65535)
+            continue;
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port + 1));
+        bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return port;
+    }
+    return 0;
+}
+
 bool LocalMatchServer::start(const Options& options, std::string& error) {
     m_options = options;
     m_runDir = options.runDir;
@@ -91,10 +109,17 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
     }
     // A port can be taken between the probe and the broker's bind: try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
+        m_port = freePortPair();
         BrokerConfig config;
         config.runDir = m_runDir;
         config.port = m_port;
+        if (options.tls) {
+            do
+                m_tlsPort = freePortPair();
+            while (m_tlsPort != 0 && m_tlsPort >= m_port - 1 && m_tlsPort <= m_port + 1);
+            config.tlsAddress = "127.0.0.1";
+            config.tlsPort = m_tlsPort;
+        }
         if (!writeBrokerConfig(config, error))
             return false;
         m_broker = spawnLogged(options.brokerPath, {"-c", config.configPath()}, m_runDir + "/broker.log");
@@ -133,9 +158,10 @@ bool LocalMatchServer::start(const Options& options, std::string& error) {
 bool LocalMatchServer::startMatchd(std::string& error) {
     std::string log = m_runDir + "/matchd.log";
     std::size_t before = readAll(log).size();
-    m_matchd =
-        spawnLogged(m_options.matchdPath,
-                    {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port), "--stats", "0"}, log);
+    std::vector<std::string> args = {"--run-dir", m_runDir, "--broker", "127.0.0.1:" + std::to_string(m_port),
+                                     "--stats",   "0"};
+    args.insert(args.end(), m_options.matchdArgs.begin(), m_options.matchdArgs.end());
+    m_matchd = spawnLogged(m_options.matchdPath, args, log);
     if (m_matchd < 0) {
         error = "cannot start " + m_options.matchdPath;
         return false;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace match {
 
@@ -15,6 +16,8 @@ public:
         std::string brokerPath = "/usr/sbin/mosquitto";
         std::string runDir; // empty: a new folder under /tmp
         bool startMatchd = true;
+        std::vector<std::string> matchdArgs; // more options for matchd (--limit NAME=VALUE)
+        bool tls = false;                    // TLS listeners too, on tlsPort() and the one after
     };
 
     LocalMatchServer() = default;
@@ -32,6 +35,9 @@ public:
     void killBroker();
 
     int port() const { return m_port; }
+    int registrationPort() const { return m_port + 1; }
+    int tlsPort() const { return m_tlsPort; }
+    std::string certificatePath() const { return m_runDir + "/tls.crt"; }
     const std::string& runDir() const { return m_runDir; }
     pid_t matchdPid() const { return m_matchd; }
     std::string secret() const;
@@ -40,6 +46,8 @@ public:
 
     // A loopback port that was free a moment ago.
     static int freePort();
+    // A loopback port that was free a moment ago, with the next one free too (play and registration).
+    static int freePortPair();
 
 private:
     static void stopProcess(pid_t& pid, int signal);
@@ -47,6 +55,7 @@ private:
     Options m_options;
     std::string m_runDir;
     int m_port = 0;
+    int m_tlsPort = 0;
     pid_t m_broker = -1;
     pid_t m_matchd = -1;
 };

@@ -1,9 +1,13 @@
 #include "server/match/MatchDaemon.h"
 
+#include "server/match/BrokerNotice.h"
+
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace match {
@@ -16,8 +20,17 @@ constexpr int kQos = 1;
 constexpr double kStartupWaitSeconds = 10;
 constexpr double kDisconnectDelaySeconds = 0.2;
 
+// Every line starts with the UTC time to the millisecond: an operator lines it up with the broker's log.
 void log(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::fprintf(stderr, "%s.%03dZ %s\n", stamp, static_cast<int>(millis), line.c_str());
 }
 
 std::string serviceNotice(bool up) {
@@ -30,18 +43,37 @@ std::string serviceNotice(bool up) {
 
 } // namespace
 
+std::string metricsLine(const Referee::Stats& stats) {
+    std::string line = "MATCHD: metrics players=" + std::to_string(stats.present) +
+                       " rooms=" + std::to_string(stats.rooms) + " playing=" + std::to_string(stats.playing) +
+                       " waiting=" + std::to_string(stats.waiting) +
+                       " matches=" + std::to_string(stats.matchesStarted) + " refused=" + std::to_string(stats.dropped);
+    // One key per reason, spaces made dashes, so that a log shipper can split the line on blanks.
+    for (const auto& [reason, count] : stats.refused) {
+        std::string key = reason;
+        for (char& c : key)
+            c = c == ' ' ? '-' : c;
+        line += " refused." + key + "=" + std::to_string(count);
+    }
+    return line;
+}
+
 double monotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-MatchDaemon::MatchDaemon(Options options) : m_options(std::move(options)), m_referee(m_options.limits, log) {
+MatchDaemon::MatchDaemon(Options options)
+    : m_options(std::move(options)), m_referee(m_options.limits, log),
+      m_accounts(m_options.runDir + "/passwd", m_options.runDir + "/mosquitto.pid") {
     mosquitto_lib_init();
-    // Random, never published: a client that knew it could take matchd's connection over.
-    m_clientId = "matchd-" + randomHex(128);
+    // Offered with the prefix every client must use; the broker names the connection "matchd", the login.
+    m_clientId = kOfferedIdPrefix + randomHex(128);
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client)
         return;
+    // Version 5 for "retain as published": a retained request is seen as one even while matchd runs.
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
     // matchd publishes for every player: no cap on messages awaiting the broker's ack.
     mosquitto_max_inflight_messages_set(m_client, 0);
@@ -62,12 +94,15 @@ void MatchDaemon::onConnect(mosquitto* client, void* self, int result) {
     auto* daemon = static_cast<MatchDaemon*>(self);
     daemon->m_connectResult = result;
     if (result != 0) {
-        log(std::string("MATCHD: the broker refused the login: ") + mosquitto_connack_string(result));
+        log(std::string("MATCHD: the broker refused the login: ") + mosquitto_reason_string(result));
         return;
     }
     daemon->m_connected = true;
     std::string topic = std::string(kUpPrefix) + "+";
-    mosquitto_subscribe(client, nullptr, topic.c_str(), kQos);
+    mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
+    mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
+    std::string registrations = std::string(kRegisterPrefix) + "+";
+    mosquitto_subscribe(client, nullptr, registrations.c_str(), kQos);
     daemon->announce(true);
     log("MATCHD: serving on " + daemon->m_options.host + ":" + std::to_string(daemon->m_options.port));
 }
@@ -77,14 +112,35 @@ void MatchDaemon::announce(bool up) {
     mosquitto_publish(m_client, nullptr, kServiceTopic, static_cast<int>(notice.size()), notice.data(), kQos, true);
 }
 
-void MatchDaemon::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
+void MatchDaemon::onMessage(mosquitto* client, void* self, const mosquitto_message* message) {
     auto* daemon = static_cast<MatchDaemon*>(self);
-    std::string clientId = clientOfUpTopic(message->topic ? message->topic : "");
-    // A retained request would be replayed at every restart of matchd.
-    if (clientId.empty() || message->retain)
-        return;
+    std::string topic = message->topic ? message->topic : "";
     std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
     Referee::Output out;
+    if (topic.compare(0, std::string(kRegisterPrefix).size(), kRegisterPrefix) == 0) {
+        if (!message->retain)
+            daemon->onRegister(topic.substr(std::string(kRegisterPrefix).size()), payload, monotonicSeconds());
+        return;
+    }
+    if (topic == kBrokerNoticeTopic) {
+        if (std::string leaving = clientOfLeaveNotice(payload); !leaving.empty())
+            daemon->m_referee.connectionClosed(leaving, out);
+        return daemon->publish(out);
+    }
+    std::string clientId = clientOfUpTopic(topic);
+    if (clientId.empty())
+        return;
+    if (message->retain) {
+        // A retained request would be replayed at every restart of matchd, and the broker would keep
+        // it for the client: it is cleared (an empty retained message), never handled.
+        // (Our own clearing comes back as one, empty.)
+        if (payload.empty())
+            return;
+        ++daemon->m_retainedCleared;
+        log("MATCHD: dropped from " + clientId.substr(0, 8) + ": a retained message (cleared)");
+        mosquitto_publish(client, nullptr, topic.c_str(), 0, nullptr, kQos, true);
+        return;
+    }
     daemon->m_referee.handle(clientId, payload, monotonicSeconds(), out);
     daemon->publish(out);
 }
@@ -97,41 +153,73 @@ void MatchDaemon::publish(const Referee::Output& out) {
                           false);
     }
     for (const std::string& clientId : out.disconnect)
-        m_disconnects.emplace_back(monotonicSeconds() + kDisconnectDelaySeconds, clientId);
+        m_suspensions.emplace_back(monotonicSeconds() + kDisconnectDelaySeconds, clientId);
 }
 
-void MatchDaemon::disconnectDue(double now) {
-    std::vector<std::pair<double, std::string>> due;
-    for (auto it = m_disconnects.begin(); it != m_disconnects.end();) {
-        if (it->first <= now) {
-            due.push_back(*it);
-            it = m_disconnects.erase(it);
-        } else {
+void MatchDaemon::suspendDue(double now) {
+    for (auto it = m_suspensions.begin(); it != m_suspensions.end();) {
+        if (it->first > now) {
             ++it;
+            continue;
         }
+        // Without its login the broker drops the connection at the reload; the login comes back after the ban.
+        m_accounts.suspend(it->second);
+        m_restores.emplace_back(now + m_options.limits.banSeconds, it->second);
+        it = m_suspensions.erase(it);
     }
-    for (const auto& [when, clientId] : due)
-        disconnect(clientId);
+    for (auto it = m_restores.begin(); it != m_restores.end();) {
+        if (it->first > now) {
+            ++it;
+            continue;
+        }
+        m_accounts.restore(it->second);
+        it = m_restores.erase(it);
+    }
 }
 
-void MatchDaemon::disconnect(const std::string& clientId) {
-    // MQTT lets only one connection hold a client id: connecting with it ends the other.
-    bool answered = false;
-    mosquitto* kicker = mosquitto_new(clientId.c_str(), true, &answered);
-    if (!kicker)
+void MatchDaemon::onRegister(const std::string& asker, const std::string& payload, double now) {
+    std::optional<Message> request = decode(payload);
+    if (asker.size() > 80 || asker.compare(0, std::string(kOfferedIdPrefix).size(), kOfferedIdPrefix) != 0 ||
+        !request || request->op != "register")
         return;
-    mosquitto_username_pw_set(kicker, kDaemonUser, m_options.secret.c_str());
-    mosquitto_connect_callback_set(kicker, [](mosquitto*, void* flag, int) { *static_cast<bool*>(flag) = true; });
-    if (mosquitto_connect(kicker, m_options.host.c_str(), m_options.port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS) {
-        // The broker answers once the old connection is closed.
-        for (int i = 0; i < 20 && !answered && mosquitto_loop(kicker, 50, 1) == MOSQ_ERR_SUCCESS; ++i) {
-        }
-        mosquitto_disconnect(kicker);
-        mosquitto_loop(kicker, 10, 1);
+    // A new id costs its asker a place in this queue: fresh ids cannot be had in bulk.
+    if (!m_registrations.take(now, m_options.limits.registerBurst, m_options.limits.registersPerSecond)) {
+        ++m_registrationsRefused;
+        if (!m_registrationRefusalLogged)
+            log("MATCHD: registrations come too fast; refusing some");
+        m_registrationRefusalLogged = true;
+        return;
     }
-    if (!answered)
-        log("MATCHD: could not disconnect a flooding client");
-    mosquitto_destroy(kicker);
+    m_registrationRefusalLogged = false;
+    Issue issue{asker, randomHex(128), randomHex(128)};
+    m_accounts.add(issue.id, issue.secret);
+    m_issuing.push_back(std::move(issue));
+}
+
+void MatchDaemon::flushAccounts(double now) {
+    if (!m_accounts.pending() || now - m_lastFlush < m_options.limits.reloadSeconds)
+        return;
+    m_lastFlush = now;
+    std::string error;
+    if (!m_accounts.flush(error)) {
+        log("MATCHD: " + error);
+        m_issuing.clear();
+        return;
+    }
+    for (Issue& issue : m_issuing) {
+        Message issued;
+        issued.op = "issued";
+        issued.player = issue.id;
+        issued.secret = issue.secret;
+        std::string payload = encode(issued);
+        std::string topic = kIssuedPrefix + issue.asker;
+        mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
+                          false);
+        issue.secret.assign(issue.secret.size(), '\0');
+    }
+    if (!m_issuing.empty())
+        log("MATCHD: " + std::to_string(m_issuing.size()) + " new player(s) registered");
+    m_issuing.clear();
 }
 
 int MatchDaemon::run(const std::atomic<bool>& stop) {
@@ -152,8 +240,16 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     }
     double lastTick = monotonicSeconds();
     double lastStats = lastTick;
+    double lastBeat = lastTick;
+    int beatShard = 0;
+    const std::string beat = [] {
+        Message message;
+        message.op = "beat";
+        return encode(message);
+    }();
     while (!stop) {
-        int result = mosquitto_loop(m_client, 100, 1);
+        // Short enough for the beats' spacing (about 31 ms).
+        int result = mosquitto_loop(m_client, 10, 1);
         if (m_connectResult > 0)
             return 1; // login refused: retrying cannot help
         if (m_connected)
@@ -167,8 +263,15 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
             continue;
         }
         double now = monotonicSeconds();
-        if (!m_disconnects.empty())
-            disconnectDue(now);
+        // One shard's beat at a time, spread over the period. QoS 0: a late beat is worth nothing.
+        if (m_connected && now - lastBeat >= kHeartbeatSeconds / kHeartbeatShards) {
+            std::string topic = heartbeatTopic(beatShard);
+            mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(beat.size()), beat.data(), 0, false);
+            beatShard = (beatShard + 1) % kHeartbeatShards;
+            lastBeat = now;
+        }
+        suspendDue(now);
+        flushAccounts(now);
         if (now - lastTick >= 1) {
             Referee::Output out;
             m_referee.tick(now, out);
@@ -177,12 +280,25 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
         }
         if (m_options.statsSeconds > 0 && now - lastStats >= m_options.statsSeconds) {
             Referee::Stats stats = m_referee.stats();
-            log("MATCHD: " + std::to_string(stats.present) + " signed in, " + std::to_string(stats.rooms) + " rooms (" +
-                std::to_string(stats.playing) + " playing, " + std::to_string(stats.waiting) + " waiting), " +
-                std::to_string(stats.matchesStarted) + " matches started, " + std::to_string(stats.dropped) +
-                " messages dropped");
+            if (m_retainedCleared > 0) {
+                stats.refused["retained"] = m_retainedCleared;
+                stats.dropped += m_retainedCleared;
+            }
+            if (m_registrationsRefused > 0) {
+                stats.refused["register"] = m_registrationsRefused;
+                stats.dropped += m_registrationsRefused;
+            }
+            log(metricsLine(stats));
             lastStats = now;
         }
+    }
+    // A ban must not outlast matchd: the logins come back.
+    for (const auto& [when, clientId] : m_restores)
+        m_accounts.restore(clientId);
+    if (m_accounts.pending()) {
+        std::string error;
+        if (!m_accounts.flush(error))
+            log("MATCHD: " + error);
     }
     if (reachedOnce && m_connected) {
         announce(false);

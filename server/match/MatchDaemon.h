@@ -3,6 +3,7 @@
 // clients' down topics; announces itself on the retained service topic.
 #pragma once
 
+#include "server/match/PlayerAccounts.h"
 #include "server/match/Referee.h"
 
 #include <atomic>
@@ -21,6 +22,7 @@ public:
         std::string host = "127.0.0.1";
         int port = 1883;
         std::string secret; // the matchd login's password
+        std::string runDir; // the broker's password and pid files (written by --write-config)
         Referee::Limits limits;
         double statsSeconds = 60; // a stats line this often (0: never)
     };
@@ -38,20 +40,39 @@ private:
     static void onConnect(mosquitto* client, void* self, int result);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
     void publish(const Referee::Output& out);
-    // Throws a client off the broker by taking over its client id for a moment.
-    void disconnect(const std::string& clientId);
     void announce(bool up);
-    void disconnectDue(double now);
+    // Flooders lose their login for the ban (the broker then drops them) and get it back after.
+    void suspendDue(double now);
+    // A new player's request on the registration listener: an id and a secret, issued at the next flush.
+    void onRegister(const std::string& asker, const std::string& payload, double now);
+    void flushAccounts(double now);
+
+    struct Issue {
+        std::string asker; // the MQTT client id that asked (its answer topic)
+        std::string id;
+        std::string secret;
+    };
 
     Options m_options;
     Referee m_referee;
     mosquitto* m_client = nullptr;
     std::string m_clientId;
+    PlayerAccounts m_accounts;
     // Flooders are thrown off a moment after their "refused" went out, so that it reaches them first.
-    std::vector<std::pair<double, std::string>> m_disconnects;
+    std::vector<std::pair<double, std::string>> m_suspensions;
+    std::vector<std::pair<double, std::string>> m_restores;
+    std::vector<Issue> m_issuing;
+    TokenBucket m_registrations;
+    double m_lastFlush = -1e9;
+    unsigned long long m_registrationsRefused = 0;
+    bool m_registrationRefusalLogged = false;
+    unsigned long long m_retainedCleared = 0;
     bool m_connected = false;
     int m_connectResult = -1;
 };
+
+// The figures of one stats line: "MATCHD: metrics players=N rooms=N ... refused.<reason>=N".
+std::string metricsLine(const Referee::Stats& stats);
 
 // Seconds of the monotonic clock.
 double monotonicSeconds();

@@ -54,10 +54,14 @@ std::string encode(const Message& message) {
     putText(object, "handle", message.handle);
     putText(object, "invite", message.invite);
     putText(object, "reason", message.reason);
+    putText(object, "player", message.player);
+    putText(object, "secret", message.secret);
     if (message.total != 0)
         object["total"] = message.total;
     if (message.version != 0)
         object["v"] = message.version;
+    if (message.seed != 0)
+        object["seed"] = Json::UInt(message.seed);
     if (!message.entries.empty() || message.op == "players" || message.op == "invitations") {
         Json::Value list(Json::arrayValue);
         for (const Message::Entry& entry : message.entries) {
@@ -108,8 +112,12 @@ std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) 
     message.handle = text(object, "handle");
     message.invite = text(object, "invite");
     message.reason = text(object, "reason");
+    message.player = text(object, "player");
+    message.secret = text(object, "secret");
     message.total = smallInt(object, "total");
     message.version = smallInt(object, "v");
+    if (const Json::Value& seed = object["seed"]; seed.isUInt())
+        message.seed = seed.asUInt();
     const Json::Value& list = object["list"];
     if (list.isArray()) {
         for (const Json::Value& item : list) {
@@ -124,6 +132,17 @@ std::optional<Message> decode(const std::string& payload, std::size_t maxBytes) 
 std::string upTopic(const std::string& clientId) {
     return kUpPrefix + clientId;
 }
+std::string heartbeatTopic(int shard) {
+    static const char kDigits[] = "0123456789abcdef";
+    return kHeartbeatPrefix + std::string(1, kDigits[shard & 15]);
+}
+
+std::string heartbeatTopic(const std::string& clientId) {
+    char first = clientId.empty() ? '0' : clientId[0];
+    int shard = first >= 'a' && first <= 'f' ? first - 'a' + 10 : first >= '0' && first <= '9' ? first - '0' : 0;
+    return heartbeatTopic(shard);
+}
+
 std::string downTopic(const std::string& clientId) {
     return kDownPrefix + clientId;
 }

@@ -14,8 +14,23 @@ constexpr int kProtocolVersion = 1;
 constexpr const char* kUpPrefix = "diffaro/up/";         // + client id: a client's messages to matchd
 constexpr const char* kDownPrefix = "diffaro/down/";     // + client id: matchd's messages to one client
 constexpr const char* kServiceTopic = "diffaro/service"; // retained: is matchd up
+// matchd's beat, every kHeartbeatSeconds on each of 16 topics (+ a hex digit), one after
+// the other, so that the broker never sends every player a beat at once. A player in a room
+// listens to the topic of its id's first digit; hearing none for kHeartbeatTimeoutSeconds, it
+// has lost the service (a frozen matchd or broker, a cut link).
+constexpr const char* kHeartbeatPrefix = "diffaro/heartbeat/";
+constexpr int kHeartbeatShards = 16;
+constexpr double kHeartbeatSeconds = 0.5;
+constexpr double kHeartbeatTimeoutSeconds = 1.5;
+// The registration listener (the play port + 1): a new player asks for an id and a secret.
+constexpr const char* kRegisterPrefix = "diffaro/register/"; // + the asker's MQTT client id
+constexpr const char* kIssuedPrefix = "diffaro/issued/";     // + the same: matchd's answer
+// Every MQTT client id a client offers starts so; the broker then names a signed-in
+// connection by its user name (the player's id), so no one can offer a player's id.
+constexpr const char* kOfferedIdPrefix = "n-";
 constexpr const char* kDaemonUser = "matchd";
 constexpr int kWinningTotal = 20;
+constexpr int kFindsPerPicture = 5; // four pictures of five make the 20
 constexpr std::size_t kMaxNameCharacters = 32;
 constexpr std::size_t kMaxPayloadBytes = 512;       // a client's message to matchd
 constexpr std::size_t kMaxDownPayloadBytes = 16384; // matchd's to a client: player lists are the big ones
@@ -31,8 +46,11 @@ struct Message {
     std::string handle; // a player's public handle (never a client id)
     std::string invite; // invitation id
     std::string reason;
+    std::string player; // issued: the new player's id
+    std::string secret; // issued: the new player's secret (only ever on its own issued topic)
     int total = 0;
     int version = 0;
+    std::uint32_t seed = 0; // start: both devices draw the match's pictures from it (0: none)
     struct Entry {
         std::string handle; // players list: the player; invitations list: the invitation id
         std::string name;
@@ -46,6 +64,9 @@ std::string encode(const Message& message);
 std::optional<Message> decode(const std::string& payload, std::size_t maxBytes = kMaxPayloadBytes);
 
 std::string upTopic(const std::string& clientId);
+// The beat topic a client listens to: shard 0..15 by the first digit of its id.
+std::string heartbeatTopic(const std::string& clientId);
+std::string heartbeatTopic(int shard);
 std::string downTopic(const std::string& clientId);
 // The client id of an up topic, or empty when the topic is not one.
 std::string clientOfUpTopic(const std::string& topic);

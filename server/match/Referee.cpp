@@ -45,14 +45,22 @@ Referee::Stats Referee::stats() const {
         stats.playing += room.state == RoomState::Playing ? 1 : 0;
         stats.waiting += room.state == RoomState::Open ? 1 : 0;
     }
-    stats.dropped = m_dropped;
+    for (const auto& [reason, count] : m_refused)
+        stats.dropped += count;
+    stats.refused = m_refused;
     stats.matchesStarted = m_matchesStarted;
     return stats;
 }
 
-void Referee::drop(const std::string& clientId, const std::string& why) {
-    ++m_dropped;
+void Referee::drop(const std::string& clientId, const std::string& reason, const std::string& why) {
+    ++m_refused[reason];
     m_log("MATCHD: dropped from " + shortId(clientId) + ": " + why);
+}
+
+void Referee::refuse(Output& out, const std::string& clientId, const char* reason) {
+    Message refused = make("refused");
+    refused.reason = reason;
+    send(out, clientId, refused);
 }
 
 void Referee::send(Output& out, const std::string& clientId, Message message) {
@@ -75,7 +83,7 @@ void Referee::handle(const std::string& clientId, const std::string& payload, do
         return;
     std::optional<Message> message = decode(payload);
     if (!message) {
-        drop(clientId, "not a message (" + std::to_string(payload.size()) + " bytes)");
+        drop(clientId, "format", "not a message (" + std::to_string(payload.size()) + " bytes)");
         return;
     }
     dispatch(clientId, player, *message, now, out);
@@ -87,32 +95,19 @@ bool Referee::admit(const std::string& clientId, Player& player, double now, Out
         if (!player.banLogged)
             m_log("MATCHD: ignoring " + shortId(clientId) + " until its ban ends");
         player.banLogged = true;
-        ++m_dropped;
+        ++m_refused["banned"];
         return false;
     }
-    if (!player.metered) {
-        player.metered = true;
-        player.tokens = m_limits.burst;
-        player.tokensAt = now;
-    }
-    player.tokens = std::min(m_limits.burst, player.tokens + (now - player.tokensAt) * m_limits.perSecond);
-    player.tokensAt = now;
-    if (player.tokens >= 1) {
-        player.tokens -= 1;
+    if (player.messages.take(now, m_limits.burst, m_limits.perSecond))
         return true;
-    }
     m_log("MATCHD: " + shortId(clientId) + " sends too fast: disconnected and ignored for " +
           std::to_string(static_cast<int>(m_limits.banSeconds)) + " s");
-    ++m_dropped;
+    ++m_refused["flood"];
     signOff(clientId, player, out);
     player.bannedUntil = now + m_limits.banSeconds;
     player.banLogged = false;
-    player.tokens = m_limits.burst;
-    send(out, clientId, [] {
-        Message kicked = make("refused");
-        kicked.reason = "flood";
-        return kicked;
-    }());
+    player.messages.refill(now, m_limits.burst);
+    refuse(out, clientId, "flood");
     out.disconnect.push_back(clientId);
     return false;
 }
@@ -122,17 +117,20 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
     if (op == "hello")
         return hello(clientId, player, message, out);
     if (op == "bye" || op == "gone") {
+        // The broker's notice of the connection's end often comes first; its will is then no news.
+        if (!player.present && !message.session.empty() && message.session == player.session)
+            return;
         // A will from an earlier connection must not end the session that replaced it.
         if (!player.present || message.session != player.session)
-            return drop(clientId, op + " of an old session");
+            return drop(clientId, "session", op + " of an old session");
         return signOff(clientId, player, out);
     }
     if (!player.present)
-        return drop(clientId, op + " before hello");
+        return drop(clientId, "state", op + " before hello");
     if (op == "quick")
         return quickMatch(clientId, player, now, out);
     if (op == "invite")
-        return invite(clientId, player, message, out);
+        return invite(clientId, player, message, now, out);
     if (op == "accept")
         return accept(clientId, player, message, now, out);
     if (op == "decline")
@@ -167,22 +165,20 @@ void Referee::dispatch(const std::string& clientId, Player& player, const Messag
         if (!room)
             return;
         if (op == "ready")
-            return ready(*room, clientId, out);
+            return ready(*room, clientId, now, out);
         if (op == "score")
-            return score(*room, clientId, message.total, out);
+            return score(*room, clientId, message.total, now, out);
         if (op == "rematch")
-            return rematch(*room, clientId, out);
+            return rematch(*room, clientId, now, out);
         return leaveRoom(clientId, player, out);
     }
-    drop(clientId, "unknown op " + cleanName(op, "?"));
+    drop(clientId, "format", "unknown op " + cleanName(op, "?"));
 }
 
 void Referee::hello(const std::string& clientId, Player& player, const Message& message, Output& out) {
     if (message.version != kProtocolVersion || message.session.empty() || message.session.size() > 64) {
-        drop(clientId, "hello of version " + std::to_string(message.version));
-        Message refused = make("refused");
-        refused.reason = "version";
-        return send(out, clientId, refused);
+        drop(clientId, "version", "hello of version " + std::to_string(message.version));
+        return refuse(out, clientId, "version");
     }
     // The same id with a new session: the old connection is gone (taken over or
     // restarted), and with it whatever it was doing.
@@ -231,20 +227,22 @@ void Referee::signOff(const std::string& clientId, Player& player, Output& out) 
 
 Referee::Room* Referee::ownRoom(const std::string& clientId, const Player& player, const Message& message) {
     if (message.room.empty() || message.room != player.room) {
-        drop(clientId, message.op + " for room " + cleanName(message.room, "-") + ", not its own");
+        drop(clientId, "room", message.op + " for room " + cleanName(message.room, "-") + ", not its own");
         return nullptr;
     }
     auto found = m_rooms.find(player.room);
     if (found == m_rooms.end()) {
-        drop(clientId, message.op + " for a closed room");
+        drop(clientId, "room", message.op + " for a closed room");
         return nullptr;
     }
     return &found->second;
 }
 
-Referee::Room& Referee::openRoom(const std::string& clientId, Player& player, bool invitationOnly, Output& out) {
+Referee::Room& Referee::openRoom(const std::string& clientId, Player& player, bool invitationOnly, double now,
+                                 Output& out) {
     Room room;
     room.id = randomHex(64);
+    room.openedAt = now;
     room.invitationOnly = invitationOnly;
     room.seats[0].client = clientId;
     room.seatCount = 1;
@@ -256,7 +254,8 @@ Referee::Room& Referee::openRoom(const std::string& clientId, Player& player, bo
 }
 
 void Referee::join(Room& room, const std::string& clientId, Player& player, double now, Output& out) {
-    room.seats[1] = Seat{clientId};
+    room.seats[1] = Seat{};
+    room.seats[1].client = clientId;
     room.seatCount = 2;
     room.state = RoomState::Paired;
     room.pairedAt = now;
@@ -272,7 +271,7 @@ void Referee::join(Room& room, const std::string& clientId, Player& player, doub
     }
     // Both may have reported their waiting panel already (an inviter always has).
     if (room.seats[0].ready && room.seats[1].ready)
-        startMatch(room, out);
+        startMatch(room, now, out);
 }
 
 void Referee::quickMatch(const std::string& clientId, Player& player, double now, Output& out) {
@@ -286,21 +285,28 @@ void Referee::quickMatch(const std::string& clientId, Player& player, double now
             continue;
         return join(found->second, clientId, player, now, out);
     }
-    openRoom(clientId, player, false, out);
+    openRoom(clientId, player, false, now, out);
 }
 
-void Referee::invite(const std::string& clientId, Player& player, const Message& message, Output& out) {
+void Referee::invite(const std::string& clientId, Player& player, const Message& message, double now, Output& out) {
     auto target = m_handles.find(message.handle);
     if (target == m_handles.end() || target->second == clientId) {
-        drop(clientId, "invitation for a player who is not online");
-        Message refused = make("refused");
-        refused.reason = "offline";
-        return send(out, clientId, refused);
+        drop(clientId, "offline", "invitation for a player who is not online");
+        return refuse(out, clientId, "offline");
     }
     std::string targetId = target->second;
+    // Both ends are limited: many fresh ids each inviting a little must not flood one player either.
+    if (!player.invitesSent.take(now, m_limits.inviteBurst, m_limits.invitesPerMinute / 60)) {
+        drop(clientId, "invitations", "too many invitations sent");
+        return refuse(out, clientId, "invitations");
+    }
+    if (!m_players[targetId].invitesReceived.take(now, m_limits.invitedBurst, m_limits.invitedPerMinute / 60)) {
+        drop(clientId, "invited", "invitation for a player who has too many");
+        return refuse(out, clientId, "busy");
+    }
     if (!player.room.empty())
         leaveRoom(clientId, player, out);
-    Room& room = openRoom(clientId, player, true, out);
+    Room& room = openRoom(clientId, player, true, now, out);
     std::string invitationId = randomHex(64);
     room.invitation = invitationId;
     m_invitations[invitationId] = Invitation{clientId, targetId, room.id};
@@ -314,21 +320,16 @@ void Referee::invite(const std::string& clientId, Player& player, const Message&
 void Referee::accept(const std::string& clientId, Player& player, const Message& message, double now, Output& out) {
     auto found = m_invitations.find(message.invite);
     if (found == m_invitations.end() || found->second.to != clientId) {
-        drop(clientId, "accept of an invitation it does not hold");
-        Message refused = make("refused");
-        refused.reason = "withdrawn";
-        return send(out, clientId, refused);
+        drop(clientId, "invitation", "accept of an invitation it does not hold");
+        return refuse(out, clientId, "withdrawn");
     }
     std::string roomId = found->second.room;
     m_invitations.erase(found);
     if (!player.room.empty())
         leaveRoom(clientId, player, out);
     auto room = m_rooms.find(roomId);
-    if (room == m_rooms.end() || room->second.state != RoomState::Open) {
-        Message refused = make("refused");
-        refused.reason = "withdrawn";
-        return send(out, clientId, refused);
-    }
+    if (room == m_rooms.end() || room->second.state != RoomState::Open)
+        return refuse(out, clientId, "withdrawn");
     room->second.invitation.clear();
     join(room->second, clientId, player, now, out);
 }
@@ -336,7 +337,7 @@ void Referee::accept(const std::string& clientId, Player& player, const Message&
 void Referee::decline(const std::string& clientId, const Message& message, Output& out) {
     auto found = m_invitations.find(message.invite);
     if (found == m_invitations.end() || found->second.to != clientId)
-        return drop(clientId, "decline of an invitation it does not hold");
+        return drop(clientId, "invitation", "decline of an invitation it does not hold");
     std::string inviter = found->second.from;
     std::string roomId = found->second.room;
     m_invitations.erase(found);
@@ -347,30 +348,68 @@ void Referee::decline(const std::string& clientId, const Message& message, Outpu
     leaveRoom(inviter, m_players[inviter], out, "declined");
 }
 
-void Referee::ready(Room& room, const std::string& clientId, Output& out) {
+void Referee::ready(Room& room, const std::string& clientId, double now, Output& out) {
     room.seats[seatOf(room, clientId)].ready = true;
     if (room.state == RoomState::Paired && room.seats[0].ready && room.seats[1].ready)
-        startMatch(room, out);
+        startMatch(room, now, out);
 }
 
-void Referee::startMatch(Room& room, Output& out) {
+void Referee::startMatch(Room& room, double now, Output& out) {
     room.state = RoomState::Playing;
+    room.startedAt = now;
     ++m_matchesStarted;
+    // One seed for both: the same four pictures and the same patches on both devices.
+    Message start = make("start", room.id);
+    start.seed = static_cast<std::uint32_t>(std::stoul(randomHex(32), nullptr, 16)) | 1u;
     for (int seat = 0; seat < 2; ++seat) {
         room.seats[seat].total = 0;
         room.seats[seat].rematch = false;
-        send(out, room.seats[seat].client, make("start", room.id));
+        room.seats[seat].finds.refill(now, m_limits.findBurst);
+        send(out, room.seats[seat].client, start);
     }
 }
 
-void Referee::score(Room& room, const std::string& clientId, int total, Output& out) {
+std::string Referee::implausible(Room& room, Seat& seat, int total, double now, std::string& reason) const {
+    std::string said = "score " + std::to_string(total);
+    if (total < 1 || total > kWinningTotal) {
+        reason = "score range";
+        return said + " out of 1..20";
+    }
+    if (total != seat.total + 1) {
+        reason = "score jump";
+        return said + " after " + std::to_string(seat.total) + ": one find at a time";
+    }
+    // The times below count from matchd's start message: the device hears it later, never earlier,
+    // so a delay in the network only ever makes an honest total look slower.
+    double elapsed = now - room.startedAt;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", elapsed);
+    if (elapsed > m_limits.matchSeconds) {
+        reason = "score late";
+        return said + " " + seconds + " after the start: the match is over";
+    }
+    int picture = (total - 1) / kFindsPerPicture;
+    int findsInPicture = total - picture * kFindsPerPicture;
+    double earliest = picture * m_limits.pictureSeconds + findsInPicture * m_limits.findSeconds;
+    if (elapsed < earliest) {
+        reason = "score early";
+        return said + " " + seconds + " after the start: picture " + std::to_string(picture + 1) +
+               " cannot be that far yet";
+    }
+    if (m_limits.findSeconds > 0 && !seat.finds.take(now, m_limits.findBurst, 1 / m_limits.findSeconds)) {
+        reason = "score fast";
+        return said + ": finds faster than a person taps";
+    }
+    return {};
+}
+
+void Referee::score(Room& room, const std::string& clientId, int total, double now, Output& out) {
     int seat = seatOf(room, clientId);
     if (room.state != RoomState::Playing)
-        return drop(clientId, "score outside a running match");
-    if (total < 1 || total > kWinningTotal)
-        return drop(clientId, "score " + std::to_string(total) + " out of 1..20");
-    if (total <= room.seats[seat].total)
-        return drop(clientId, "score " + std::to_string(total) + " after " + std::to_string(room.seats[seat].total));
+        return drop(clientId, "score state", "score outside a running match");
+    std::string reason;
+    if (std::string why = implausible(room, room.seats[seat], total, now, reason); !why.empty())
+        return drop(clientId, reason, why);
     room.seats[seat].total = total;
     Message relay = make("score", room.id);
     relay.total = total;
@@ -379,14 +418,14 @@ void Referee::score(Room& room, const std::string& clientId, int total, Output& 
         room.state = RoomState::Ended;
 }
 
-void Referee::rematch(Room& room, const std::string& clientId, Output& out) {
+void Referee::rematch(Room& room, const std::string& clientId, double now, Output& out) {
     // Playing counts too: when both gauges run out only the devices know the match is over.
     if (room.state != RoomState::Playing && room.state != RoomState::Ended)
-        return drop(clientId, "rematch before a match");
+        return drop(clientId, "state", "rematch before a match");
     int seat = seatOf(room, clientId);
     room.seats[seat].rematch = true;
     if (room.seats[1 - seat].rematch)
-        return startMatch(room, out);
+        return startMatch(room, now, out);
     send(out, room.seats[1 - seat].client, make("rematch", room.id));
 }
 
@@ -432,14 +471,26 @@ void Referee::closeRoom(const std::string& roomId, Output& out) {
     m_rooms.erase(found);
 }
 
+void Referee::connectionClosed(const std::string& clientId, Output& out) {
+    auto found = m_players.find(clientId);
+    if (found == m_players.end() || !found->second.present)
+        return;
+    // The usual end of a vanished client is its will; a clean disconnect without bye sends none.
+    m_log("MATCHD: " + shortId(clientId) + " left the broker while signed in");
+    signOff(clientId, found->second, out);
+}
+
 void Referee::tick(double now, Output& out) {
-    std::vector<std::string> stale;
-    for (auto& [id, room] : m_rooms)
+    std::vector<std::pair<std::string, const char*>> stale;
+    for (auto& [id, room] : m_rooms) {
         if (room.state == RoomState::Paired && now - room.pairedAt > m_limits.readySeconds)
-            stale.push_back(id);
-    for (const std::string& id : stale) {
+            stale.emplace_back(id, "the match never started");
+        else if (room.state == RoomState::Open && now - room.openedAt > m_limits.openSeconds)
+            stale.emplace_back(id, "nobody joined");
+    }
+    for (const auto& [id, why] : stale) {
         Room& room = m_rooms[id];
-        m_log("MATCHD: room " + id.substr(0, 8) + " closed: the match never started");
+        m_log("MATCHD: room " + id.substr(0, 8) + " closed: " + why);
         for (int seat = 0; seat < room.seatCount; ++seat) {
             Message ended = make("ended", id);
             ended.reason = "timeout";

@@ -21,20 +21,71 @@ void onSignal(int) {
 }
 
 const char* const kUsage =
-    "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT]\n"
-    "       diffaro-matchd --run-dir RUN_DIR [--broker HOST:PORT] [--stats SECONDS]\n"
+    "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT] [--tls ADDR:PORT [--tls-name NAME]...]\n"
+    "       diffaro-matchd --run-dir RUN_DIR [--broker HOST:PORT] [--stats SECONDS] [--limit NAME=VALUE]...\n"
     "  --write-config DIR  write mosquitto.conf, acl, passwd and a fresh matchd.secret into DIR\n"
-    "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883)\n"
+    "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883; registration on PORT + 1)\n"
+    "  --tls ADDR:PORT     a TLS listener too (registration on PORT + 1), its certificate made once\n"
+    "                      in RUN_DIR/tls.crt for localhost, 127.0.0.1 and each --tls-name\n"
+    "  --tls-name NAME     a host name or address clients reach the TLS listener by\n"
     "  --run-dir DIR       where matchd.secret is (written by --write-config)\n"
     "  --broker HOST:PORT  the broker to serve on (default 127.0.0.1:1883)\n"
-    "  --stats SECONDS     a line of figures this often (default 60, 0 never)\n";
+    "  --stats SECONDS     a metrics line this often (default 60, 0 never)\n"
+    "  --limit NAME=VALUE  one of the referee's limits (seconds, counts), e.g. openSeconds=300;\n"
+    "                      the names are those of server/match/README.md\n"
+    "  --version           print the version and exit\n";
+
+// The referee's limits an operator (or a test) may change, by name.
+bool setLimit(match::Referee::Limits& limits, const std::string& text) {
+    struct Named {
+        const char* name;
+        double match::Referee::Limits::*field;
+    };
+    static const Named kNamed[] = {
+        {"burst", &match::Referee::Limits::burst},
+        {"perSecond", &match::Referee::Limits::perSecond},
+        {"banSeconds", &match::Referee::Limits::banSeconds},
+        {"readySeconds", &match::Referee::Limits::readySeconds},
+        {"forgetSeconds", &match::Referee::Limits::forgetSeconds},
+        {"openSeconds", &match::Referee::Limits::openSeconds},
+        {"findSeconds", &match::Referee::Limits::findSeconds},
+        {"findBurst", &match::Referee::Limits::findBurst},
+        {"pictureSeconds", &match::Referee::Limits::pictureSeconds},
+        {"matchSeconds", &match::Referee::Limits::matchSeconds},
+        {"inviteBurst", &match::Referee::Limits::inviteBurst},
+        {"invitesPerMinute", &match::Referee::Limits::invitesPerMinute},
+        {"invitedBurst", &match::Referee::Limits::invitedBurst},
+        {"invitedPerMinute", &match::Referee::Limits::invitedPerMinute},
+        {"registerBurst", &match::Referee::Limits::registerBurst},
+        {"registersPerSecond", &match::Referee::Limits::registersPerSecond},
+        {"reloadSeconds", &match::Referee::Limits::reloadSeconds},
+    };
+    std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    std::string name = text.substr(0, equals);
+    std::string number = text.substr(equals + 1);
+    char* end = nullptr;
+    double value = std::strtod(number.c_str(), &end);
+    if (number.empty() || *end != '\0' || !(value >= 0) || value > 1e6)
+        return false;
+    for (const Named& named : kNamed) {
+        if (name == named.name) {
+            limits.*named.field = value;
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883";
+    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883", tls;
+    std::vector<std::string> tlsNames;
     double stats = 60;
+    match::Referee::Limits limits;
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto value = [&](std::string& target) {
             if (i + 1 >= args.size())
@@ -48,13 +99,23 @@ int main(int argc, char** argv) {
             ok = value(writeDir);
         else if (args[i] == "--listen")
             ok = value(listen);
+        else if (args[i] == "--tls")
+            ok = value(tls);
+        else if (args[i] == "--tls-name")
+            ok = value(text) && !text.empty() && text.find_first_of(",/ \n") == std::string::npos &&
+                 (tlsNames.push_back(text), true);
         else if (args[i] == "--run-dir")
             ok = value(runDir);
         else if (args[i] == "--broker")
             ok = value(broker);
         else if (args[i] == "--stats")
             ok = value(text) && (stats = std::atof(text.c_str())) >= 0;
-        else if (args[i] == "--help") {
+        else if (args[i] == "--limit")
+            ok = value(text) && setLimit(limits, text);
+        else if (args[i] == "--version") {
+            std::cout << "diffaro-matchd " << DIFFARO_VERSION << "\n";
+            return 0;
+        } else if (args[i] == "--help") {
             std::cout << kUsage;
             return 0;
         } else
@@ -72,6 +133,11 @@ int main(int argc, char** argv) {
             std::cerr << "diffaro-matchd: --listen needs ADDR:PORT, not " << listen << "\n";
             return 2;
         }
+        if (!tls.empty() && !match::parseHostPort(tls, config.tlsAddress, config.tlsPort)) {
+            std::cerr << "diffaro-matchd: --tls needs ADDR:PORT, not " << tls << "\n";
+            return 2;
+        }
+        config.tlsNames = tlsNames;
         std::string error;
         if (!match::writeBrokerConfig(config, error)) {
             std::cerr << "diffaro-matchd: " << error << "\n";
@@ -96,6 +162,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.statsSeconds = stats;
+    options.limits = limits;
+    options.runDir = runDir;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);

@@ -47,12 +47,25 @@ def free_port():
         return s.getsockname()[1]
 
 
+def free_port_pair():
+    """A free port whose next one is free too: the broker's play and registration listeners."""
+    for _ in range(50):
+        port = free_port()
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port + 1))
+                return port
+            except OSError:
+                continue
+    raise RuntimeError("no two free ports side by side")
+
+
 class MatchServer:
     """mosquitto and diffaro-matchd, configured by matchd --write-config in run_dir."""
 
     def __init__(self, matchd, broker, run_dir):
         self.matchd_exe, self.run_dir = matchd, run_dir
-        self.port = free_port()
+        self.port = free_port_pair()
         subprocess.run([matchd, "--write-config", run_dir, "--listen", f"127.0.0.1:{self.port}"], check=True,
                        stdout=subprocess.DEVNULL, timeout=30)
         self.broker_log = open(os.path.join(run_dir, "broker.log"), "w")
@@ -69,8 +82,10 @@ class MatchServer:
                 time.sleep(0.05)
         self.matchd_log_path = os.path.join(run_dir, "matchd.log")
         self.matchd_log = open(self.matchd_log_path, "w")
+        # "solve" finds a whole picture in one frame, faster than the referee lets a person find.
         self.matchd = subprocess.Popen([matchd, "--run-dir", run_dir, "--broker", f"127.0.0.1:{self.port}",
-                                        "--stats", "0"], stdout=self.matchd_log, stderr=self.matchd_log)
+                                        "--stats", "0", "--limit", "findSeconds=0", "--limit", "pictureSeconds=0"],
+                                       stdout=self.matchd_log, stderr=self.matchd_log)
         deadline = time.time() + 10
         while "MATCHD: serving" not in self.log():
             if time.time() > deadline or self.matchd.poll() is not None:
@@ -102,7 +117,9 @@ class Player(App):
         self.name, self.port = name, port
         self.data = os.path.join(work, name)
         super().__init__(exe, assets, self.data, work, os.path.join(work, name + ".log"), "--lang", "0",
-                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}")
+                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}",
+                         # A seed of each player's own: the same pictures must come from the match service.
+                         "--seed", str(sum(map(ord, name))))
         self.batches = 0
         self.buttons = []
 
@@ -151,6 +168,8 @@ class Player(App):
 START = ["wait 3.5", "press mainmenu/mainmenu_btn_get.webp", "wait 0.5"]
 # Four pictures of five: the panels between pictures run on the virtual clock, each find goes out at once.
 RACE = ["solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3.5", "solve", "wait 3"]
+# Three pictures cleared, a state on each of the four on the way.
+TOUR = ["state", "solve", "wait 3.5", "state", "solve", "wait 3.5", "state", "solve", "wait 3.5", "state"]
 
 
 def pick(state, *keys):
@@ -170,11 +189,19 @@ def play(args, work, checks):
         checks.equal(pick(a_play, "kind", "order", "enemyScore"), (6, PLAY, 0), "Alice plays Multi")
         checks.equal(pick(b_play, "kind", "order", "myScore"), (6, PLAY, 0), "Bob plays Multi")
 
-        # Alice races to 20; Bob, playing in real time, sees each total and then the loss.
+        # The same race for both: Bob clears three pictures (and sees the fourth), then Alice races to 20
+        # through the same four; Bob, playing in real time, sees each total and then the loss.
+        b_tour = bob.do(*TOUR)
         bob.send("await result 2 20", "wait 3", "screenshot " + os.path.join(work, "bob-lost.png"), "state")
-        a_won = alice.do(*RACE, "await result 0 10", "wait 3", "screenshot " + os.path.join(work, "alice-won.png"),
-                         "state")[-1]
+        a_race = alice.do(*TOUR, "solve", "wait 3", "await result 0 10", "wait 3",
+                          "screenshot " + os.path.join(work, "alice-won.png"), "state")
+        a_won = a_race[-1]
         b_lost = bob.collect()[-1]
+        a_pictures = [pick(state, "theme", "picture") for state in a_race[:4]]
+        b_pictures = [pick(state, "theme", "picture") for state in b_tour[:4]]
+        print(f"Alice's pictures {a_pictures}, Bob's {b_pictures}")
+        checks.equal(a_pictures, b_pictures, "both race on the same four pictures")
+        checks.true(len(set(a_pictures)) == 4, f"four different pictures: {a_pictures}")
         checks.equal(pick(a_won, "myScore", "result", "multiPoint"), (20, WIN, 40), "Alice wins: 40 points for a full win")
         checks.equal(pick(b_lost, "enemyScore", "result", "multiPoint"), (20, LOSE, 0), "Bob loses")
         saved = plistlib.load(open(os.path.join(alice.data, "SavedGameData.txt"), "rb"))
@@ -271,6 +298,8 @@ def main():
     # The players run in the work folder.
     args.exe, args.assets, args.matchd = (os.path.abspath(p) for p in (args.exe, args.assets, args.matchd))
     work = tempfile.mkdtemp(prefix="diffaro-e2e-multi-")
+    # Run as root, the broker changes to its own user, which must reach the run directory inside.
+    os.chmod(work, 0o711)
     checks = Checks()
     started = time.monotonic()
     try:

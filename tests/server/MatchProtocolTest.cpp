@@ -1,6 +1,7 @@
 // The wire format's own checks, without a broker: what a name, a nation and a
 // payload become on the way in.
 #include "server/match/MatchProtocol.h"
+#include "server/match/BrokerNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,48 @@ TEST(MatchProtocolTest, EncodeAndDecodeAgree) {
     ASSERT_TRUE(back);
     ASSERT_EQ(back->entries.size(), 1u);
     EXPECT_EQ(back->entries[0].name, "Bob \"B\" \xea\xb9\x80");
+}
+
+TEST(MatchProtocolTest, SeedsKeepAllThirtyTwoBitsAndBadOnesReadAsNone) {
+    for (std::uint32_t seed : {1u, 0x7fffffffu, 0x80000000u, 0xffffffffu}) {
+        match::Message start;
+        start.op = "start";
+        start.seed = seed;
+        std::optional<match::Message> back = match::decode(match::encode(start), match::kMaxDownPayloadBytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->seed, seed);
+    }
+    for (const char* bad : {R"({"op":"start","seed":-1})", R"({"op":"start","seed":4294967296})",
+                            R"({"op":"start","seed":"7"})", R"({"op":"start","seed":1.5})"}) {
+        std::optional<match::Message> back = match::decode(bad);
+        ASSERT_TRUE(back) << bad;
+        EXPECT_EQ(back->seed, 0u) << bad;
+    }
+}
+
+TEST(MatchProtocolTest, OnlyWholeLeaveNoticesNameAClient) {
+    const std::string id(32, 'a');
+    const std::string other(32, 'b');
+    struct Case {
+        std::string notice;
+        std::string client;
+    };
+    const Case cases[] = {
+        {"1799049532: Client " + id + " disconnected.", id},
+        {"1799049532: Client " + id + " closed its connection.", id},
+        {"1799049532: Client " + id + " has exceeded timeout, disconnecting.", id},
+        {"1799049532: Socket error on client " + id + ", disconnecting.", id},
+        {"Client " + id + " disconnected.", id},
+        {"1799049532: New client connected from 127.0.0.1:1 as " + id + " (p2, c1, k5, u'" + id + "').", ""},
+        {"1799049532: Client " + id + " already connected, closing old connection.", ""},
+        // A client id chosen to make the line name another client.
+        {"1799049532: Client " + other + " disconnected. closed its connection.", ""},
+        {"1799049532: Client " + id + " disconnected.\nClient " + other + " disconnected.", ""},
+        {"1799049532: Client n-" + id.substr(2) + " disconnected.", ""},
+        {"1799049532: Client " + std::string(32, 'G') + " disconnected.", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(match::clientOfLeaveNotice(c.notice), c.client) << c.notice;
 }
 
 TEST(MatchProtocolTest, HostPortAndClientIds) {

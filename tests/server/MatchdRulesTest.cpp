@@ -18,6 +18,10 @@ protected:
         server = std::make_unique<match::LocalMatchServer>();
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
+        // These tests send totals at machine speed; the pace of a person is MatchdAttackTest's.
+        // One server for the suite: its many new players are not the registration limit's test.
+        options.matchdArgs = {"--limit", "findSeconds=0",        "--limit", "pictureSeconds=0",
+                              "--limit", "registerBurst=100000", "--limit", "reloadSeconds=0"};
         std::string error;
         if (!server->start(options, error)) {
             server.reset();
@@ -45,6 +49,11 @@ protected:
         b.send(op("ready", b.room));
         ASSERT_TRUE(a.waitFor("start"));
         ASSERT_TRUE(b.waitFor("start"));
+    }
+    // Every total from 1 to 20, one find at a time, as a fast player's device sends them.
+    static void race(MatchTestClient& client) {
+        for (int total = 1; total <= match::kWinningTotal; ++total)
+            client.send(op("score", client.room, total));
     }
     static void expectScore(MatchTestClient& client, int total, const std::string& why) {
         std::optional<match::Message> message = client.waitFor("score");
@@ -97,8 +106,10 @@ TEST_F(MatchdRulesTest, BadTotalsAreDroppedAndGoodOnesStillPass) {
     auto bob = player("Bob");
     startMatch(*alice, *bob);
     const std::string room = alice->room;
-    alice->send(op("score", room, 5));
-    expectScore(*bob, 5, "a first total may skip ahead");
+    for (int total = 1; total <= 5; ++total)
+        alice->send(op("score", room, total));
+    for (int total = 1; total <= 5; ++total)
+        expectScore(*bob, total, "one find at a time");
     struct Case {
         const char* payload;
         const char* why;
@@ -124,8 +135,10 @@ TEST_F(MatchdRulesTest, BadTotalsAreDroppedAndGoodOnesStillPass) {
     }
     alice->send(op("score", room, 6));
     expectScore(*bob, 6, "the first thing Bob hears after the bad totals is the good one");
-    alice->send(op("score", room, 20));
-    expectScore(*bob, 20, "the winning total");
+    for (int total = 7; total <= 20; ++total)
+        alice->send(op("score", room, total));
+    for (int total = 7; total <= 20; ++total)
+        expectScore(*bob, total, "on to the winning total");
     alice->send(op("score", room, 20));
     bob->send(op("score", room, 1));
     EXPECT_FALSE(alice->waitFor("score", 0.3)) << "the match is over: no more totals";
@@ -177,7 +190,7 @@ TEST_F(MatchdRulesTest, FloodingClientIsDisconnectedAndItsOpponentTold) {
     EXPECT_TRUE(flooder->waitDisconnected(5)) << "thrown off the broker";
     EXPECT_TRUE(alice->waitFor("left", 5)) << "the opponent hears of it as a departure";
     // Back at once with the same id: ignored while the ban lasts.
-    MatchTestClient again(server->port(), flooder->clientId());
+    MatchTestClient again(server->port(), flooder->credentials());
     EXPECT_FALSE(again.signIn("Flooder", "us", 1)) << "no welcome while banned";
     auto bob = player("Bob");
     EXPECT_TRUE(bob) << "matchd keeps serving others";
@@ -246,7 +259,7 @@ TEST_F(MatchdRulesTest, ReconnectingWithTheSameIdEndsTheOldSession) {
     auto bob = player("Bob");
     startMatch(*alice, *bob);
     // Alice's app starts again: same client id, new connection and session.
-    MatchTestClient restarted(server->port(), alice->clientId());
+    MatchTestClient restarted(server->port(), alice->credentials());
     ASSERT_TRUE(restarted.signIn("Alice again", "us"));
     EXPECT_TRUE(alice->waitDisconnected()) << "the broker drops the old connection";
     EXPECT_TRUE(bob->waitFor("left")) << "the old session's match ends";
@@ -278,10 +291,9 @@ TEST_F(MatchdRulesTest, AccessControlKeepsEveryClientToItsOwnTopics) {
     EXPECT_EQ(heard->op, "score") << "nothing Eve wrote reached matchd or Bob";
     EXPECT_FALSE(eve->next(0.3)) << "Eve read nothing of Bob's";
 
-    MatchTestClient impostor(server->port(), match::randomHex(128), match::kDaemonUser, "guessed");
+    // (With the right one the broker would name the connection "matchd" and drop matchd's own.)
+    MatchTestClient impostor(server->port(), MatchTestClient::as(match::kDaemonUser, "guessed"));
     EXPECT_GT(impostor.connect(), 0) << "the matchd login needs its password";
-    MatchTestClient daemon(server->port(), match::randomHex(128), match::kDaemonUser, server->secret());
-    EXPECT_EQ(daemon.connect(), 0) << "and the one in the run directory works";
 }
 
 TEST_F(MatchdRulesTest, InvitationsArriveAndAreWithdrawnOrDeclined) {
@@ -338,8 +350,9 @@ TEST_F(MatchdRulesTest, RematchStartsOnlyWhenBothAsk) {
     auto alice = player("Alice");
     auto bob = player("Bob");
     startMatch(*alice, *bob);
-    alice->send(op("score", alice->room, 20));
-    expectScore(*bob, 20, "Alice won");
+    race(*alice);
+    for (int total = 1; total <= match::kWinningTotal; ++total)
+        expectScore(*bob, total, "Alice races to 20");
     bob->send(op("rematch", bob->room));
     ASSERT_TRUE(alice->waitFor("rematch")) << "Alice is asked";
     EXPECT_FALSE(bob->waitFor("start", 0.3)) << "one side alone starts nothing";
@@ -360,8 +373,9 @@ TEST_F(MatchdRulesTest, RetainedRequestsAreNotReplayedWhenMatchdRestarts) {
         hello.session = ghost.session();
         hello.name = ghostName;
         ghost.sendRaw(match::upTopic(ghost.clientId()), match::encode(hello), true);
-        ASSERT_TRUE(ghost.waitFor("welcome"));
+        EXPECT_FALSE(ghost.waitFor("welcome", 0.5)) << "a retained hello is refused while matchd runs";
     } // gone, saying bye
+    // Stopped at once: even a retained message matchd has not cleared yet must not come back.
     server->stopMatchd();
     std::string error;
     ASSERT_TRUE(server->startMatchd(error)) << error;
@@ -379,6 +393,33 @@ TEST_F(MatchdRulesTest, VanishedPlayerEndsTheMatchThroughItsWill) {
     startMatch(*alice, *bob);
     bob->crash();
     EXPECT_TRUE(alice->waitFor("left", 5));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MatchdTlsTest, PlayersRegisterAndPlayOverTlsWithTheRunDirectorysCertificate) {
+    match::LocalMatchServer server;
+    match::LocalMatchServer::Options options;
+    options.matchdPath = DIFFARO_MATCHD_PATH;
+    options.tls = true;
+    std::string error;
+    ASSERT_TRUE(server.start(options, error)) << error;
+    MatchTestClient::Login login = MatchTestClient::registered(server.tlsPort(), server.certificatePath());
+    ASSERT_FALSE(login.password.empty()) << "registered over TLS";
+    MatchTestClient player(server.tlsPort(), login);
+    EXPECT_TRUE(player.signIn("Far away")) << "signed in over TLS";
+
+    MatchTestClient::Login plain = login;
+    plain.caFile.clear();
+    MatchTestClient cleartext(server.tlsPort(), plain);
+    EXPECT_NE(cleartext.connect(), 0) << "no MQTT in the clear on the TLS port";
+    // A certificate the client does not trust: refused before any secret goes out.
+    MatchTestClient::Login wrongAuthority = login;
+    wrongAuthority.caFile = "/etc/ssl/certs/ca-certificates.crt";
+    MatchTestClient misled(server.tlsPort(), wrongAuthority);
+    EXPECT_NE(misled.connect(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -18,12 +19,53 @@ match::Message op(const std::string& name, const std::string& room, int total) {
     return message;
 }
 
-MatchTestClient::MatchTestClient(int port, std::string clientId, std::string user, std::string password)
-    : m_clientId(std::move(clientId)), m_port(port) {
+MatchTestClient::Login MatchTestClient::registered(int port, const std::string& caFile) {
+    match::RegistrationOptions options;
+    options.port = match::registrationPort(port);
+    options.caFile = caFile;
+    std::string error;
+    std::optional<match::Credentials> issued = match::registerPlayer(options, error).credentials;
+    MatchTestClient::Login login;
+    login.caFile = caFile;
+    if (!issued) {
+        std::fprintf(stderr, "MatchTestClient: no registration: %s\n", error.c_str());
+        return login;
+    }
+    login.user = login.playerId = issued->id;
+    login.password = issued->secret;
+    return login;
+}
+
+namespace {
+
+MatchTestClient::Login loginOf(const match::Credentials& credentials) {
+    MatchTestClient::Login login;
+    login.user = login.playerId = credentials.id;
+    login.password = credentials.secret;
+    return login;
+}
+
+} // namespace
+
+MatchTestClient::MatchTestClient(int port) : MatchTestClient(port, registered(port)) {
+    m_registered = true;
+}
+
+MatchTestClient::MatchTestClient(int port, const match::Credentials& credentials)
+    : MatchTestClient(port, loginOf(credentials)) {}
+
+MatchTestClient::MatchTestClient(int port, Login login)
+    : m_login(std::move(login)), m_clientId(m_login.playerId), m_port(port) {
+    setUp();
+}
+
+void MatchTestClient::setUp() {
     std::call_once(g_init, [] { mosquitto_lib_init(); });
-    m_client = mosquitto_new(m_clientId.c_str(), true, this);
-    if (!user.empty())
-        mosquitto_username_pw_set(m_client, user.c_str(), password.c_str());
+    m_client = mosquitto_new(m_login.offeredId.c_str(), true, this);
+    if (!m_login.user.empty())
+        mosquitto_username_pw_set(m_client, m_login.user.c_str(), m_login.password.c_str());
+    if (!m_login.caFile.empty())
+        mosquitto_tls_set(m_client, m_login.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
     mosquitto_connect_callback_set(m_client, &MatchTestClient::onConnect);
     mosquitto_disconnect_callback_set(m_client, &MatchTestClient::onDisconnect);
     mosquitto_message_callback_set(m_client, &MatchTestClient::onMessage);
@@ -91,7 +133,12 @@ int MatchTestClient::connect() {
         return -1;
     mosquitto_loop_start(m_client);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_connack >= 0; });
+    // A broker that drops the connection (TLS spoken to in the clear, or the other way) answers nothing.
+    m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_connack >= 0 || m_disconnected; });
+    // A login issued a moment ago works once the broker has reloaded its logins: the network
+    // thread tries again by itself a second later.
+    if (m_connack == 5 && m_registered)
+        m_changed.wait_for(lock, std::chrono::milliseconds(2500), [this] { return m_connack == 0; });
     // Answers to our first message must not race the subscription to the down topic.
     if (m_connack == 0)
         m_changed.wait_for(lock, std::chrono::seconds(3), [this] { return m_subscriptions > 0; });
@@ -116,6 +163,11 @@ void MatchTestClient::crash() {
     // network thread is then stopped, not cancelled: a cancel that lands while it holds the
     // library's locks hangs the next call on this client (seen on a loaded machine).
     ::shutdown(mosquitto_socket(m_client), SHUT_RDWR);
+    mosquitto_disconnect(m_client);
+    mosquitto_loop_stop(m_client, false);
+}
+
+void MatchTestClient::leaveWithoutBye() {
     mosquitto_disconnect(m_client);
     mosquitto_loop_stop(m_client, false);
 }

@@ -9,7 +9,12 @@
 #include "tests/support/MatchTestClient.h"
 #include "tests/support/RealTime.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -39,6 +44,8 @@ protected:
         dropRecordingHost();
         match::LocalMatchServer::Options options;
         options.matchdPath = DIFFARO_MATCHD_PATH;
+        // Totals here go out at machine speed, faster than the referee lets a person find.
+        options.matchdArgs = {"--limit", "findSeconds=0", "--limit", "pictureSeconds=0", "--limit", "reloadSeconds=0"};
         std::string error;
         ASSERT_TRUE(server.start(options, error)) << error;
         DesktopHost::Options hostOptions;
@@ -94,10 +101,12 @@ TEST_F(DesktopHostMatchTest, QuickMatchBringsRoomOpponentStartAndTotalsInOrder) 
     request(eRequest_WaitEnemy);
     bob.send(op("ready", bob.room));
     ASSERT_TRUE(bob.waitFor("start"));
-    bob.send(op("score", bob.room, 3));
-    ASSERT_TRUE(pumpUntil([&] { return queued().size() == 3; }));
-    EXPECT_EQ(queued(), (std::vector<int>{eMessageKind_EnemyInfo, eMessageKind_Start, eMessageKind_EnemyScore}));
-    EXPECT_EQ(network->m_aReceiveMessage.at(2)->m_nMessageValue, 3);
+    bob.send(op("score", bob.room, 1));
+    bob.send(op("score", bob.room, 2));
+    ASSERT_TRUE(pumpUntil([&] { return queued().size() == 4; }));
+    EXPECT_EQ(queued(), (std::vector<int>{eMessageKind_EnemyInfo, eMessageKind_Start, eMessageKind_EnemyScore,
+                                          eMessageKind_EnemyScore}));
+    EXPECT_EQ(network->m_aReceiveMessage.at(3)->m_nMessageValue, 2);
 
     request(eRequest_MyScore, 1);
     std::optional<match::Message> total = bob.waitFor("score");
@@ -116,6 +125,14 @@ TEST_F(DesktopHostMatchTest, WaitingTimeoutKeepsSearching) {
     ASSERT_TRUE(bob.signIn("Bob"));
     bob.send(op("quick"));
     EXPECT_TRUE(bob.waitFor("opponent")) << "the seat stayed in the queue";
+}
+
+TEST_F(DesktopHostMatchTest, AFrameStallLongerThanTheAnswerTimeKeepsThePendingRequest) {
+    request(eRequest_QuickMatch);
+    // The game stalls past the 4 s answer time at once: sign-in and welcome wait in the task queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    ASSERT_TRUE(pumpUntil([&] { return network->m_bMultiEnter; })) << "the quick match still went out";
+    EXPECT_FALSE(view.toasted("The match server is not answering"));
 }
 
 TEST_F(DesktopHostMatchTest, InvitationsAreDeclinedByThePopupAndAcceptedFromTheList) {
@@ -155,9 +172,12 @@ TEST_F(DesktopHostMatchTest, TheServiceStoppingEndsTheRoom) {
     MatchTestClient bob(server.port());
     playBob(bob);
     network->m_aReceiveMessage.clear();
+    auto stopped = std::chrono::steady_clock::now();
     server.stopMatchd();
     ASSERT_TRUE(pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; }))
         << "'e' ends the match";
+    std::printf("room ended %.2f s after matchd was stopped\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count());
     EXPECT_TRUE(view.toasted("The match server stopped"));
     request(eRequest_QuickMatch);
     EXPECT_TRUE(view.toasted("The match server is not answering")) << "told at once: the service said it is down";
@@ -175,11 +195,33 @@ TEST_F(DesktopHostMatchTest, LosingTheBrokerEndsTheRoom) {
     MatchTestClient bob(server.port());
     playBob(bob);
     network->m_aReceiveMessage.clear();
+    auto killed = std::chrono::steady_clock::now();
     server.killBroker();
     ASSERT_TRUE(pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; }, 15))
         << "'e' ends the match";
+    std::printf("room ended %.2f s after the broker was killed\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count());
     EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
     EXPECT_TRUE(host->matchClient().room().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesktopHostMatchTest, AFrozenServiceEndsTheRoomThroughItsMissingBeat) {
+    MatchTestClient bob(server.port());
+    playBob(bob);
+    network->m_aReceiveMessage.clear();
+    // Frozen, not gone: its socket stays open, so no will and no "down" comes.
+    ASSERT_EQ(::kill(server.matchdPid(), SIGSTOP), 0);
+    auto frozen = std::chrono::steady_clock::now();
+    bool ended = pumpUntil([&] { return queued() == std::vector<int>{eMessageKind_EnemyLeft}; });
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frozen).count();
+    ::kill(server.matchdPid(), SIGCONT);
+    ASSERT_TRUE(ended) << "'e' ends the match";
+    EXPECT_TRUE(view.toasted("Lost the connection to the match server"));
+    std::printf("room ended %.2f s after matchd froze\n", seconds);
 }
 
 } // namespace

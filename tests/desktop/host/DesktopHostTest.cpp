@@ -110,6 +110,26 @@ TEST_F(DesktopHostTest, LeaderboardsKeepTheBestScoreAndListOnRequest) {
     EXPECT_EQ(view.overlayLines.size(), 17u);
 }
 
+TEST_F(DesktopHostTest, OnlyARealBestIsToastedAndInWords) {
+    hNetworkMessage* network = hNetworkMessage::SharedInstance();
+    struct Case {
+        _leaderBoardType board;
+        int score;
+        std::vector<std::string> toasts; // all toasts so far
+    };
+    const Case cases[] = {
+        {eLeaderBoard_MultiPoint, 0, {}}, // the loser's first match
+        {eLeaderBoard_MultiPoint, 40, {"New best in Multi: 40 points"}},
+        {eLeaderBoard_MultiPoint, 40, {"New best in Multi: 40 points"}},
+        {eLeaderBoard_TimeRightNum, 57, {"New best in Multi: 40 points", "New best in Time attack: 57 differences"}},
+        {eLeaderBoard_TimeRightNum, 12, {"New best in Multi: 40 points", "New best in Time attack: 57 differences"}},
+    };
+    for (const Case& c : cases) {
+        network->setLeaderBoardRecode(c.board, c.score);
+        EXPECT_EQ(view.toasts, c.toasts) << "after " << c.score;
+    }
+}
+
 TEST_F(DesktopHostTest, CloudCopyTravelsBothWays) {
     hGameControl* control = hGameControl::sharedInstance();
     hNetworkMessage* network = hNetworkMessage::SharedInstance();
@@ -216,25 +236,28 @@ TEST_F(DesktopHostTest, DeviceLanguageMapsToTheGameTables) {
 
 namespace {
 
-TEST(DesktopHostMatchIdTest, ClientIdIsMadeOnceAndKeptPrivate) {
+TEST(DesktopHostMatchIdTest, LoginIsKeptPrivateAndADamagedOneIsNotUsed) {
     char pattern[] = "/tmp/diffaro-id-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string file = std::string(pattern) + "/match-client-id";
-    std::string first = MatchClient::loadOrMakeClientId(file);
-    EXPECT_TRUE(match::isClientId(first));
-    EXPECT_EQ(MatchClient::loadOrMakeClientId(file), first) << "kept across starts";
-    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    {
-        std::ofstream damaged(file);
-        damaged << "not an id\n";
+    std::string file = std::string(pattern) + "/match-login";
+    EXPECT_FALSE(MatchClient::loadCredentials(file)) << "none before the first sign-in";
+    match::Credentials issued{match::randomHex(128), match::randomHex(128)};
+    ASSERT_TRUE(MatchClient::saveCredentials(file, issued));
+    std::optional<match::Credentials> kept = MatchClient::loadCredentials(file);
+    ASSERT_TRUE(kept) << "kept across starts";
+    EXPECT_EQ(kept->id, issued.id);
+    EXPECT_EQ(kept->secret, issued.secret);
+    auto privateOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all, privateOnly);
+    std::filesystem::permissions(file, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(MatchClient::loadCredentials(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all, privateOnly)
+        << "a secret others could read is made private again";
+    for (const char* damaged : {"not an id\nsecret\n", "", "0123456789abcdef0123456789abcdef\n"}) {
+        std::ofstream(file) << damaged;
+        EXPECT_FALSE(MatchClient::loadCredentials(file)) << "a damaged login is not used: " << damaged;
     }
-    std::string replaced = MatchClient::loadOrMakeClientId(file);
-    EXPECT_TRUE(match::isClientId(replaced)) << "a damaged file gets a new id";
-    EXPECT_NE(replaced, first);
-    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
-        << "the new id is as private as a fresh one";
     std::filesystem::remove_all(pattern);
 }
 

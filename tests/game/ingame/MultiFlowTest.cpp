@@ -3,6 +3,7 @@
 #include "IngameFixture.h"
 
 #include "engine/render/Label.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/bridge/MultiScoreLayer.h"
 #include "game/scenes/NoticeLayer.h"
 #include "game/scenes/SceneRoutes.h"
@@ -277,6 +278,66 @@ TEST_F(MultiFlowTest, BackKeyAsksTheForfeitQuestionAndASecondPressRemovesIt) {
     frames(1);
     EXPECT_EQ(game->getChildByTag(kGameTag_Notice), nullptr);
     EXPECT_EQ(control->m_tGameOrder, eGameOrder_Play);
+}
+
+TEST_F(MultiFlowTest, TheWaitingPanelShowsItsWayOutAndItAsksTheForfeitQuestion) {
+    startGame(eGameKind_MultiPlay);
+    engine::Node* back = nullptr;
+    for (engine::Node* child : game->getChildren())
+        if (child->getTag() == kGameTag_Waiting)
+            for (engine::Node* item : child->getChildren())
+                if (auto* sprite = dynamic_cast<engine::MenuItemSprite*>(item);
+                    sprite && sprite->getNormalImageName() == "global/global_btn_back.webp")
+                    back = sprite;
+    ASSERT_NE(back, nullptr) << "a back button on the waiting panel";
+    Rect box = back->getBoundingBox();
+    tap(back->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+    frames(1);
+    auto* notice = dynamic_cast<NoticeLayer*>(game->getChildByTag(kGameTag_Notice));
+    ASSERT_NE(notice, nullptr) << "the tap reaches it through the dimmer";
+    EXPECT_EQ(notice->m_tNationWord, eNationWord_GiveupMultiGame);
+}
+
+TEST_F(MultiFlowTest, TheServicesSeedRedrawsTheFourPicturesAtTheStart) {
+    struct Case {
+        std::optional<std::uint32_t> seed;
+    };
+    // Every board's patches, by frame name: the same seed must give the same on both devices.
+    auto patches = [](ImgLayer* board) {
+        std::vector<std::string> names;
+        for (DifferenceImg* patch : board->m_aDiffImg)
+            names.push_back(patch ? patch->getFrameName() : "-");
+        return names;
+    };
+    std::vector<std::string> firstPatches;
+    for (const Case& c : {Case{std::nullopt}, Case{12345u}, Case{0xfffffffeu}, Case{12345u}}) {
+        startGame(eGameKind_MultiPlay);
+        // Each device's own generator stands elsewhere: the seed alone must decide.
+        Random::shared().seed(firstPatches.size() + 99);
+        std::array<int, 4> drawnHere = game->m_aMultiStageNum;
+        hNetworkMessage::SharedInstance()->m_oMatchSeed = c.seed;
+        receive('s');
+        frames(1);
+        std::array<int, 4> expected = drawnHere;
+        if (c.seed) {
+            Random match;
+            match.seed(*c.seed);
+            std::vector<int> fromSeed = DifferenceGame::drawStageNumbers(4, match);
+            std::copy(fromSeed.begin(), fromSeed.end(), expected.begin());
+        }
+        EXPECT_EQ(game->m_aMultiStageNum, expected) << (c.seed ? "drawn from the seed" : "no seed: as drawn");
+        ImgLayer* board = game->getNowPlayImg();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->m_nImgNum, expected[0] % kPicturesPerTheme + 1) << "the first board shows picture 1";
+        EXPECT_FALSE(hNetworkMessage::SharedInstance()->m_oMatchSeed) << "a seed serves one match";
+        if (c.seed && *c.seed == 12345u) {
+            if (firstPatches.empty())
+                firstPatches = patches(board);
+            else
+                EXPECT_EQ(patches(board), firstPatches) << "the same seed, the same patches";
+        }
+        leaveGame();
+    }
 }
 
 TEST_F(MultiFlowTest, RematchWaitsForTheOpponentAgain) {

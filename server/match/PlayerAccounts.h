@@ -1,0 +1,40 @@
+// The players' broker logins, kept in the broker's password file (hashed by
+// mosquitto_passwd): matchd adds new players, takes a flooder's login away for
+// its ban (the broker then drops the connection) and gives it back. Every
+// change is followed by a reload of the broker (SIGHUP to its pid file's
+// process); changes are gathered so that the broker reloads at most once per
+// flush. One thread only.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace match {
+
+class PlayerAccounts {
+public:
+    PlayerAccounts(std::string passwordPath, std::string pidPath);
+
+    // Queues a new login; it works after the next flush.
+    void add(const std::string& id, const std::string& secret);
+    // Takes the login away (at the next flush); restore gives it back.
+    void suspend(const std::string& id);
+    void restore(const std::string& id);
+    bool pending() const { return !m_added.empty() || m_changed; }
+    // Writes the password file and reloads the broker; false with a reason.
+    bool flush(std::string& error);
+
+private:
+    bool reloadBroker(std::string& error) const;
+
+    std::string m_passwordPath;
+    std::string m_pidPath;
+    std::vector<std::pair<std::string, std::string>> m_added; // id, secret: only until the flush hashes them
+    std::unordered_map<std::string, std::string> m_suspended; // id -> its hashed line, while banned
+    std::vector<std::string> m_toSuspend;
+    std::vector<std::string> m_toRestore;
+    bool m_changed = false;
+};
+
+} // namespace match

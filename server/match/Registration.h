@@ -1,0 +1,38 @@
+// A new player's first step: an id and a secret of its own from matchd, asked
+// for on the broker's registration listener, where anonymous clients may only
+// write their request and read the answer to it.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace match {
+
+struct Credentials {
+    std::string id;     // the player's client id, also its broker user name
+    std::string secret; // its password; kept by the player only (the broker holds a hash)
+};
+
+struct RegistrationOptions {
+    std::string host = "127.0.0.1";
+    int port = 1884;                         // the registration listener: the play port + 1
+    std::string caFile;                      // TLS with this certificate authority when not empty
+    double seconds = 5;                      // the longest the whole exchange may take
+    const std::atomic<bool>* stop = nullptr; // checked every 50 ms
+};
+
+struct RegistrationResult {
+    std::optional<Credentials> credentials;
+    bool reachedBroker = false; // the broker took the request: matchd did not answer it
+};
+
+// Blocks until matchd answers; no credentials (and a reason in error) when it does not in time.
+RegistrationResult registerPlayer(const RegistrationOptions& options, std::string& error);
+
+// The registration listener's port for a play port.
+inline int registrationPort(int playPort) {
+    return playPort + 1;
+}
+
+} // namespace match
