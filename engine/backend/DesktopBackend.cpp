@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -136,7 +138,7 @@ bool DesktopBackend::open() {
         if (m_drawThisFrame)
             draw(scene);
     });
-    m_lastCounter = SDL_GetPerformanceCounter();
+    m_lastFrameCheck = FrameClock::now();
     return true;
 }
 
@@ -187,7 +189,7 @@ bool DesktopBackend::launch(Application& app) {
         ENGINE_LOG_ERROR("WINDOW: the app did not finish launching");
         return false;
     }
-    m_lastCounter = SDL_GetPerformanceCounter();
+    m_lastFrameCheck = FrameClock::now();
     m_owedSeconds = 0;
     return true;
 }
@@ -198,20 +200,36 @@ void DesktopBackend::run() {
 }
 
 bool DesktopBackend::step() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
     Director* director = Director::getInstance();
-    if (m_quit || director->isEnding())
+    auto pumpEvents = [this, director] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
+        return !m_quit && !director->isEnding();
+    };
+    if (!pumpEvents())
         return false;
 
     double interval = director->getAnimationInterval();
     if (interval <= 0)
         interval = 1.0 / 60.0;
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    m_owedSeconds += static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
-    m_lastCounter = now;
-    m_owedSeconds = std::min(m_owedSeconds, interval * kMaxCatchUpFrames);
+    auto catchUp = [this, interval] {
+        FrameClock::time_point now = FrameClock::now();
+        m_owedSeconds += std::chrono::duration<double>(now - m_lastFrameCheck).count();
+        m_lastFrameCheck = now;
+        m_owedSeconds = std::min(m_owedSeconds, interval * kMaxCatchUpFrames);
+    };
+    catchUp();
+    // Sleep to the frame's deadline in one go, at the clock's own resolution: waking early in
+    // whole milliseconds and polling for the rest costs an idle window more than its frames.
+    while (m_owedSeconds < interval) {
+        auto untilDue =
+            std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(interval - m_owedSeconds));
+        std::this_thread::sleep_until(m_lastFrameCheck + untilDue);
+        if (!pumpEvents())
+            return false;
+        catchUp();
+    }
 
     int frames = static_cast<int>(std::floor(m_owedSeconds / interval));
     for (int i = 0; i < frames && !director->isEnding(); ++i) {
@@ -221,11 +239,6 @@ bool DesktopBackend::step() {
         m_owedSeconds -= interval;
     }
     m_drawThisFrame = true;
-    if (frames == 0) {
-        auto waitMs = static_cast<Uint32>(std::max(0.0, (interval - m_owedSeconds) * 1000.0));
-        if (waitMs > 0)
-            SDL_Delay(waitMs);
-    }
     return !m_quit && !director->isEnding();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/platform/ScriptRunner.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -49,9 +50,9 @@ public:
     bool launch(Application& app);
     // Runs frames until the window is closed or the Director is ending.
     void run();
-    // One pass of the loop: handles pending window events, then runs the frames the real clock
-    // owes (at most a few, so a stall does not fast-forward the game) or sleeps until the next
-    // one is due. False once the loop should end.
+    // One pass of the loop: handles pending window events, sleeps until the next frame is due
+    // (handling what arrived meanwhile), then runs the frames the real clock owes (at most a few,
+    // so a stall does not fast-forward the game). False once the loop should end.
     bool step();
     // Runs real frames for the given seconds of real time (the window script mode's wait).
     void runFor(float seconds);
@@ -97,7 +98,8 @@ private:
     bool m_focusLost = false;
     bool m_suspended = false; // the system moved the app away (mobile)
     bool m_background = false;
-    std::uint64_t m_lastCounter = 0;
+    using FrameClock = std::chrono::steady_clock;
+    FrameClock::time_point m_lastFrameCheck;
     double m_owedSeconds = 0;
 };
 
