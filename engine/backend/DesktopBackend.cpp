@@ -1,5 +1,6 @@
 #include "engine/backend/DesktopBackend.h"
 
+#include "engine/backend/GpuDevices.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -148,6 +149,12 @@ bool DesktopBackend::createRenderer() {
     if (choice == RendererChoice::Automatic) {
         choice = rendererFromEnvironment();
         why = "DIFFARO_RENDERER";
+    }
+    if (choice == RendererChoice::Automatic && !hasGpuDevice()) {
+        // Building an OpenGL renderer only to find it runs on the CPU costs the start-up tens of
+        // milliseconds and most of its memory.
+        choice = RendererChoice::Software;
+        why = "no GPU device: OpenGL would draw on the CPU";
     }
     if (choice != RendererChoice::Software) {
         m_renderer = Renderer::createForWindow(m_window, false, m_options.designSize);

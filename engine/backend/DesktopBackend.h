@@ -31,7 +31,8 @@ public:
         enum class RendererChoice { Automatic, Software, Accelerated };
         // Automatic picks by measurement: SDL's accelerated renderer, unless its GL driver draws
         // on the CPU (llvmpipe and the like), where our rasteriser painting only what changed
-        // costs far less. There, DIFFARO_RENDERER=software or =accelerated forces either.
+        // costs far less; on a machine without a GPU device it takes ours without building the
+        // other. There, DIFFARO_RENDERER=software or =accelerated forces either.
         RendererChoice renderer = RendererChoice::Automatic;
         Size designSize{1280, 720};
     };
