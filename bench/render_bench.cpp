@@ -18,25 +18,44 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
-// The busy frame may cost at most this many full-screen copies, on one render thread and on two.
-constexpr double kTargetRatioOneThread = 10.0;
-constexpr double kTargetRatioTwoThreads = 4.0;
+// The busy frame may cost at most this many full-screen copies, on one render thread and on two,
+// and on one thread with the spans forced to SSE2 (DIFFARO_RASTER_SSE2=1, a CPU without AVX2).
+constexpr double kTargetRatioOneThread = 5.0;
+constexpr double kTargetRatioTwoThreads = 3.0;
+constexpr double kTargetRatioSse2OneThread = 8.0;
+
+bool sse2Forced() {
+    const char* setting = std::getenv("DIFFARO_RASTER_SSE2");
+    return setting && *setting && std::string(setting) != "0";
+}
 
 // CPU seconds so far of every thread of the process, or of the calling thread.
 double cpuSeconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Counters NAME_min_ms, NAME_median_ms and NAME_max_ms of samples in seconds.
+void addSpread(benchmark::State& state, const std::string& name, std::vector<double> samples) {
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters[name + "_min_ms"] = samples.front() * 1000;
+    state.counters[name + "_median_ms"] = samples[samples.size() / 2] * 1000;
+    state.counters[name + "_max_ms"] = samples.back() * 1000;
 }
 
 // An RGBA picture with a gradient and, when rounded, a soft circular alpha edge.
@@ -144,9 +163,11 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     double copySeconds = 0;
     double blendedSeconds = 0;
     double frameSeconds = 0;
-    double copyCpu = 0;   // this thread's, in the plain copies
-    double copiesCpu = 0; // this thread's, in both copies
-    double updateCpu = 0; // this thread's, moving the particles
+    double copyCpu = 0;          // this thread's, in the plain copies
+    double copiesCpu = 0;        // this thread's, in both copies
+    double updateCpu = 0;        // this thread's, moving the particles
+    std::vector<double> copies;  // each plain copy's wall seconds
+    std::vector<double> blended; // each blended copy's
     double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     auto seconds = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double>(to - from).count();
@@ -167,8 +188,10 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
         double c2 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         busyFrame();
         auto t3 = Clock::now();
-        copySeconds += seconds(t0, t1);
-        blendedSeconds += seconds(t1, t2);
+        copies.push_back(seconds(t0, t1));
+        blended.push_back(seconds(t1, t2));
+        copySeconds += copies.back();
+        blendedSeconds += blended.back();
         frameSeconds += seconds(t2, t3);
         copyCpu += c1 - c0;
         copiesCpu += c2 - c0;
@@ -180,11 +203,16 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     state.counters["blended_copy_ms"] = blendedSeconds / iterations * 1000;
     state.counters["ratio"] = ratio;
     state.counters["ratio_to_blended_copy"] = frameSeconds / blendedSeconds;
+    // The yardsticks' own spread: a ratio moves with its copy as much as with the frame.
+    addSpread(state, "copy", copies);
+    addSpread(state, "blended_copy", blended);
     // CPU of every thread but the copies' against CPU per copy: what render helpers spend
     // painting, spinning and waking all counts to the frame.
     double frameCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - copiesCpu - updateCpu;
     state.counters["cpu_ratio"] = copyCpu > 0 ? frameCpu / copyCpu : 0;
-    double target = threads == 1 ? kTargetRatioOneThread : kTargetRatioTwoThreads;
+    double target = threads != 1   ? kTargetRatioTwoThreads
+                    : sse2Forced() ? kTargetRatioSse2OneThread
+                                   : kTargetRatioOneThread;
     state.counters["target_ratio"] = target;
     state.counters["particles"] = sparks->getParticleCount();
     state.counters["triangles"] = renderer->getTrianglesThisFrame();
