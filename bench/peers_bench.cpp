@@ -44,22 +44,22 @@ constexpr int kFrames = 400;
 // A premultiplied copy of a texture's pixels as pixman reads them (pixman blends premultiplied).
 class PixmanPicture {
 public:
-    explicit PixmanPicture(const Texture& texture) : m_width(texture.getPixelsWide()), m_height(texture.getPixelsHigh()) {
+    explicit PixmanPicture(const Texture& texture)
+        : m_width(texture.getPixelsWide()), m_height(texture.getPixelsHigh()) {
         const SDL_Surface* source = texture.getPixels();
         m_pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
         for (int y = 0; y < m_height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(source->pixels) +
-                                                                      y * source->pitch);
+                                                                     y * source->pitch);
             for (int x = 0; x < m_width; ++x) {
                 std::uint32_t p = row[x];
                 std::uint32_t a = p >> 24;
                 auto channel = [&](int shift) { return (((p >> shift) & 0xffu) * a + 127) / 255 << shift; };
-                m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] =
-                    (a << 24) | channel(16) | channel(8) | channel(0);
+                m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                         static_cast<std::size_t>(x)] = (a << 24) | channel(16) | channel(8) | channel(0);
             }
         }
-        m_image =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, m_width, m_height, m_pixels.data(), m_width * 4);
+        m_image = pixman_image_create_bits(PIXMAN_a8r8g8b8, m_width, m_height, m_pixels.data(), m_width * 4);
     }
     ~PixmanPicture() { pixman_image_unref(m_image); }
     PixmanPicture(const PixmanPicture&) = delete;

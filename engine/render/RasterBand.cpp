@@ -405,7 +405,7 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
         blend = RasterBlend::Replace;
     if (!shaded && blend != RasterBlend::Replace && a.color.a == 0)
         return;
-    SpanFunction span = spanFor(kind, blend);
+    RowsFunction paintRows = rowsFor(kind, blend);
     Sampler sampler = image ? samplerFor(*image) : Sampler{};
 
     double uPerX = 0, uPerY = 0, vPerX = 0, vPerY = 0;
@@ -441,12 +441,7 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
     // Rows are set up a batch at a time, then painted: the set-up of one row does not wait
     // for the last row's span, and the spans' calls do not spill it.
     constexpr int kBatchRows = 64;
-    struct Row {
-        int y, left, count;
-        int32_t u, v;
-        int32_t c[4];
-    };
-    Row rows[kBatchRows];
+    SpanRow rows[kBatchRows];
     int y = top;
     while (y < bottom) {
         // The edges crossing row y, in order, and the rows until that set changes.
@@ -481,9 +476,8 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
             int right = std::min(m_clipRight, firstPixel(rightX));
             if (left >= right)
                 continue;
-            Row& r = rows[rowCount++];
-            r.y = y;
-            r.left = left;
+            SpanRow& r = rows[rowCount++];
+            r.pixels = row(y) + left;
             r.count = right - left;
             int steps = left - unclippedLeft;
             double dx = unclippedLeft + 0.5 - a.x;
@@ -498,14 +492,7 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
                 for (int k = 0; k < 4; ++k)
                     r.c[k] = stepped(toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy), state.dc[k], steps);
         }
-        for (int i = 0; i < rowCount; ++i) {
-            const Row& r = rows[i];
-            state.u = r.u;
-            state.v = r.v;
-            if (shaded)
-                std::copy(r.c, r.c + 4, state.c);
-            span(row(r.y) + r.left, r.count, sampler, state);
-        }
+        paintRows(rows, rowCount, sampler, state);
     }
 }
 

@@ -280,42 +280,72 @@ DIFFARO_AVX2 int normalRow8(uint32_t* d, const uint32_t* src, int n) {
     return i;
 }
 
-// Any row of a tinted picture added to the target, eight texels gathered a step: coordinates
-// clamped to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of
-// 16-bit halves, so bounds and row length must fit in 15 bits (wideAddTintedFits). The last one
-// to seven pixels are masked: nothing past the span is read or written.
-DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+// What a tinted picture added eight texels a step keeps from row to row: coordinates are clamped
+// to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of 16-bit
+// halves, so bounds and row length must fit in 15 bits (wideAddTintedFits).
+struct AddTinted8 {
+    __m256i laneU, laneV; // lane k's offset from the row's start: k * du, k * dv
+    __m256i stepU, stepV; // eight pixels' worth
+    __m256i minX, maxX, minY, maxY;
+    __m256i factors; // row length in the high 16 bits of each lane, 1 in the low
+    __m256i tintRedBlue, tintAlphaGreen;
+    const int* base;
+};
+
+DIFFARO_AVX2 inline AddTinted8 addTinted8For(const Sampler& sampler, const SpanState& state) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(state.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)));
-    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(state.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)));
-    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3);
-    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3);
-    const __m256i minX = _mm256_set1_epi32(sampler.minX), maxX = _mm256_set1_epi32(sampler.maxX);
-    const __m256i minY = _mm256_set1_epi32(sampler.minY), maxY = _mm256_set1_epi32(sampler.maxY);
-    const __m256i factors = _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1);
     const uint32_t color = state.color;
-    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
-    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
-    const auto* base = reinterpret_cast<const int*>(sampler.pixels);
+    return AddTinted8{_mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)),
+                      _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)),
+                      _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3),
+                      _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3),
+                      _mm256_set1_epi32(sampler.minX),
+                      _mm256_set1_epi32(sampler.maxX),
+                      _mm256_set1_epi32(sampler.minY),
+                      _mm256_set1_epi32(sampler.maxY),
+                      _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1),
+                      splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1)),
+                      splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1)),
+                      reinterpret_cast<const int*>(sampler.pixels)};
+}
+
+// One row of n pixels at d from (u, v). The last one to seven pixels are masked: nothing past
+// the row is read or written.
+DIFFARO_AVX2 inline void addTintedRow8(const AddTinted8& k, uint32_t* d, int n, int32_t u, int32_t v) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), k.laneU);
+    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(v), k.laneV);
     for (int i = 0; i < n; i += 8) {
-        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), minX), maxX);
-        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), minY), maxY);
-        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), factors);
-        at = _mm256_add_epi32(at, step);
-        atV = _mm256_add_epi32(atV, stepV);
+        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), k.minX), k.maxX);
+        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), k.minY), k.maxY);
+        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), k.factors);
+        at = _mm256_add_epi32(at, k.stepU);
+        atV = _mm256_add_epi32(atV, k.stepV);
         auto* out = reinterpret_cast<__m256i*>(d + i);
         if (i + 8 <= n) {
-            __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+            __m256i texels = _mm256_i32gather_epi32(k.base, index, 4);
             if (!allClear8(texels))
-                _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+                _mm256_storeu_si256(out, addTinted8(texels, k.tintRedBlue, k.tintAlphaGreen, _mm256_loadu_si256(out)));
             continue;
         }
         __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4);
+        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), k.base, index, mask, 4);
         auto* outInts = reinterpret_cast<int*>(d + i);
-        __m256i sum = addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
+        __m256i sum = addTinted8(texels, k.tintRedBlue, k.tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
         _mm256_maskstore_epi32(outInts, mask, sum);
     }
+}
+
+// Any row of a tinted picture added to the target, eight texels gathered a step.
+DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+    addTintedRow8(addTinted8For(sampler, state), d, n, state.u, state.v);
+}
+
+// A shape's rows of a tinted picture added to the target: the set-up is the shape's, once.
+DIFFARO_AVX2 void addTintedRows8(const SpanRow* rows, int count, const Sampler& sampler, const SpanState& state) {
+    const AddTinted8 k = addTinted8For(sampler, state);
+    for (int i = 0; i < count; ++i)
+        addTintedRow8(k, rows[i].pixels, rows[i].count, rows[i].u, rows[i].v);
 }
 
 // The bounds and row length the index arithmetic of addTintedSpan8 takes.
@@ -545,6 +575,37 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
     }
 }
 
+template <RasterBlend B, Kind K>
+void drawRows(const SpanRow* rows, int count, const Sampler& sampler, const SpanState& state) {
+#ifdef DIFFARO_WIDE_SPANS
+    if constexpr (B == RasterBlend::Additive && K == Kind::TextureTinted)
+        if (wide() && wideAddTintedFits(sampler)) {
+            addTintedRows8(rows, count, sampler, state);
+            return;
+        }
+#endif
+    SpanState row = state;
+    for (int i = 0; i < count; ++i) {
+        row.u = rows[i].u;
+        row.v = rows[i].v;
+        if constexpr (K == Kind::SolidShaded || K == Kind::TextureShaded)
+            std::copy(rows[i].c, rows[i].c + 4, row.c);
+        drawSpan<B, K>(rows[i].pixels, rows[i].count, sampler, row);
+    }
+}
+
+template <Kind K> RowsFunction rowsForKind(RasterBlend blend) {
+    switch (blend) {
+    case RasterBlend::Replace:
+        return &drawRows<RasterBlend::Replace, K>;
+    case RasterBlend::Normal:
+        return &drawRows<RasterBlend::Normal, K>;
+    case RasterBlend::Additive:
+        break;
+    }
+    return &drawRows<RasterBlend::Additive, K>;
+}
+
 template <Kind K> SpanFunction spanForKind(RasterBlend blend) {
     switch (blend) {
     case RasterBlend::Replace:
@@ -573,6 +634,22 @@ SpanFunction spanFor(Kind kind, RasterBlend blend) {
         break;
     }
     return spanForKind<Kind::TextureShaded>(blend);
+}
+
+RowsFunction rowsFor(Kind kind, RasterBlend blend) {
+    switch (kind) {
+    case Kind::Solid:
+        return rowsForKind<Kind::Solid>(blend);
+    case Kind::SolidShaded:
+        return rowsForKind<Kind::SolidShaded>(blend);
+    case Kind::Texture:
+        return rowsForKind<Kind::Texture>(blend);
+    case Kind::TextureTinted:
+        return rowsForKind<Kind::TextureTinted>(blend);
+    case Kind::TextureShaded:
+        break;
+    }
+    return rowsForKind<Kind::TextureShaded>(blend);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,60 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
                                       paint(spanFor(Kind::TextureShaded, blend), length, *bounds,
                                             constantShade(state, tint.argb)));
                         }
+    setWideSpans(wideAtStart);
+}
+
+// A shape's batch of rows, one walk and length each, drawn at once and span by span: the batch
+// loops set up once what spans set up per row, and must paint the very same pixels.
+TEST(RasterSpansTest, RowLoopsPaintEachRowAsItsSpanDoes) {
+    std::vector<std::uint32_t> texels = picture();
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()),
+                    kPictureWidth * 4,
+                    0,
+                    0,
+                    kPictureWidth - 1,
+                    kPictureHeight - 1};
+    const Kind kKinds[] = {Kind::Solid, Kind::SolidShaded, Kind::Texture, Kind::TextureTinted, Kind::TextureShaded};
+    const bool wideAtStart = wideSpans();
+    constexpr int kStride = 16 + 2 * kGuard;
+    for (bool wide : {true, false})
+        for (Kind kind : kKinds)
+            for (RasterBlend blend : kBlends) {
+                bool wideInUse = setWideSpans(wide);
+                SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", " + describe(blend) +
+                             (wideInUse ? ", eight-pixel loops" : ""));
+                // The walks share their steps, as the rows of one shape do; each starts elsewhere.
+                SpanState state;
+                state.du = fixed(0.45);
+                state.dv = fixed(0.2);
+                state.color = 0xc080c040u;
+                for (int k = 0; k < 4; ++k)
+                    state.dc[k] = fixed(3.5 - k * 2.25);
+                std::vector<std::uint32_t> batch, bySpan;
+                std::vector<SpanRow> rows;
+                for (std::size_t i = 0; i < std::size(kWalks); ++i) {
+                    std::vector<std::uint32_t> row = destination(16);
+                    batch.insert(batch.end(), row.begin(), row.end());
+                }
+                bySpan = batch;
+                for (std::size_t i = 0; i < std::size(kWalks); ++i) {
+                    SpanRow row;
+                    row.pixels = batch.data() + i * kStride + kGuard;
+                    row.count = kLengths[i % std::size(kLengths)];
+                    row.u = fixed(kWalks[i].u);
+                    row.v = fixed(kWalks[i].v);
+                    for (int k = 0; k < 4; ++k)
+                        row.c[k] = fixed(40.0 + 50.0 * k + static_cast<double>(i));
+                    rows.push_back(row);
+                    SpanState alone = state;
+                    alone.u = row.u;
+                    alone.v = row.v;
+                    std::copy(row.c, row.c + 4, alone.c);
+                    spanFor(kind, blend)(bySpan.data() + i * kStride + kGuard, row.count, sampler, alone);
+                }
+                rowsFor(kind, blend)(rows.data(), static_cast<int>(rows.size()), sampler, state);
+                EXPECT_EQ(batch, bySpan);
+            }
     setWideSpans(wideAtStart);
 }
 
