@@ -118,19 +118,27 @@ template <bool Round> inline int32_t toFixedOf(double value) {
 // Rows [y, end) of the shape into rows, skipping those the clip leaves empty; how many were set.
 template <bool Round>
 [[gnu::always_inline]] inline int setUpRowsWith(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    // Held here: the stores to rows could otherwise alias them, and they would be read again.
+    const int clipLeft = s.clipLeft, clipRight = s.clipRight, edgeCount = s.edgeCount;
+    const Edge first = *s.edges[0], second = edgeCount > 1 ? *s.edges[1] : first;
     int rowCount = 0;
     for (; y < end; ++y) {
         double centreY = y + 0.5;
-        double leftX = s.edges[0]->xAt(centreY);
+        double leftX = first.xAt(centreY);
         double rightX = leftX;
-        for (int i = 1; i < s.edgeCount; ++i) {
+        if (edgeCount > 1) {
+            double x = second.xAt(centreY);
+            leftX = std::min(leftX, x);
+            rightX = std::max(rightX, x);
+        }
+        for (int i = 2; i < edgeCount; ++i) {
             double x = s.edges[i]->xAt(centreY);
             leftX = std::min(leftX, x);
             rightX = std::max(rightX, x);
         }
         int unclippedLeft = firstPixelOf<Round>(leftX);
-        int left = std::max(s.clipLeft, unclippedLeft);
-        int right = std::min(s.clipRight, firstPixelOf<Round>(rightX));
+        int left = std::max(clipLeft, unclippedLeft);
+        int right = std::min(clipRight, firstPixelOf<Round>(rightX));
         if (left >= right)
             continue;
         SpanRow& r = rows[rowCount++];

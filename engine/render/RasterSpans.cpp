@@ -148,9 +148,8 @@ inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
 inline Pixels4 addWeighted(Pixels4 d, Lanes8 redBlue, Lanes8 green, Lanes8 w) {
     Lanes8 rb = redBlueOf(d) + ((redBlue * w) >> 8);
     Lanes8 ag = alphaGreenOf(d) + ((green * w) >> 8);
-    rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
-    ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
-    return joinPairs(rb, ag);
+    const Lanes8 most = Lanes8{} + std::uint16_t{255};
+    return joinPairs(rb > most ? most : rb, ag > most ? most : ag);
 }
 
 // modulate4 then an additive blend4, kept in channel pairs rather than joined and split again.
@@ -257,13 +256,9 @@ DIFFARO_AVX2 inline __m256i addTinted8(__m256i p, __m256i tintRedBlue, __m256i t
     __m256i green = _mm256_and_si256(ag, splat8(0xffffu));
     __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(rb, w), 8));
     __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
-    // Sums above 255 saturate, as in addWeighted.
-    const __m256i low = _mm256_set1_epi16(255);
-    sumRb = _mm256_and_si256(
-        _mm256_or_si256(sumRb, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumRb, 8))), low);
-    sumAg = _mm256_and_si256(
-        _mm256_or_si256(sumAg, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumAg, 8))), low);
-    return joinPairs8(sumRb, sumAg);
+    // Sums above 255 (at most 510) saturate, as in addWeighted.
+    const __m256i most = _mm256_set1_epi16(255);
+    return joinPairs8(_mm256_min_epu16(sumRb, most), _mm256_min_epu16(sumAg, most));
 }
 
 // A 1:1 row of an untinted picture in normal blending, eight pixels a step; returns how many
