@@ -348,6 +348,65 @@ inline bool wideAddTintedFits(const Sampler& sampler) {
     return sampler.pitch % 4 == 0 && sampler.pitch / 4 < 32768 && sampler.minX >= 0 && sampler.minY >= 0 &&
            sampler.maxX < 32768 && sampler.maxY < 32768;
 }
+
+// lerp4 for eight pixels: weights f (0..255) in both pair lanes of each pixel.
+DIFFARO_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i f) {
+    __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(redBlueOf8(a), keep), _mm256_mullo_epi16(redBlueOf8(b), f));
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(alphaGreenOf8(a), keep), _mm256_mullo_epi16(alphaGreenOf8(b), f));
+    return joinPairs8(_mm256_srli_epi16(rb, 8), _mm256_srli_epi16(ag, 8));
+}
+
+// blend4<Additive> for eight pixels: d's alpha stays.
+DIFFARO_AVX2 inline __m256i additive8(__m256i s, __m256i d) {
+    __m256i w = weightsOf8(_mm256_srli_epi32(s, 24));
+    __m256i green = _mm256_and_si256(alphaGreenOf8(s), splat8(0xffffu));
+    __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(s), w), 8));
+    __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
+    const __m256i most = _mm256_set1_epi16(255);
+    return joinPairs8(_mm256_min_epu16(sumRb, most), _mm256_min_epu16(sumAg, most));
+}
+
+// The eight-pixel steps of drawBilinearSpan from pixel 0 at u, columns clamped to [minX, maxX]
+// as its four-pixel blocks clamp them; returns how many pixels it drew, a multiple of eight.
+// The same arithmetic as the four-pixel loops, lane for lane.
+template <RasterBlend B, bool Tinted>
+DIFFARO_AVX2 int bilinearRow8(uint32_t* d, int n, const uint32_t* row0, const uint32_t* row1, int32_t u, int32_t du,
+                              uint32_t fy, uint32_t color, int32_t minX, int32_t maxX) {
+    const __m256i low = _mm256_set1_epi32(minX), high = _mm256_set1_epi32(maxX);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
+    const __m256i fy8 = splat8(fy | (fy << 16));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
+    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
+    const auto* top = reinterpret_cast<const int*>(row0);
+    const auto* bottom = reinterpret_cast<const int*>(row1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i column = _mm256_srai_epi32(at, 16);
+        __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(column, low), high);
+        __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(column, one), low), high);
+        __m256i f = _mm256_and_si256(_mm256_srli_epi32(at, 8), splat8(255));
+        f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        at = _mm256_add_epi32(at, step);
+        __m256i upper = lerp8(_mm256_i32gather_epi32(top, x0, 4), _mm256_i32gather_epi32(top, x1, 4), f);
+        __m256i lower = lerp8(_mm256_i32gather_epi32(bottom, x0, 4), _mm256_i32gather_epi32(bottom, x1, 4), f);
+        __m256i p = lerp8(upper, lower, fy8);
+        if constexpr (Tinted)
+            p = joinPairs8(_mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(p), tintRedBlue), 8),
+                           _mm256_srli_epi16(_mm256_mullo_epi16(alphaGreenOf8(p), tintAlphaGreen), 8));
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        if (allClear8(p))
+            continue;
+        if constexpr (B == RasterBlend::Additive)
+            _mm256_storeu_si256(out, additive8(p, _mm256_loadu_si256(out)));
+        else
+            _mm256_storeu_si256(out, normal8(p, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
 #endif
 
 template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
@@ -538,7 +597,14 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
     int i = 0;
     // Both ends of the row and their right-hand neighbours inside the bounds: no clamping.
     std::int64_t lastU = u + static_cast<std::int64_t>(n - 1) * du;
-    if (n > 0 && std::min<std::int64_t>(u, lastU) >> 16 >= sampler.minX &&
+#ifdef DIFFARO_WIDE_SPANS
+    if constexpr (B != RasterBlend::Replace)
+        if (wide()) {
+            i = bilinearRow8<B, Tinted>(d, n, row0, row1, u, du, fy, color, sampler.minX, sampler.maxX);
+            u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i));
+        }
+#endif
+    if (i < n && std::min<std::int64_t>(u, lastU) >> 16 >= sampler.minX &&
         (std::max<std::int64_t>(u, lastU) >> 16) + 1 <= sampler.maxX) {
         for (; i + 4 <= n; i += 4) {
             int32_t at[4] = {u, u + du, u + 2 * du, u + 3 * du};

@@ -223,6 +223,49 @@ TEST(RasterSpansTest, RowLoopsPaintEachRowAsItsSpanDoes) {
     setWideSpans(wideAtStart);
 }
 
+// Bilinear rows of scaled rectangles: the eight-pixel loop against the four-pixel one, for rows
+// inside the picture (where the eight-pixel loop runs) and rows that clamp at its edges.
+TEST(RasterSpansTest, BilinearEightPixelLoopsMatchTheFourPixelLoops) {
+    // The picture three times side by side, so that long scaled rows stay inside it.
+    std::vector<std::uint32_t> texels = picture();
+    constexpr int kWide = 3 * kPictureWidth;
+    std::vector<std::uint32_t> wide(static_cast<std::size_t>(kWide) * kPictureHeight);
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = texels[i / kWide * kPictureWidth + i % kWide % kPictureWidth];
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(wide.data()), kWide * 4, 0, 0, kWide - 1, kPictureHeight - 1};
+    struct Row {
+        const char* name;
+        double u, v, du;
+    };
+    const Row kRows[] = {
+        {"scaled up inside", 0.4, 1.3, 0.31},         {"scaled down inside", 0.2, 2.55, 0.9},
+        {"mirrored inside", 19.5, 0.75, -0.45},       {"off the right edge", 12.0, 3.2, 0.8},
+        {"from left of the picture", -1.5, 0.1, 0.6},
+    };
+    const int kRowLengths[] = {1, 7, 8, 9, 15, 16, 17, 23};
+    const bool wideAtStart = wideSpans();
+    if (!setWideSpans(true))
+        GTEST_SKIP() << "no eight-pixel loops on this processor";
+    for (const Row& row : kRows)
+        for (const Tint& tint : kTints)
+            for (RasterBlend blend : kBlends)
+                for (int length : kRowLengths) {
+                    SCOPED_TRACE(std::string(row.name) + ", " + tint.name + " tint, " + describe(blend) + ", " +
+                                 std::to_string(length) + " pixels");
+                    SpanState state;
+                    state.u = fixed(row.u);
+                    state.v = fixed(row.v);
+                    state.du = fixed(row.du);
+                    state.color = tint.argb;
+                    bool tinted = tint.argb != 0xffffffffu;
+                    setWideSpans(true);
+                    std::vector<std::uint32_t> eight = paint(bilinearSpanFor(tinted, blend), length, sampler, state);
+                    setWideSpans(false);
+                    EXPECT_EQ(eight, paint(bilinearSpanFor(tinted, blend), length, sampler, state));
+                }
+    setWideSpans(wideAtStart);
+}
+
 TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
     for (const Tint& colour : kTints)
         for (RasterBlend blend : kBlends)
