@@ -349,6 +349,18 @@ inline bool wideAddTintedFits(const Sampler& sampler) {
            sampler.maxX < 32768 && sampler.maxY < 32768;
 }
 
+// One colour blended over a row, eight pixels a step; returns how many pixels it drew (the rest
+// are fewer than eight). normal8 gives what blend4 gives, its shortcuts included.
+DIFFARO_AVX2 int normalSolid8(uint32_t* d, int n, uint32_t color) {
+    const __m256i s = splat8(color);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        _mm256_storeu_si256(out, normal8(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+
 // lerp4 for eight pixels: weights f (0..255) in both pair lanes of each pixel.
 DIFFARO_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i f) {
     __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
@@ -423,6 +435,11 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             std::fill_n(d, n, color);
             return;
         }
+#ifdef DIFFARO_WIDE_SPANS
+        if constexpr (B == RasterBlend::Normal)
+            if (wide())
+                i = normalSolid8(d, n, color);
+#endif
         Pixels4 color4 = Pixels4{} + color;
         for (; i + 4 <= n; i += 4)
             store4(d + i, blend4<B>(color4, load4(d + i)));

@@ -267,17 +267,21 @@ TEST(RasterSpansTest, BilinearEightPixelLoopsMatchTheFourPixelLoops) {
 }
 
 TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
-    for (const Tint& colour : kTints)
-        for (RasterBlend blend : kBlends)
-            for (int length : kLengths) {
-                SpanState state;
-                state.color = colour.argb;
-                SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
-                             " pixels");
-                EXPECT_EQ(
-                    paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
-                    paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
-            }
+    const bool wideAtStart = wideSpans();
+    for (bool wide : {true, false})
+        for (const Tint& colour : kTints)
+            for (RasterBlend blend : kBlends)
+                for (int length : kLengths) {
+                    SpanState state;
+                    state.color = colour.argb;
+                    bool wideInUse = setWideSpans(wide);
+                    SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
+                                 " pixels" + (wideInUse ? ", eight-pixel loops" : ""));
+                    EXPECT_EQ(
+                        paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
+                        paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
+                }
+    setWideSpans(wideAtStart);
 }
 
 } // namespace
