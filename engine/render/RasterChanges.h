@@ -15,7 +15,7 @@ namespace engine {
 class RasterChanges {
 public:
     // Boxes of more pixels than this in all are not kept: each of them then counts as changed.
-    static constexpr long long kMostPixels = 1280 * 720 / 4;
+    static constexpr long long kMostPixels = 1280 * 720 / 16;
 
     // Keeps the pixels of target (ARGB8888 or XRGB8888) under boxes, which must lie inside it.
     void keep(const SDL_Surface* target, const std::vector<RasterBox>& boxes);
