@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """CPU the game costs in a real window, each phase reported as process CPU time
-(all threads, from /proc/PID/task/*/schedstat) per second of wall time: the idle main menu, the
+(all threads, from /proc/PID/task/*/schedstat) per second of wall time, with the share of SDL's
+audio thread (the music), for the idle main menu, the
 theme selection, Classic play and the result of a theme's 40th picture with its
 fireworks (the player is seeded at 39 clears). Also the start-up: time from
 launch to the first frame, and peak RSS (VmHWM) when the main menu is reached.
@@ -43,16 +44,23 @@ SEEDED_RECORDS = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def cpu_seconds(pid):
-    # Nanoseconds on a CPU of every live thread: /proc/PID/stat counts in 10 ms ticks, too coarse
-    # for an idle window's few milliseconds a second. The game's threads live as long as it does.
-    total = 0
+    """(all threads, the audio thread) seconds on a CPU so far. /proc/PID/stat counts in 10 ms
+    ticks, too coarse for an idle window's few milliseconds a second, so the live threads'
+    schedstat is summed; the game's threads live as long as it does."""
+    total = audio = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat", encoding="ascii") as f:
-                total += int(f.read().split()[0])
+                ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8") as f:
+                name = f.read().strip()
         except FileNotFoundError:
-            pass
-    return total / 1e9
+            continue
+        total += ns
+        # SDL names its mixing thread SDLAudioP<n>: the music plays whatever the frames cost.
+        if name.startswith("SDLAudio"):
+            audio += ns
+    return total / 1e9, audio / 1e9
 
 
 def peak_rss_mb(pid):
@@ -105,7 +113,8 @@ def one_run(options, phase_seconds):
     figures = {"first frame ms": (marks[0][1] - launched) * 1000, "peak RSS MB": menu_rss}
     for index, (name, _, _) in enumerate(PHASES):
         start, end = marks[1 + 2 * index], marks[2 + 2 * index]
-        figures[name] = (end[2] - start[2]) / (end[1] - start[1])
+        figures[name] = (end[2][0] - start[2][0]) / (end[1] - start[1])
+        figures[name + " audio"] = (end[2][1] - start[2][1]) / (end[1] - start[1])
         figures[name + " scene"] = start[0]
     return figures
 
@@ -135,7 +144,8 @@ def main():
 
     print(f"{options.runs} run(s), load average {os.getloadavg()[0]:.2f}; min / median / max where more than one")
     for name, _, target in PHASES:
-        print(f"{name:7s} {runs[0][name + ' scene']:18s} {spread(name, '{:.4f}')} of a core (target {target})")
+        print(f"{name:7s} {runs[0][name + ' scene']:18s} {spread(name, '{:.4f}')} of a core (target {target}), "
+              f"of which the audio thread {spread(name + ' audio', '{:.4f}')}")
     print(f"start-up: first frame {spread('first frame ms', '{:.0f}')} ms (target {TARGET_FIRST_FRAME_MS}), "
           f"peak RSS at the main menu {spread('peak RSS MB', '{:.1f}')} MB (target {TARGET_PEAK_RSS_MB})")
     return 0
