@@ -1,11 +1,18 @@
 // What a label costs when its text changes (layout, fallback faces, rendering) for a Latin name and
-// for one that needs fallback faces, and what an unchanged label costs per frame afterwards.
+// for one that needs fallback faces, and what an unchanged label costs in each frame afterwards:
+// drawn into a target its own size, painted whole or, as in the window, only where it changed.
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,18 +40,41 @@ void BM_NameChangeKoreanThaiEmoji(benchmark::State& state) {
     changeName(state, "김민준 สมชาย 🎮 ");
 }
 
-// A frame that draws an unchanged label looks up no font and renders nothing.
-void BM_UnchangedMixedLabelPerFrame(benchmark::State& state) {
-    RefPtr<Label> label(Label::createWithSystemFont("김민준 สมชาย 🎮", "Helvetica", 30));
-    label->getTexture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(label->getTexture());
+// A frame that draws an unchanged label looks up no font and lays out nothing; it visits the label
+// and blends its texture (state.range(0) == 0), or finds that nothing changed (1: damage tracked).
+void BM_UnchangedMixedLabelFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        RefPtr<Label> label(Label::createWithSystemFont("김민준 สมชาย 🎮", "Helvetica", 30));
+        Size size = label->getContentSize();
+        std::unique_ptr<Renderer> renderer =
+            Renderer::createOffscreen(Size(std::ceil(size.width), std::ceil(size.height)));
+        if (!renderer) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+        renderer->setDamageTracking(state.range(0) != 0);
+        RefPtr<Scene> scene(Scene::create());
+        label->setPosition(size.width / 2, size.height / 2);
+        scene->addChild(label.get());
+        auto frame = [&] {
+            renderer->beginFrame();
+            renderer->drawScene(scene.get());
+            renderer->endFrame();
+        };
+        frame(); // the label's texture is rendered and uploaded on the first draw
+        for (auto _ : state)
+            frame();
+        state.counters["painted_px"] = static_cast<double>(renderer->getFrameDamageArea());
+        state.counters["label_px"] = static_cast<double>(size.width * size.height);
+    }
+    Director::destroyInstance();
     AutoreleasePool::current().drain();
 }
 
 BENCHMARK(BM_NameChangeLatin);
 BENCHMARK(BM_NameChangeKoreanThaiEmoji);
-BENCHMARK(BM_UnchangedMixedLabelPerFrame);
+BENCHMARK(BM_UnchangedMixedLabelFrame)->Arg(0)->Arg(1)->ArgName("tracked");
 
 } // namespace
 

@@ -3,14 +3,13 @@
 // on one thread, on two, and on the default number; wall time and the process's CPU time. Each
 // is run with the retained backdrop (the still layers come back from the rasteriser's copy) and
 // without it (every frame painted whole).
+#include "BusyScene.h"
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Label.h"
-#include "engine/render/ParticleConfig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -18,19 +17,28 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
-// The busy frame may cost at most this many full-screen copies, on one render thread and on two.
-constexpr double kTargetRatioOneThread = 10.0;
-constexpr double kTargetRatioTwoThreads = 4.0;
+// The busy frame may cost at most this many full-screen copies, on one render thread and on two,
+// and on one thread with the spans forced to SSE2 (DIFFARO_RASTER_SSE2=1, a CPU without AVX2).
+constexpr double kTargetRatioOneThread = 5.0;
+constexpr double kTargetRatioTwoThreads = 3.0;
+constexpr double kTargetRatioSse2OneThread = 8.0;
+
+bool sse2Forced() {
+    const char* setting = std::getenv("DIFFARO_RASTER_SSE2");
+    return setting && *setting && std::string(setting) != "0";
+}
 
 // CPU seconds so far of every thread of the process, or of the calling thread.
 double cpuSeconds(clockid_t clock) {
@@ -39,43 +47,14 @@ double cpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// An RGBA picture with a gradient and, when rounded, a soft circular alpha edge.
-Texture* makeTexture(int width, int height, bool rounded) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < width; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2 - 1;
-            float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2 - 1;
-            float edge = rounded ? std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * 4, 0.0f, 1.0f) : 1.0f;
-            row[x * 4 + 0] = static_cast<std::uint8_t>(x * 255 / width);
-            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 255 / height);
-            row[x * 4 + 2] = 160;
-            row[x * 4 + 3] = static_cast<std::uint8_t>(edge * 255);
-        }
-    }
-    return Texture::createWithSurface(surface);
-}
-
-ParticleConfig sparkConfig() {
-    ParticleConfig config;
-    config.maxParticles = 500;
-    config.duration = -1;
-    config.lifespan = 2;
-    config.lifespanVariance = 0.2f;
-    config.angle = 90;
-    config.angleVariance = 180;
-    config.speed = 150;
-    config.speedVariance = 50;
-    config.gravity = Vec2(0, -50);
-    config.startSize = 32;
-    config.startSizeVariance = 8;
-    config.finishSize = 16;
-    config.rotationEnd = 180;
-    config.startColor = Color4F{1, 0.8f, 0.3f, 1};
-    config.finishColor = Color4F{1, 0.2f, 0.1f, 0.2f};
-    config.blendDestination = 1; // additive
-    return config;
+// Counters NAME_min_ms, NAME_median_ms and NAME_max_ms of samples in seconds.
+void addSpread(benchmark::State& state, const std::string& name, std::vector<double> samples) {
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters[name + "_min_ms"] = samples.front() * 1000;
+    state.counters[name + "_median_ms"] = samples[samples.size() / 2] * 1000;
+    state.counters[name + "_max_ms"] = samples.back() * 1000;
 }
 
 // state.range(0): render threads, 0 for the default; state.range(1): 1 retains the backdrop.
@@ -92,31 +71,10 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    Scene* scene = Scene::create();
-    scene->retain();
-
-    Texture* background = makeTexture(1280, 720, false);
-    Sprite* backgroundSprite = Sprite::createWithTexture(background);
-    backgroundSprite->setPosition(640, 360);
-    scene->addChild(backgroundSprite);
-    Texture* picture = makeTexture(600, 600, true);
-    for (float x : {330.0f, 950.0f}) {
-        Sprite* sprite = Sprite::createWithTexture(picture);
-        sprite->setPosition(x, 360);
-        scene->addChild(sprite);
-    }
-    for (int i = 0; i < 30; ++i) {
-        Label* label = Label::createWithSystemFont("Score " + std::to_string(1000 + i * 37), "Helvetica", 28);
-        label->setPosition(120.0f + static_cast<float>(i % 6) * 200, 80.0f + static_cast<float>(i / 6) * 130);
-        scene->addChild(label);
-    }
-    ParticleSystem* sparks = ParticleSystem::createWithConfig(sparkConfig(), "");
-    sparks->setTexture(makeTexture(32, 32, true));
-    sparks->setPosition(640, 360);
-    scene->addChild(sparks);
-    // Fill the pool: two lifespans of simulation at 60 frames per second.
-    for (int frame = 0; frame < 240; ++frame)
-        sparks->update(1.0f / 60.0f);
+    BusyScene busy = BusyScene::create();
+    Scene* scene = busy.scene;
+    ParticleSystem* sparks = busy.sparks;
+    Texture* background = busy.background;
 
     SDL_Renderer* sdl = renderer->getSdlRenderer();
     SDL_Texture* copySource = background->getSdlTexture(*renderer);
@@ -144,9 +102,11 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     double copySeconds = 0;
     double blendedSeconds = 0;
     double frameSeconds = 0;
-    double copyCpu = 0;   // this thread's, in the plain copies
-    double copiesCpu = 0; // this thread's, in both copies
-    double updateCpu = 0; // this thread's, moving the particles
+    double copyCpu = 0;          // this thread's, in the plain copies
+    double copiesCpu = 0;        // this thread's, in both copies
+    double updateCpu = 0;        // this thread's, moving the particles
+    std::vector<double> copies;  // each plain copy's wall seconds
+    std::vector<double> blended; // each blended copy's
     double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     auto seconds = [](Clock::time_point from, Clock::time_point to) {
         return std::chrono::duration<double>(to - from).count();
@@ -154,7 +114,7 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     for (auto _ : state) {
         // The particles move every frame, as in play (simulation untimed).
         double u0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        sparks->update(1.0f / 60.0f);
+        busy.update();
         updateCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - u0;
         // Interleaved so all three see the same machine load.
         double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -167,8 +127,10 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
         double c2 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         busyFrame();
         auto t3 = Clock::now();
-        copySeconds += seconds(t0, t1);
-        blendedSeconds += seconds(t1, t2);
+        copies.push_back(seconds(t0, t1));
+        blended.push_back(seconds(t1, t2));
+        copySeconds += copies.back();
+        blendedSeconds += blended.back();
         frameSeconds += seconds(t2, t3);
         copyCpu += c1 - c0;
         copiesCpu += c2 - c0;
@@ -180,11 +142,16 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     state.counters["blended_copy_ms"] = blendedSeconds / iterations * 1000;
     state.counters["ratio"] = ratio;
     state.counters["ratio_to_blended_copy"] = frameSeconds / blendedSeconds;
+    // The yardsticks' own spread: a ratio moves with its copy as much as with the frame.
+    addSpread(state, "copy", copies);
+    addSpread(state, "blended_copy", blended);
     // CPU of every thread but the copies' against CPU per copy: what render helpers spend
     // painting, spinning and waking all counts to the frame.
     double frameCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - copiesCpu - updateCpu;
     state.counters["cpu_ratio"] = copyCpu > 0 ? frameCpu / copyCpu : 0;
-    double target = threads == 1 ? kTargetRatioOneThread : kTargetRatioTwoThreads;
+    double target = threads != 1   ? kTargetRatioTwoThreads
+                    : sse2Forced() ? kTargetRatioSse2OneThread
+                                   : kTargetRatioOneThread;
     state.counters["target_ratio"] = target;
     state.counters["particles"] = sparks->getParticleCount();
     state.counters["triangles"] = renderer->getTrianglesThisFrame();
@@ -192,7 +159,7 @@ void BM_BusyFrameVersusFullScreenCopy(benchmark::State& state) {
     if (ratio > target)
         state.SetLabel("ratio above target");
 
-    scene->release();
+    busy.release();
     renderer.reset();
     Director::destroyInstance();
     AutoreleasePool::current().drain();

@@ -1,7 +1,9 @@
 // CPU per frame of the real scenes in a window that paints and presents only what changed, as a
-// ratio to one full-screen copy timed in the same run: the idle main menu, Classic play and the
-// result with its fireworks, each driven for 10 s of the virtual clock. Frames are updated,
-// drawn and presented into the surface of an offscreen window (SDL's dummy video driver).
+// ratio to one full-screen copy timed in the same run: the idle main menu, the theme selection,
+// Classic play and the result of a theme's 40th picture with its fireworks (the player starts at
+// 39 clears), each driven for 10 s of the virtual clock. Frames are updated, drawn and presented
+// into the surface of an offscreen window (SDL's dummy video driver). The copy's own min, median
+// and max over the phase are printed beside each ratio: it moves with what ran before it.
 // Reports, never asserts.
 #include "desktop/app/DrawnHostView.h"
 #include "desktop/app/GameCommands.h"
@@ -18,11 +20,15 @@
 #include "game/bridge/hNetworkMessage.h"
 #include "game/scenes/AppDelegate.h"
 #include "game/sound/hSound.h"
+#include "game/state/GameTypes.h"
+#include "game/state/RecordFile.h"
+#include "game/state/SaveGameDataKey.h"
 #include "game/state/hGameControl.h"
 
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +36,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,10 +117,16 @@ int main(int argc, char** argv) {
         return 1;
     FullScreenCopy yardstick;
 
+    // The theme's 40th picture is the one played: its result completes the level, with fireworks.
+    if (!RecordFile::setAndWrite(data + "SavedGameData.txt", saveGameDataKey(eSaveKind_Classic_AnimalClear), 39)) {
+        std::fprintf(stderr, "bench_scenes: cannot seed the records in %s\n", data.c_str());
+        return 1;
+    }
     static const Phase kPhases[] = {
         {"idle main menu", "wait 4.5\npress mainmenu/mainmenu_btn_get.webp\nwait 1\n", 0.3},
-        {"Classic play", "press mainmenu/mainmenu_btn_classic.webp\nwait 0.5\ntap 180 470\nwait 3.5\n", 1.5},
-        {"result with fireworks", "solve\nwait 1\n", 4.0},
+        {"theme selection", "press mainmenu/mainmenu_btn_classic.webp\nwait 1\n", 0.3},
+        {"Classic play", "tap 180 470\nwait 3.5\n", 1.5},
+        {"result with fireworks", "solve\nwait 3\n", 4.0},
     };
     constexpr int kFrames = 600; // 10 s at 60 frames per second
     int code = 0;
@@ -143,8 +156,8 @@ int main(int argc, char** argv) {
         engine::ScriptRunner runner(backend.scriptHooks());
         GameCommands commands(out, &view);
         commands.install(runner);
-        std::printf("%-22s %7s %12s %8s %8s %8s %15s\n", "scene", "frames", "cpu/frame ms", "copy ms", "copies",
-                    "target", "painted nothing");
+        std::printf("%-22s %7s %12s %8s %8s %22s %15s\n", "scene", "frames", "cpu/frame ms", "copies", "target",
+                    "copy ms min/med/max", "painted nothing");
         for (const Phase& phase : kPhases) {
             std::istringstream script(phase.script);
             if (code != 0 || !runner.run(script, std::cerr)) {
@@ -153,8 +166,11 @@ int main(int argc, char** argv) {
             }
             int idle = 0;
             double frameSeconds = 0, copySeconds = 0;
+            std::vector<double> copies;
+            copies.reserve(kFrames);
             for (int frame = 0; frame < kFrames; ++frame) {
-                copySeconds += yardstick.time();
+                copies.push_back(yardstick.time());
+                copySeconds += copies.back();
                 // Every thread's CPU: render helpers paint busy frames.
                 double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
                 engine::Director::getInstance()->runFrame();
@@ -162,9 +178,11 @@ int main(int argc, char** argv) {
                 if (!painted)
                     ++idle;
             }
-            std::printf("%-22s %7d %12.3f %8.3f %8.2f %8.1f %14.0f%%  (%s)\n", phase.name, kFrames,
-                        frameSeconds / kFrames * 1000, copySeconds / kFrames * 1000, frameSeconds / copySeconds,
-                        phase.targetRatio, 100.0 * idle / kFrames, GameCommands::sceneName().c_str());
+            std::sort(copies.begin(), copies.end());
+            std::printf("%-22s %7d %12.3f %8.2f %8.1f %8.3f/%5.3f/%5.3f %14.0f%%  (%s)\n", phase.name, kFrames,
+                        frameSeconds / kFrames * 1000, frameSeconds / copySeconds, phase.targetRatio,
+                        copies.front() * 1000, copies[copies.size() / 2] * 1000, copies.back() * 1000,
+                        100.0 * idle / kFrames, GameCommands::sceneName().c_str());
         }
         engine::Director::getInstance()->setDrawHook({});
         hNetworkMessage::setViewMetricsHook(nullptr);

@@ -1,5 +1,6 @@
 #include "engine/backend/DesktopBackend.h"
 
+#include "engine/backend/GpuDevices.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,9 +14,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -139,7 +142,7 @@ bool DesktopBackend::open() {
         if (m_drawThisFrame)
             draw(scene);
     });
-    m_lastCounter = SDL_GetPerformanceCounter();
+    m_lastFrameCheck = FrameClock::now();
     return true;
 }
 
@@ -170,6 +173,12 @@ bool DesktopBackend::createRenderer() {
     if (choice == RendererChoice::Automatic) {
         choice = rendererFromEnvironment();
         why = "DIFFARO_RENDERER";
+    }
+    if (choice == RendererChoice::Automatic && !hasGpuDevice()) {
+        // Building an OpenGL renderer only to find it runs on the CPU costs the start-up tens of
+        // milliseconds and most of its memory.
+        choice = RendererChoice::Software;
+        why = "no GPU device: OpenGL would draw on the CPU";
     }
     if (choice != RendererChoice::Software) {
         m_renderer = Renderer::createForWindow(m_window, false, m_options.designSize);
@@ -211,7 +220,7 @@ bool DesktopBackend::launch(Application& app) {
         ENGINE_LOG_ERROR("WINDOW: the app did not finish launching");
         return false;
     }
-    m_lastCounter = SDL_GetPerformanceCounter();
+    m_lastFrameCheck = FrameClock::now();
     m_owedSeconds = 0;
     return true;
 }
@@ -222,20 +231,36 @@ void DesktopBackend::run() {
 }
 
 bool DesktopBackend::step() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
     Director* director = Director::getInstance();
-    if (m_quit || director->isEnding())
+    auto pumpEvents = [this, director] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
+        return !m_quit && !director->isEnding();
+    };
+    if (!pumpEvents())
         return false;
 
     double interval = director->getAnimationInterval();
     if (interval <= 0)
         interval = 1.0 / 60.0;
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    m_owedSeconds += static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
-    m_lastCounter = now;
-    m_owedSeconds = std::min(m_owedSeconds, interval * kMaxCatchUpFrames);
+    auto catchUp = [this, interval] {
+        FrameClock::time_point now = FrameClock::now();
+        m_owedSeconds += std::chrono::duration<double>(now - m_lastFrameCheck).count();
+        m_lastFrameCheck = now;
+        m_owedSeconds = std::min(m_owedSeconds, interval * kMaxCatchUpFrames);
+    };
+    catchUp();
+    // Sleep to the frame's deadline in one go, at the clock's own resolution: waking early in
+    // whole milliseconds and polling for the rest costs an idle window more than its frames.
+    while (m_owedSeconds < interval) {
+        auto untilDue =
+            std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(interval - m_owedSeconds));
+        std::this_thread::sleep_until(m_lastFrameCheck + untilDue);
+        if (!pumpEvents())
+            return false;
+        catchUp();
+    }
 
     int frames = static_cast<int>(std::floor(m_owedSeconds / interval));
     for (int i = 0; i < frames && !director->isEnding(); ++i) {
@@ -245,11 +270,6 @@ bool DesktopBackend::step() {
         m_owedSeconds -= interval;
     }
     m_drawThisFrame = true;
-    if (frames == 0) {
-        auto waitMs = static_cast<Uint32>(std::max(0.0, (interval - m_owedSeconds) * 1000.0));
-        if (waitMs > 0)
-            SDL_Delay(waitMs);
-    }
     return !m_quit && !director->isEnding();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/platform/ScriptRunner.h"
 #include "engine/render/Viewport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -31,7 +32,8 @@ public:
         enum class RendererChoice { Automatic, Software, Accelerated };
         // Automatic picks by measurement: SDL's accelerated renderer, unless its GL driver draws
         // on the CPU (llvmpipe and the like), where our rasteriser painting only what changed
-        // costs far less. There, DIFFARO_RENDERER=software or =accelerated forces either.
+        // costs far less; on a machine without a GPU device it takes ours without building the
+        // other. There, DIFFARO_RENDERER=software or =accelerated forces either.
         RendererChoice renderer = RendererChoice::Automatic;
         Size designSize{1280, 720};
         // Letterbox keeps the design space's proportions in a window of any shape (a border
@@ -54,9 +56,9 @@ public:
     bool launch(Application& app);
     // Runs frames until the window is closed or the Director is ending.
     void run();
-    // One pass of the loop: handles pending window events, then runs the frames the real clock
-    // owes (at most a few, so a stall does not fast-forward the game) or sleeps until the next
-    // one is due. False once the loop should end.
+    // One pass of the loop: handles pending window events, sleeps until the next frame is due
+    // (handling what arrived meanwhile), then runs the frames the real clock owes (at most a few,
+    // so a stall does not fast-forward the game). False once the loop should end.
     bool step();
     // Runs real frames for the given seconds of real time (the window script mode's wait).
     void runFor(float seconds);
@@ -109,7 +111,8 @@ private:
     bool m_focusLost = false;
     bool m_suspended = false; // the system moved the app away (mobile)
     bool m_background = false;
-    std::uint64_t m_lastCounter = 0;
+    using FrameClock = std::chrono::steady_clock;
+    FrameClock::time_point m_lastFrameCheck;
     double m_owedSeconds = 0;
 };
 

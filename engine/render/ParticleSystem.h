@@ -61,6 +61,9 @@ public:
     // Positions of the live particles in world space as drawn with the node's current
     // transform (tests, debugging).
     std::vector<Vec2> getParticleWorldPositions() const;
+    // The quads the last draw emitted, four corners a particle (bottom-left, bottom-right,
+    // top-right, top-left of the texture) in world space (benches drawing them elsewhere).
+    const std::vector<Vertex>& getDrawnVertices() const { return m_vertices; }
 
     void onEnter() override;
     void onExit() override;

@@ -81,6 +81,113 @@ struct Edge {
     double xAt(double y) const { return topX + (y - topY) * slope; }
 };
 
+// What a shape's rows are set up from: its active edges, the clip, and its attributes' planes.
+struct RowSetUp {
+    const Edge* edges[4];
+    int edgeCount;
+    int clipLeft, clipRight;
+    std::uint8_t* pixels;
+    std::ptrdiff_t pitch;
+    double ax, ay;
+    bool image, shaded;
+    double uAtA, uPerX, uPerY, vAtA, vPerX, vPerY;
+    double c[4], cPerX[4], cPerY[4];
+    const SpanState* state;
+};
+
+// floorToInt, firstPixel and toFixed once more, with SSE4.1's rounding instruction where
+// Round is true (the callers are compiled for it): the very same integers, fewer instructions.
+template <bool Round> inline std::int64_t floorOf(double value) {
+    if constexpr (Round)
+        return static_cast<std::int64_t>(__builtin_floor(value));
+    else
+        return floorToInt(value);
+}
+
+template <bool Round> inline int firstPixelOf(double edge) {
+    if constexpr (Round)
+        return static_cast<int>(static_cast<std::int64_t>(__builtin_ceil(std::clamp(edge - 0.5, -1e9, 1e9))));
+    else
+        return firstPixel(edge);
+}
+
+template <bool Round> inline int32_t toFixedOf(double value) {
+    return static_cast<int32_t>(floorOf<Round>(value * 65536.0));
+}
+
+// Rows [y, end) of the shape into rows, skipping those the clip leaves empty; how many were set.
+template <bool Round>
+[[gnu::always_inline]] inline int setUpRowsWith(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    // Held here: the stores to rows could otherwise alias them, and they would be read again.
+    const int clipLeft = s.clipLeft, clipRight = s.clipRight, edgeCount = s.edgeCount;
+    const Edge first = *s.edges[0], second = edgeCount > 1 ? *s.edges[1] : first;
+    int rowCount = 0;
+    for (; y < end; ++y) {
+        double centreY = y + 0.5;
+        double leftX = first.xAt(centreY);
+        double rightX = leftX;
+        if (edgeCount > 1) {
+            double x = second.xAt(centreY);
+            leftX = std::min(leftX, x);
+            rightX = std::max(rightX, x);
+        }
+        for (int i = 2; i < edgeCount; ++i) {
+            double x = s.edges[i]->xAt(centreY);
+            leftX = std::min(leftX, x);
+            rightX = std::max(rightX, x);
+        }
+        int unclippedLeft = firstPixelOf<Round>(leftX);
+        int left = std::max(clipLeft, unclippedLeft);
+        int right = std::min(clipRight, firstPixelOf<Round>(rightX));
+        if (left >= right)
+            continue;
+        SpanRow& r = rows[rowCount++];
+        r.pixels = reinterpret_cast<std::uint32_t*>(s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch) + left;
+        r.count = right - left;
+        int steps = left - unclippedLeft;
+        double dx = unclippedLeft + 0.5 - s.ax;
+        double dy = centreY - s.ay;
+        r.u = 0;
+        r.v = 0;
+        if (s.image) {
+            r.u = stepped(toFixedOf<Round>(s.uAtA + s.uPerX * dx + s.uPerY * dy), s.state->du, steps);
+            r.v = stepped(toFixedOf<Round>(s.vAtA + s.vPerX * dx + s.vPerY * dy), s.state->dv, steps);
+        }
+        if (s.shaded)
+            for (int k = 0; k < 4; ++k)
+                r.c[k] = stepped(toFixedOf<Round>(s.c[k] + s.cPerX[k] * dx + s.cPerY[k] * dy), s.state->dc[k], steps);
+    }
+    return rowCount;
+}
+
+int setUpRowsPlain(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    return setUpRowsWith<false>(s, y, end, rows);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Baseline x86-64 has no rounding instruction: floor and ceil there take a conversion and a
+// compare each, four times a row. Processors with SSE4.1 round in one.
+__attribute__((target("sse4.1"))) int setUpRowsRounding(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    return setUpRowsWith<true>(s, y, end, rows);
+}
+
+using SetUpRows = int (*)(const RowSetUp&, int, int, SpanRow*);
+
+SetUpRows setUpRowsForThisProcessor() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") ? &setUpRowsRounding : &setUpRowsPlain;
+}
+
+int setUpRows(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    static const SetUpRows chosen = setUpRowsForThisProcessor();
+    return chosen(s, y, end, rows);
+}
+#else
+int setUpRows(const RowSetUp& s, int y, int end, SpanRow* rows) {
+    return setUpRowsPlain(s, y, end, rows);
+}
+#endif
+
 } // namespace
 
 void RasterBand::setTarget(SDL_Surface* target, int top, int bottom) {
@@ -405,7 +512,7 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
         blend = RasterBlend::Replace;
     if (!shaded && blend != RasterBlend::Replace && a.color.a == 0)
         return;
-    SpanFunction span = spanFor(kind, blend);
+    RowsFunction paintRows = rowsFor(kind, blend);
     Sampler sampler = image ? samplerFor(*image) : Sampler{};
 
     double uPerX = 0, uPerY = 0, vPerX = 0, vPerY = 0;
@@ -441,12 +548,28 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
     // Rows are set up a batch at a time, then painted: the set-up of one row does not wait
     // for the last row's span, and the spans' calls do not spill it.
     constexpr int kBatchRows = 64;
-    struct Row {
-        int y, left, count;
-        int32_t u, v;
-        int32_t c[4];
-    };
-    Row rows[kBatchRows];
+    SpanRow rows[kBatchRows];
+    RowSetUp setUp{};
+    setUp.clipLeft = m_clipLeft;
+    setUp.clipRight = m_clipRight;
+    setUp.pixels = static_cast<std::uint8_t*>(m_target->pixels);
+    setUp.pitch = m_target->pitch;
+    setUp.ax = a.x;
+    setUp.ay = a.y;
+    setUp.image = image != nullptr;
+    setUp.shaded = shaded;
+    setUp.uAtA = uAtA;
+    setUp.uPerX = uPerX;
+    setUp.uPerY = uPerY;
+    setUp.vAtA = vAtA;
+    setUp.vPerX = vPerX;
+    setUp.vPerY = vPerY;
+    for (int k = 0; k < 4; ++k) {
+        setUp.c[k] = ca[k];
+        setUp.cPerX[k] = cPerX[k];
+        setUp.cPerY[k] = cPerY[k];
+    }
+    setUp.state = &state;
     int y = top;
     while (y < bottom) {
         // The edges crossing row y, in order, and the rows until that set changes.
@@ -466,46 +589,12 @@ void RasterBand::drawShape(const RasterImage* image, const RasterVertex* corners
             continue;
         }
         runEnd = std::min(runEnd, y + kBatchRows);
-        int rowCount = 0;
-        for (; y < runEnd; ++y) {
-            double centreY = y + 0.5;
-            double leftX = edges[active[0]].xAt(centreY);
-            double rightX = leftX;
-            for (int i = 1; i < activeCount; ++i) {
-                double x = edges[active[i]].xAt(centreY);
-                leftX = std::min(leftX, x);
-                rightX = std::max(rightX, x);
-            }
-            int unclippedLeft = firstPixel(leftX);
-            int left = std::max(m_clipLeft, unclippedLeft);
-            int right = std::min(m_clipRight, firstPixel(rightX));
-            if (left >= right)
-                continue;
-            Row& r = rows[rowCount++];
-            r.y = y;
-            r.left = left;
-            r.count = right - left;
-            int steps = left - unclippedLeft;
-            double dx = unclippedLeft + 0.5 - a.x;
-            double dy = centreY - a.y;
-            r.u = 0;
-            r.v = 0;
-            if (image) {
-                r.u = stepped(toFixed(uAtA + uPerX * dx + uPerY * dy), state.du, steps);
-                r.v = stepped(toFixed(vAtA + vPerX * dx + vPerY * dy), state.dv, steps);
-            }
-            if (shaded)
-                for (int k = 0; k < 4; ++k)
-                    r.c[k] = stepped(toFixed(ca[k] + cPerX[k] * dx + cPerY[k] * dy), state.dc[k], steps);
-        }
-        for (int i = 0; i < rowCount; ++i) {
-            const Row& r = rows[i];
-            state.u = r.u;
-            state.v = r.v;
-            if (shaded)
-                std::copy(r.c, r.c + 4, state.c);
-            span(row(r.y) + r.left, r.count, sampler, state);
-        }
+        for (int i = 0; i < activeCount; ++i)
+            setUp.edges[i] = &edges[active[i]];
+        setUp.edgeCount = activeCount;
+        int rowCount = setUpRows(setUp, y, runEnd, rows);
+        y = runEnd;
+        paintRows(rows, rowCount, sampler, state);
     }
 }
 

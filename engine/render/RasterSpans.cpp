@@ -149,9 +149,8 @@ inline Pixels4 modulate4(Pixels4 p, const Tint4& t) {
 inline Pixels4 addWeighted(Pixels4 d, Lanes8 redBlue, Lanes8 green, Lanes8 w) {
     Lanes8 rb = redBlueOf(d) + ((redBlue * w) >> 8);
     Lanes8 ag = alphaGreenOf(d) + ((green * w) >> 8);
-    rb = (rb | (Lanes8{} - (rb >> 8))) & std::uint16_t{255};
-    ag = (ag | (Lanes8{} - (ag >> 8))) & std::uint16_t{255};
-    return joinPairs(rb, ag);
+    const Lanes8 most = Lanes8{} + std::uint16_t{255};
+    return joinPairs(rb > most ? most : rb, ag > most ? most : ag);
 }
 
 // modulate4 then an additive blend4, kept in channel pairs rather than joined and split again.
@@ -258,13 +257,9 @@ DIFFARO_AVX2 inline __m256i addTinted8(__m256i p, __m256i tintRedBlue, __m256i t
     __m256i green = _mm256_and_si256(ag, splat8(0xffffu));
     __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(rb, w), 8));
     __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
-    // Sums above 255 saturate, as in addWeighted.
-    const __m256i low = _mm256_set1_epi16(255);
-    sumRb = _mm256_and_si256(
-        _mm256_or_si256(sumRb, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumRb, 8))), low);
-    sumAg = _mm256_and_si256(
-        _mm256_or_si256(sumAg, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_srli_epi16(sumAg, 8))), low);
-    return joinPairs8(sumRb, sumAg);
+    // Sums above 255 (at most 510) saturate, as in addWeighted.
+    const __m256i most = _mm256_set1_epi16(255);
+    return joinPairs8(_mm256_min_epu16(sumRb, most), _mm256_min_epu16(sumAg, most));
 }
 
 // A 1:1 row of an untinted picture in normal blending, eight pixels a step; returns how many
@@ -281,48 +276,149 @@ DIFFARO_AVX2 int normalRow8(uint32_t* d, const uint32_t* src, int n) {
     return i;
 }
 
-// Any row of a tinted picture added to the target, eight texels gathered a step: coordinates
-// clamped to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of
-// 16-bit halves, so bounds and row length must fit in 15 bits (wideAddTintedFits). The last one
-// to seven pixels are masked: nothing past the span is read or written.
-DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+// What a tinted picture added eight texels a step keeps from row to row: coordinates are clamped
+// to the bounds as Sampler::clamped does, then y * row length + x in one multiply-add of 16-bit
+// halves, so bounds and row length must fit in 15 bits (wideAddTintedFits).
+struct AddTinted8 {
+    __m256i laneU, laneV; // lane k's offset from the row's start: k * du, k * dv
+    __m256i stepU, stepV; // eight pixels' worth
+    __m256i minX, maxX, minY, maxY;
+    __m256i factors; // row length in the high 16 bits of each lane, 1 in the low
+    __m256i tintRedBlue, tintAlphaGreen;
+    const int* base;
+};
+
+DIFFARO_AVX2 inline AddTinted8 addTinted8For(const Sampler& sampler, const SpanState& state) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(state.u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)));
-    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(state.v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)));
-    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3);
-    const __m256i stepV = _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3);
-    const __m256i minX = _mm256_set1_epi32(sampler.minX), maxX = _mm256_set1_epi32(sampler.maxX);
-    const __m256i minY = _mm256_set1_epi32(sampler.minY), maxY = _mm256_set1_epi32(sampler.maxY);
-    const __m256i factors = _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1);
     const uint32_t color = state.color;
-    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
-    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
-    const auto* base = reinterpret_cast<const int*>(sampler.pixels);
+    return AddTinted8{_mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.du)),
+                      _mm256_mullo_epi32(lanes, _mm256_set1_epi32(state.dv)),
+                      _mm256_slli_epi32(_mm256_set1_epi32(state.du), 3),
+                      _mm256_slli_epi32(_mm256_set1_epi32(state.dv), 3),
+                      _mm256_set1_epi32(sampler.minX),
+                      _mm256_set1_epi32(sampler.maxX),
+                      _mm256_set1_epi32(sampler.minY),
+                      _mm256_set1_epi32(sampler.maxY),
+                      _mm256_set1_epi32(((sampler.pitch / 4) << 16) | 1),
+                      splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1)),
+                      splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1)),
+                      reinterpret_cast<const int*>(sampler.pixels)};
+}
+
+// One row of n pixels at d from (u, v). The last one to seven pixels are masked: nothing past
+// the row is read or written.
+DIFFARO_AVX2 inline void addTintedRow8(const AddTinted8& k, uint32_t* d, int n, int32_t u, int32_t v) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), k.laneU);
+    __m256i atV = _mm256_add_epi32(_mm256_set1_epi32(v), k.laneV);
     for (int i = 0; i < n; i += 8) {
-        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), minX), maxX);
-        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), minY), maxY);
-        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), factors);
-        at = _mm256_add_epi32(at, step);
-        atV = _mm256_add_epi32(atV, stepV);
+        __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), k.minX), k.maxX);
+        __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(atV, 16), k.minY), k.maxY);
+        __m256i index = _mm256_madd_epi16(_mm256_or_si256(x, _mm256_slli_epi32(y, 16)), k.factors);
+        at = _mm256_add_epi32(at, k.stepU);
+        atV = _mm256_add_epi32(atV, k.stepV);
         auto* out = reinterpret_cast<__m256i*>(d + i);
         if (i + 8 <= n) {
-            __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+            __m256i texels = _mm256_i32gather_epi32(k.base, index, 4);
             if (!allClear8(texels))
-                _mm256_storeu_si256(out, addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_loadu_si256(out)));
+                _mm256_storeu_si256(out, addTinted8(texels, k.tintRedBlue, k.tintAlphaGreen, _mm256_loadu_si256(out)));
             continue;
         }
         __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, mask, 4);
+        __m256i texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), k.base, index, mask, 4);
         auto* outInts = reinterpret_cast<int*>(d + i);
-        __m256i sum = addTinted8(texels, tintRedBlue, tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
+        __m256i sum = addTinted8(texels, k.tintRedBlue, k.tintAlphaGreen, _mm256_maskload_epi32(outInts, mask));
         _mm256_maskstore_epi32(outInts, mask, sum);
     }
+}
+
+// Any row of a tinted picture added to the target, eight texels gathered a step.
+DIFFARO_AVX2 void addTintedSpan8(uint32_t* d, int n, const Sampler& sampler, const SpanState& state) {
+    addTintedRow8(addTinted8For(sampler, state), d, n, state.u, state.v);
+}
+
+// A shape's rows of a tinted picture added to the target: the set-up is the shape's, once.
+DIFFARO_AVX2 void addTintedRows8(const SpanRow* rows, int count, const Sampler& sampler, const SpanState& state) {
+    const AddTinted8 k = addTinted8For(sampler, state);
+    for (int i = 0; i < count; ++i)
+        addTintedRow8(k, rows[i].pixels, rows[i].count, rows[i].u, rows[i].v);
 }
 
 // The bounds and row length the index arithmetic of addTintedSpan8 takes.
 inline bool wideAddTintedFits(const Sampler& sampler) {
     return sampler.pitch % 4 == 0 && sampler.pitch / 4 < 32768 && sampler.minX >= 0 && sampler.minY >= 0 &&
            sampler.maxX < 32768 && sampler.maxY < 32768;
+}
+
+// One colour blended over a row, eight pixels a step; returns how many pixels it drew (the rest
+// are fewer than eight). normal8 gives what blend4 gives, its shortcuts included.
+DIFFARO_AVX2 int normalSolid8(uint32_t* d, int n, uint32_t color) {
+    const __m256i s = splat8(color);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        _mm256_storeu_si256(out, normal8(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+
+// lerp4 for eight pixels: weights f (0..255) in both pair lanes of each pixel.
+DIFFARO_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i f) {
+    __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(redBlueOf8(a), keep), _mm256_mullo_epi16(redBlueOf8(b), f));
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(alphaGreenOf8(a), keep), _mm256_mullo_epi16(alphaGreenOf8(b), f));
+    return joinPairs8(_mm256_srli_epi16(rb, 8), _mm256_srli_epi16(ag, 8));
+}
+
+// blend4<Additive> for eight pixels: d's alpha stays.
+DIFFARO_AVX2 inline __m256i additive8(__m256i s, __m256i d) {
+    __m256i w = weightsOf8(_mm256_srli_epi32(s, 24));
+    __m256i green = _mm256_and_si256(alphaGreenOf8(s), splat8(0xffffu));
+    __m256i sumRb = _mm256_add_epi16(redBlueOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(s), w), 8));
+    __m256i sumAg = _mm256_add_epi16(alphaGreenOf8(d), _mm256_srli_epi16(_mm256_mullo_epi16(green, w), 8));
+    const __m256i most = _mm256_set1_epi16(255);
+    return joinPairs8(_mm256_min_epu16(sumRb, most), _mm256_min_epu16(sumAg, most));
+}
+
+// The eight-pixel steps of drawBilinearSpan from pixel 0 at u, columns clamped to [minX, maxX]
+// as its four-pixel blocks clamp them; returns how many pixels it drew, a multiple of eight.
+// The same arithmetic as the four-pixel loops, lane for lane.
+template <RasterBlend B, bool Tinted>
+DIFFARO_AVX2 int bilinearRow8(uint32_t* d, int n, const uint32_t* row0, const uint32_t* row1, int32_t u, int32_t du,
+                              uint32_t fy, uint32_t color, int32_t minX, int32_t maxX) {
+    const __m256i low = _mm256_set1_epi32(minX), high = _mm256_set1_epi32(maxX);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    const __m256i step = _mm256_slli_epi32(_mm256_set1_epi32(du), 3);
+    const __m256i fy8 = splat8(fy | (fy << 16));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i tintRedBlue = splat8(((((color >> 16) & 255u) + 1) << 16) | ((color & 255u) + 1));
+    const __m256i tintAlphaGreen = splat8((((color >> 24) + 1) << 16) | (((color >> 8) & 255u) + 1));
+    const auto* top = reinterpret_cast<const int*>(row0);
+    const auto* bottom = reinterpret_cast<const int*>(row1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i column = _mm256_srai_epi32(at, 16);
+        __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(column, low), high);
+        __m256i x1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(column, one), low), high);
+        __m256i f = _mm256_and_si256(_mm256_srli_epi32(at, 8), splat8(255));
+        f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        at = _mm256_add_epi32(at, step);
+        __m256i upper = lerp8(_mm256_i32gather_epi32(top, x0, 4), _mm256_i32gather_epi32(top, x1, 4), f);
+        __m256i lower = lerp8(_mm256_i32gather_epi32(bottom, x0, 4), _mm256_i32gather_epi32(bottom, x1, 4), f);
+        __m256i p = lerp8(upper, lower, fy8);
+        if constexpr (Tinted)
+            p = joinPairs8(_mm256_srli_epi16(_mm256_mullo_epi16(redBlueOf8(p), tintRedBlue), 8),
+                           _mm256_srli_epi16(_mm256_mullo_epi16(alphaGreenOf8(p), tintAlphaGreen), 8));
+        auto* out = reinterpret_cast<__m256i*>(d + i);
+        if (allClear8(p))
+            continue;
+        if constexpr (B == RasterBlend::Additive)
+            _mm256_storeu_si256(out, additive8(p, _mm256_loadu_si256(out)));
+        else
+            _mm256_storeu_si256(out, normal8(p, _mm256_loadu_si256(out)));
+    }
+    return i;
 }
 #endif
 
@@ -340,6 +436,11 @@ template <RasterBlend B, Kind K> void drawSpan(uint32_t* d, int n, const Sampler
             std::fill_n(d, n, color);
             return;
         }
+#ifdef DIFFARO_WIDE_SPANS
+        if constexpr (B == RasterBlend::Normal)
+            if (wide())
+                i = normalSolid8(d, n, color);
+#endif
         Pixels4 color4 = Pixels4{} + color;
         for (; i + 4 <= n; i += 4)
             store4(d + i, blend4<B>(color4, load4(d + i)));
@@ -514,7 +615,14 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
     int i = 0;
     // Both ends of the row and their right-hand neighbours inside the bounds: no clamping.
     std::int64_t lastU = u + static_cast<std::int64_t>(n - 1) * du;
-    if (n > 0 && std::min<std::int64_t>(u, lastU) >> 16 >= sampler.minX &&
+#ifdef DIFFARO_WIDE_SPANS
+    if constexpr (B != RasterBlend::Replace)
+        if (wide()) {
+            i = bilinearRow8<B, Tinted>(d, n, row0, row1, u, du, fy, color, sampler.minX, sampler.maxX);
+            u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i));
+        }
+#endif
+    if (i < n && std::min<std::int64_t>(u, lastU) >> 16 >= sampler.minX &&
         (std::max<std::int64_t>(u, lastU) >> 16) + 1 <= sampler.maxX) {
         for (; i + 4 <= n; i += 4) {
             int32_t at[4] = {u, u + du, u + 2 * du, u + 3 * du};
@@ -545,6 +653,37 @@ void drawBilinearSpan(uint32_t* d, int n, const Sampler& sampler, const SpanStat
     }
 }
 
+template <RasterBlend B, Kind K>
+void drawRows(const SpanRow* rows, int count, const Sampler& sampler, const SpanState& state) {
+#ifdef DIFFARO_WIDE_SPANS
+    if constexpr (B == RasterBlend::Additive && K == Kind::TextureTinted)
+        if (wide() && wideAddTintedFits(sampler)) {
+            addTintedRows8(rows, count, sampler, state);
+            return;
+        }
+#endif
+    SpanState row = state;
+    for (int i = 0; i < count; ++i) {
+        row.u = rows[i].u;
+        row.v = rows[i].v;
+        if constexpr (K == Kind::SolidShaded || K == Kind::TextureShaded)
+            std::copy(rows[i].c, rows[i].c + 4, row.c);
+        drawSpan<B, K>(rows[i].pixels, rows[i].count, sampler, row);
+    }
+}
+
+template <Kind K> RowsFunction rowsForKind(RasterBlend blend) {
+    switch (blend) {
+    case RasterBlend::Replace:
+        return &drawRows<RasterBlend::Replace, K>;
+    case RasterBlend::Normal:
+        return &drawRows<RasterBlend::Normal, K>;
+    case RasterBlend::Additive:
+        break;
+    }
+    return &drawRows<RasterBlend::Additive, K>;
+}
+
 template <Kind K> SpanFunction spanForKind(RasterBlend blend) {
     switch (blend) {
     case RasterBlend::Replace:
@@ -573,6 +712,22 @@ SpanFunction spanFor(Kind kind, RasterBlend blend) {
         break;
     }
     return spanForKind<Kind::TextureShaded>(blend);
+}
+
+RowsFunction rowsFor(Kind kind, RasterBlend blend) {
+    switch (kind) {
+    case Kind::Solid:
+        return rowsForKind<Kind::Solid>(blend);
+    case Kind::SolidShaded:
+        return rowsForKind<Kind::SolidShaded>(blend);
+    case Kind::Texture:
+        return rowsForKind<Kind::Texture>(blend);
+    case Kind::TextureTinted:
+        return rowsForKind<Kind::TextureTinted>(blend);
+    case Kind::TextureShaded:
+        break;
+    }
+    return rowsForKind<Kind::TextureShaded>(blend);
 }
 
 namespace {

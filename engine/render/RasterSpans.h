@@ -44,6 +44,19 @@ struct SpanState {
 using SpanFunction = void (*)(uint32_t*, int, const Sampler&, const SpanState&);
 
 SpanFunction spanFor(Kind kind, RasterBlend blend);
+
+// One row of a shape: its first pixel, its length, and the attributes at that pixel (c is read
+// for shaded kinds only). No initialisers: shapes keep batches of them on the stack.
+struct SpanRow {
+    uint32_t* pixels;
+    int count;
+    int32_t u, v;
+    int32_t c[4];
+};
+// Draws count rows, each as spanFor's function draws it with the row's start in place of
+// state's; what stays the same from row to row is set up once.
+using RowsFunction = void (*)(const SpanRow*, int, const Sampler&, const SpanState&);
+RowsFunction rowsFor(Kind kind, RasterBlend blend);
 // Rows of scaled rectangles sampled bilinearly (v fixed along the row).
 SpanFunction bilinearSpanFor(bool tinted, RasterBlend blend);
 

@@ -64,7 +64,8 @@ void Renderer::presentDamage() {
     if (m_presentAll) {
         m_presentRects.push_back(SDL_Rect{0, 0, m_canvas->w, m_canvas->h});
     } else {
-        for (const RasterBox& box : m_rasterizer.getFrameDamage())
+        // Boxes painted the same as before are on the screen already.
+        for (const RasterBox& box : m_rasterizer.getChangedDamage())
             m_presentRects.push_back(SDL_Rect{box.left, box.top, box.right - box.left, box.bottom - box.top});
     }
     if (m_presentRects.empty())

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/RasterBand.h"
+#include "engine/render/RasterChanges.h"
 #include "engine/render/RasterCommand.h"
 #include "engine/render/RasterDamage.h"
 #include "engine/render/RasterInterior.h"
@@ -109,7 +110,8 @@ int clampRow(double row, int least, int most) {
 
 SoftwareRasterizer::SoftwareRasterizer()
     : m_threadCount(defaultThreadCount()), m_paintDamage(std::make_unique<RasterDamage>()),
-      m_frameDamage(std::make_unique<RasterDamage>()), m_retaining(defaultRetaining()) {
+      m_frameDamage(std::make_unique<RasterDamage>()), m_changedDamage(std::make_unique<RasterDamage>()),
+      m_changes(std::make_unique<RasterChanges>()), m_retaining(defaultRetaining()) {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
 }
@@ -145,6 +147,7 @@ void SoftwareRasterizer::setTarget(SDL_Surface* target) {
     m_invalid = true;
     m_paintDamage->reset(m_width, m_height);
     m_frameDamage->reset(m_width, m_height);
+    m_changedDamage->reset(m_width, m_height);
     int bandCount = (m_height + kBandRows - 1) / kBandRows;
     m_bandHeld.assign(static_cast<std::size_t>(bandCount), 0);
     m_bandRestored.assign(static_cast<std::size_t>(bandCount), 0);
@@ -451,6 +454,7 @@ void SoftwareRasterizer::flush() {
     if (!m_damageTracking) {
         paint(nullptr);
         m_frameDamage->addWhole();
+        m_changedDamage->addWhole();
     } else if (firstPaint) {
         // The frame's first paint: only where its draws differ from the last frame's.
         m_paintDamage->reset(m_width, m_height);
@@ -458,17 +462,27 @@ void SoftwareRasterizer::flush() {
             m_paintDamage->addWhole();
         else
             m_paintDamage->compare(m_previous, m_commands);
+        bool wasInvalid = m_invalid;
         m_invalid = false;
         if (!m_paintDamage->isEmpty()) {
-            paint(&m_paintDamage->boxes());
-            for (const RasterBox& box : m_paintDamage->boxes())
-                m_frameDamage->add(box);
+            const std::vector<RasterBox>& boxes = m_paintDamage->boxes();
+            // What a target that lost its pixels held before is of no use.
+            if (!wasInvalid)
+                m_changes->keep(m_target, boxes);
+            paint(&boxes);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                m_frameDamage->add(boxes[i]);
+                if (wasInvalid || m_changes->changed(m_target, i))
+                    m_changedDamage->add(boxes[i]);
+            }
         }
     } else {
         // Draws after the first paint of a frame land over its finished pixels wherever they reach.
         paint(nullptr);
-        for (const Command& command : m_commands)
+        for (const Command& command : m_commands) {
             m_frameDamage->add(command.bounds);
+            m_changedDamage->add(command.bounds);
+        }
     }
     if (m_retainLength > 0) {
         m_retainStats.prefix = m_retainLength;
@@ -493,6 +507,7 @@ void SoftwareRasterizer::beginFrame() {
     m_frame.clear();
     m_painted = false;
     m_frameDamage->reset(m_width, m_height);
+    m_changedDamage->reset(m_width, m_height);
 }
 
 // Bands start from their copies only where the frame begins with a draw that sets every pixel:
@@ -570,6 +585,10 @@ const std::vector<RasterBox>& SoftwareRasterizer::getFrameDamage() {
 
 long long SoftwareRasterizer::getFrameDamageArea() {
     return m_frameDamage->area();
+}
+
+const std::vector<RasterBox>& SoftwareRasterizer::getChangedDamage() {
+    return m_changedDamage->boxes();
 }
 
 void SoftwareRasterizer::markStale(const void* pixels) {

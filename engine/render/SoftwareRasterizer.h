@@ -57,6 +57,7 @@ struct RasterBox {
 
 class RasterBand;
 class RasterDamage;
+class RasterChanges;
 class RasterWorkers;
 struct RasterCommand;
 
@@ -107,6 +108,10 @@ public:
     // any paint without damage tracking); valid until the next draw, flush or frame.
     const std::vector<RasterBox>& getFrameDamage();
     long long getFrameDamageArea();
+    // The frame damage less the boxes whose pixels came out as they were before the frame (a
+    // gauge moved by less than a pixel): what a window must present. Boxes of large damage
+    // count as changed without being compared.
+    const std::vector<RasterBox>& getChangedDamage();
 
     // Retained backdrop (on unless DIFFARO_RASTER_RETAIN=0): each band keeps a copy of its pixels
     // after the longest run of leading draws that two frames running began with, and a frame that
@@ -179,6 +184,8 @@ private:
     std::vector<Command> m_previous; // the last frame
     std::unique_ptr<RasterDamage> m_paintDamage;
     std::unique_ptr<RasterDamage> m_frameDamage;
+    std::unique_ptr<RasterDamage> m_changedDamage;
+    std::unique_ptr<RasterChanges> m_changes;             // the pixels of the paint's boxes before it
     const std::vector<RasterBox>* m_paintBoxes = nullptr; // limits of the paint under way
     std::vector<int> m_jobBands;
     std::vector<const void*> m_pictures; // pixels the pending commands read

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,18 +169,119 @@ TEST(RasterSpansTest, PictureLoopsMatchThePerPixelLoopBitForBit) {
     setWideSpans(wideAtStart);
 }
 
-TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
-    for (const Tint& colour : kTints)
-        for (RasterBlend blend : kBlends)
-            for (int length : kLengths) {
+// A shape's batch of rows, one walk and length each, drawn at once and span by span: the batch
+// loops set up once what spans set up per row, and must paint the very same pixels.
+TEST(RasterSpansTest, RowLoopsPaintEachRowAsItsSpanDoes) {
+    std::vector<std::uint32_t> texels = picture();
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(texels.data()),
+                    kPictureWidth * 4,
+                    0,
+                    0,
+                    kPictureWidth - 1,
+                    kPictureHeight - 1};
+    const Kind kKinds[] = {Kind::Solid, Kind::SolidShaded, Kind::Texture, Kind::TextureTinted, Kind::TextureShaded};
+    const bool wideAtStart = wideSpans();
+    constexpr int kStride = 16 + 2 * kGuard;
+    for (bool wide : {true, false})
+        for (Kind kind : kKinds)
+            for (RasterBlend blend : kBlends) {
+                bool wideInUse = setWideSpans(wide);
+                SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", " + describe(blend) +
+                             (wideInUse ? ", eight-pixel loops" : ""));
+                // The walks share their steps, as the rows of one shape do; each starts elsewhere.
                 SpanState state;
-                state.color = colour.argb;
-                SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
-                             " pixels");
-                EXPECT_EQ(
-                    paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
-                    paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
+                state.du = fixed(0.45);
+                state.dv = fixed(0.2);
+                state.color = 0xc080c040u;
+                for (int k = 0; k < 4; ++k)
+                    state.dc[k] = fixed(3.5 - k * 2.25);
+                std::vector<std::uint32_t> batch, bySpan;
+                std::vector<SpanRow> rows;
+                for (std::size_t i = 0; i < std::size(kWalks); ++i) {
+                    std::vector<std::uint32_t> row = destination(16);
+                    batch.insert(batch.end(), row.begin(), row.end());
+                }
+                bySpan = batch;
+                for (std::size_t i = 0; i < std::size(kWalks); ++i) {
+                    SpanRow row;
+                    row.pixels = batch.data() + i * kStride + kGuard;
+                    row.count = kLengths[i % std::size(kLengths)];
+                    row.u = fixed(kWalks[i].u);
+                    row.v = fixed(kWalks[i].v);
+                    for (int k = 0; k < 4; ++k)
+                        row.c[k] = fixed(40.0 + 50.0 * k + static_cast<double>(i));
+                    rows.push_back(row);
+                    SpanState alone = state;
+                    alone.u = row.u;
+                    alone.v = row.v;
+                    std::copy(row.c, row.c + 4, alone.c);
+                    spanFor(kind, blend)(bySpan.data() + i * kStride + kGuard, row.count, sampler, alone);
+                }
+                rowsFor(kind, blend)(rows.data(), static_cast<int>(rows.size()), sampler, state);
+                EXPECT_EQ(batch, bySpan);
             }
+    setWideSpans(wideAtStart);
+}
+
+// Bilinear rows of scaled rectangles: the eight-pixel loop against the four-pixel one, for rows
+// inside the picture (where the eight-pixel loop runs) and rows that clamp at its edges.
+TEST(RasterSpansTest, BilinearEightPixelLoopsMatchTheFourPixelLoops) {
+    // The picture three times side by side, so that long scaled rows stay inside it.
+    std::vector<std::uint32_t> texels = picture();
+    constexpr int kWide = 3 * kPictureWidth;
+    std::vector<std::uint32_t> wide(static_cast<std::size_t>(kWide) * kPictureHeight);
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = texels[i / kWide * kPictureWidth + i % kWide % kPictureWidth];
+    Sampler sampler{reinterpret_cast<const std::uint8_t*>(wide.data()), kWide * 4, 0, 0, kWide - 1, kPictureHeight - 1};
+    struct Row {
+        const char* name;
+        double u, v, du;
+    };
+    const Row kRows[] = {
+        {"scaled up inside", 0.4, 1.3, 0.31},         {"scaled down inside", 0.2, 2.55, 0.9},
+        {"mirrored inside", 19.5, 0.75, -0.45},       {"off the right edge", 12.0, 3.2, 0.8},
+        {"from left of the picture", -1.5, 0.1, 0.6},
+    };
+    const int kRowLengths[] = {1, 7, 8, 9, 15, 16, 17, 23};
+    const bool wideAtStart = wideSpans();
+    if (!setWideSpans(true))
+        GTEST_SKIP() << "no eight-pixel loops on this processor";
+    for (const Row& row : kRows)
+        for (const Tint& tint : kTints)
+            for (RasterBlend blend : kBlends)
+                for (int length : kRowLengths) {
+                    SCOPED_TRACE(std::string(row.name) + ", " + tint.name + " tint, " + describe(blend) + ", " +
+                                 std::to_string(length) + " pixels");
+                    SpanState state;
+                    state.u = fixed(row.u);
+                    state.v = fixed(row.v);
+                    state.du = fixed(row.du);
+                    state.color = tint.argb;
+                    bool tinted = tint.argb != 0xffffffffu;
+                    setWideSpans(true);
+                    std::vector<std::uint32_t> eight = paint(bilinearSpanFor(tinted, blend), length, sampler, state);
+                    setWideSpans(false);
+                    EXPECT_EQ(eight, paint(bilinearSpanFor(tinted, blend), length, sampler, state));
+                }
+    setWideSpans(wideAtStart);
+}
+
+TEST(RasterSpansTest, SolidColourLoopMatchesThePerPixelLoopBitForBit) {
+    const bool wideAtStart = wideSpans();
+    for (bool wide : {true, false})
+        for (const Tint& colour : kTints)
+            for (RasterBlend blend : kBlends)
+                for (int length : kLengths) {
+                    SpanState state;
+                    state.color = colour.argb;
+                    bool wideInUse = setWideSpans(wide);
+                    SCOPED_TRACE(std::string(colour.name) + ", " + describe(blend) + ", " + std::to_string(length) +
+                                 " pixels" + (wideInUse ? ", eight-pixel loops" : ""));
+                    EXPECT_EQ(
+                        paint(spanFor(Kind::Solid, blend), length, Sampler{}, state),
+                        paint(spanFor(Kind::SolidShaded, blend), length, Sampler{}, constantShade(state, colour.argb)));
+                }
+    setWideSpans(wideAtStart);
 }
 
 } // namespace

@@ -411,5 +411,34 @@ TEST_F(SoftwareRasterizerTest, DamageTrackingRepaintsWhatChangedAndNothingElse) 
     EXPECT_EQ(pixel(11, 21), kGreen);
 }
 
+// A draw that moved by less than a pixel is damage, yet paints what was there: nothing of it needs
+// presenting. A move the pixels show, and a frame after the target lost its pixels, do.
+TEST_F(SoftwareRasterizerTest, ChangedDamageLeavesOutBoxesPaintedAsTheyWere) {
+    m_raster.setDamageTracking(true);
+    auto frame = [&](float x) {
+        m_raster.beginFrame();
+        m_raster.clear(kBlack);
+        m_raster.fillRect(RasterRect{x, 8, 6, 6}, kGreen, RasterBlend::Normal);
+        m_raster.flush();
+    };
+    frame(10.0f);
+    EXPECT_EQ(m_raster.getChangedDamage().size(), m_raster.getFrameDamage().size()) << "the first frame is new";
+    EXPECT_FALSE(m_raster.getChangedDamage().empty());
+
+    frame(10.3f); // pixel centres 10.5 .. 15.5 lie inside either way
+    EXPECT_FALSE(m_raster.getFrameDamage().empty());
+    EXPECT_TRUE(m_raster.getChangedDamage().empty());
+    EXPECT_EQ(pixel(10, 10), kGreen);
+
+    frame(11.0f);
+    ASSERT_FALSE(m_raster.getChangedDamage().empty());
+    EXPECT_EQ(pixel(10, 10), kBlack);
+    EXPECT_EQ(pixel(16, 10), kGreen);
+
+    m_raster.invalidate();
+    frame(11.0f);
+    EXPECT_FALSE(m_raster.getChangedDamage().empty()) << "a target that lost its pixels is presented whole";
+}
+
 } // namespace
 } // namespace engine
