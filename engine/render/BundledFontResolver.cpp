@@ -200,19 +200,9 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
     if (cached != m_resolved.end())
         return cached->second;
 
-    FontFace chosen;
-    std::size_t bestCovered = 0;
-    for (const auto& entry : sortedFor(fontName, language).entries) {
-        std::size_t covered = 0;
-        for (char32_t c : chars)
-            covered += SortedFonts::holds(entry, c) ? 1 : 0;
-        if (chosen.path.empty() || covered > bestCovered) {
-            chosen = entry.face;
-            bestCovered = covered;
-        }
-        if (covered == chars.size())
-            break;
-    }
+    const FontFace* best = mostCovering(sortedFor(fontName, language).entries, chars,
+                                        [](const auto& entry, char32_t c) { return SortedFonts::holds(entry, c); });
+    FontFace chosen = best ? *best : FontFace{};
     if (chosen.path.empty())
         chosen = fallbackFace();
     if (m_resolved.size() >= kMaxResolvedTexts)

@@ -222,21 +222,10 @@ FontFace FontResolver::resolve(const std::string& fontName, std::string_view tex
             ENGINE_LOG_INFO("FONT: \"%s\" is not installed; using %s", family.c_str(),
                             plain.entries.front().face.family.c_str());
     }
-    const SortedFonts& sorted = sortedFor(family, language);
-    FontFace chosen;
-    std::size_t bestCovered = 0;
-    for (const auto& entry : sorted.entries) {
-        std::size_t covered = 0;
-        if (entry.charset)
-            for (char32_t c : chars)
-                covered += FcCharSetHasChar(entry.charset, c) ? 1 : 0;
-        if (chosen.path.empty() || covered > bestCovered) {
-            chosen = entry.face;
-            bestCovered = covered;
-        }
-        if (covered == chars.size())
-            break;
-    }
+    const FontFace* best = mostCovering(sortedFor(family, language).entries, chars, [](const auto& entry, char32_t c) {
+        return entry.charset && FcCharSetHasChar(entry.charset, c);
+    });
+    FontFace chosen = best ? *best : FontFace{};
     if (chosen.path.empty())
         chosen = fallbackFace();
 

@@ -1,6 +1,7 @@
 // Maps a requested font name and the characters of a text to an installed font file (fontconfig).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,27 @@ private:
     static std::u32string choosingCharacters(std::string_view text);
 
     struct SortedFonts; // fontconfig's sorted face list with each face's character set
+
+    // The first of entries (in their order of closeness) whose face holds every character of
+    // chars, else the one holding the most; null when there are none. holds(entry, c) answers
+    // for one character. Both the fontconfig and the bundled resolver choose this way.
+    template <class Entries, class Holds>
+    static const FontFace* mostCovering(const Entries& entries, const std::u32string& chars, Holds holds) {
+        const FontFace* chosen = nullptr;
+        std::size_t bestCovered = 0;
+        for (const auto& entry : entries) {
+            std::size_t covered = 0;
+            for (char32_t c : chars)
+                covered += holds(entry, c) ? 1 : 0;
+            if (!chosen || chosen->path.empty() || covered > bestCovered) {
+                chosen = &entry.face;
+                bestCovered = covered;
+            }
+            if (covered == chars.size())
+                break;
+        }
+        return chosen;
+    }
 
     FontResolver() = default;
     const SortedFonts& sortedFor(const std::string& fontName, const std::string& language);
