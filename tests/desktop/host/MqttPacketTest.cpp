@@ -188,8 +188,8 @@ TEST(MqttPacket, TheMatchServiceAnswersThesePackets) {
     match::Message gone;
     gone.op = "gone";
     gone.session = match::randomHex(64);
-    socket.send(MqttPacket::connect(offered, 5, match::upTopic(playerId), match::encode(gone), playerId,
-                                    issued->secret));
+    socket.send(
+        MqttPacket::connect(offered, 5, match::upTopic(playerId), match::encode(gone), playerId, issued->secret));
     auto accepted = socket.await(MqttPacket::ConnAck);
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->returnCode, 0);
