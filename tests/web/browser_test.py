@@ -427,6 +427,20 @@ async def case_match(page, checks, shots, context):
             a_lost = alice.collect()[-1]
             checks.equal(pick(a_lost, "enemyScore", "result"), (20, LOSE), "Alice's desktop sees her loss")
             checks.true(drawn(await page.screenshot(os.path.join(shots, "web-match.png"))), "the result drawn")
+            # Bob's page had no login: it registered, keeps the issued one private in its data folder
+            # (IndexedDB), and logged in with it. Only the id is read out, never the secret.
+            login = "/data/host/match-login"
+            kept = f"FS.analyzePath('{login}').exists && (FS.stat('{login}').mode & 0o777) == 0o600"
+            checks.true(await page.wait_until(f"{kept} && window.diffaro.pendingSaves == 0", 10),
+                        "Bob's login kept, private, in IndexedDB")
+            read_id = f"FS.readFile('{login}', {{encoding: 'utf8'}}).split('\\n')[0]"
+            bob = await page.evaluate(read_id) or ""
+            with open(os.path.join(server.run_dir, "broker.log"), encoding="utf-8", errors="replace") as f:
+                broker_log = f.read()
+            checks.true(len(bob) == 32 and f" as {bob} " in broker_log, "the broker took Bob's page as its issued id")
+            await page.reload()
+            checks.true(await page.wait_until("window.diffaro.ready", 30), "ready after the reload")
+            checks.equal(await page.evaluate(read_id), bob, "the same login after the reload")
         finally:
             if alice:
                 alice.quit()
