@@ -11,6 +11,10 @@
 #include "game/bridge/BridgeTypes.h"
 #include "game/bridge/NativeMethods.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebStorage.h"
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +88,10 @@ bool MatchClient::saveCredentials(const std::string& path, const match::Credenti
         ENGINE_LOG_WARN("MATCH: cannot keep the login in %s; it lasts for this run only", path.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page's data folder lasts only as IndexedDB's copy: the login must reach it, as saves do.
+    engine::WebStorage::scheduleSync();
+#endif
     return true;
 }
 

@@ -8,15 +8,12 @@
 #include <mosquitto.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
 constexpr int kQos = 1;
 constexpr int kLoopMilliseconds = 100;
 constexpr double kRetrySeconds[] = {1, 2, 3, 5};
-// Refused logins for this long mean the service no longer knows us (a new run directory): register anew.
-constexpr double kForgottenAfterSeconds = 90;
 
 std::once_flag g_libraryInit;
 
@@ -61,28 +58,14 @@ void MatchConnection::start() {
 bool MatchConnection::send(const match::Message& message) {
     if (!m_connected || !m_client)
         return false;
-    std::string topic;
-    {
-        std::lock_guard<std::mutex> lock(m_sessionMutex);
-        topic = match::upTopic(m_playerId);
-    }
+    std::string topic = upTopic();
     std::string payload = match::encode(message);
     return mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                              false) == MOSQ_ERR_SUCCESS;
 }
 
-namespace {
-
-std::int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
-void MatchConnection::watchHeartbeat(bool on) {
-    m_lastBeat = steadyNanoseconds();
-    if (m_watchingBeat.exchange(on) == on || !m_client || !m_connected)
+void MatchConnection::subscribeBeats(bool on) {
+    if (!m_client)
         return;
     std::string topic;
     {
@@ -95,51 +78,25 @@ void MatchConnection::watchHeartbeat(bool on) {
         mosquitto_unsubscribe(m_client, nullptr, topic.c_str());
 }
 
-double MatchConnection::secondsSinceBeat() const {
-    return static_cast<double>(steadyNanoseconds() - m_lastBeat) / 1e9;
-}
-
 void MatchConnection::onConnect(mosquitto* client, void* self, int result) {
     auto* connection = static_cast<MatchConnection*>(self);
     if (result != 0) {
-        std::string reason = mosquitto_connack_string(result);
-        // 4, 5: bad user name or password, not authorised.
-        if (result == 4 || result == 5)
-            connection->m_refused = true;
-        connection->post([connection, reason] {
-            if (connection->m_events.failed)
-                connection->m_events.failed("the broker refused us: " + reason);
-        });
+        connection->loginRefused(result, mosquitto_connack_string(result));
         return;
     }
     std::string down = match::downTopic(connection->m_options.credentials.id);
     mosquitto_subscribe(client, nullptr, down.c_str(), kQos);
     mosquitto_subscribe(client, nullptr, match::kServiceTopic, kQos);
     if (connection->m_watchingBeat) {
-        connection->m_lastBeat = steadyNanoseconds();
         std::string beats = match::heartbeatTopic(connection->m_options.credentials.id);
         mosquitto_subscribe(client, nullptr, beats.c_str(), 0);
     }
-    connection->m_connected = true;
-    std::string session;
-    {
-        std::lock_guard<std::mutex> lock(connection->m_sessionMutex);
-        session = connection->m_session;
-    }
-    connection->post([connection, session] {
-        if (connection->m_events.connected)
-            connection->m_events.connected(session);
-    });
+    connection->loggedIn();
 }
 
 void MatchConnection::onMessage(mosquitto*, void* self, const mosquitto_message* raw) {
     auto* connection = static_cast<MatchConnection*>(self);
-    // Beats are counted here, on the network thread: a stalled frame loop must not look like a dead service.
-    if (raw->topic && std::strncmp(raw->topic, match::kHeartbeatPrefix, std::strlen(match::kHeartbeatPrefix)) == 0) {
-        connection->m_lastBeat = steadyNanoseconds();
-        return;
-    }
-    connection->deliver(raw->topic,
+    connection->deliver(raw->topic ? raw->topic : "",
                         std::string(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen)));
 }
 
@@ -155,78 +112,38 @@ bool MatchConnection::ensureCredentials() {
     registration.seconds = 3;
     std::string error;
     match::RegistrationResult result = match::registerPlayer(registration, error);
-    std::optional<match::Credentials> issued = result.credentials;
-    if (!issued) {
-        bool reached = result.reachedBroker;
-        post([this, error, reached] {
-            // The broker is there and matchd is not: as good as its "down" notice.
-            if (reached && m_events.service)
-                m_events.service(false);
-            else if (m_events.failed)
-                m_events.failed("no registration: " + error);
-        });
+    if (!result.credentials) {
+        registrationFailed(result.reachedBroker, error);
         return false;
     }
-    m_options.credentials = *issued;
-    {
-        std::lock_guard<std::mutex> lock(m_sessionMutex);
-        m_playerId = issued->id;
-    }
-    ENGINE_LOG_INFO("MATCH: registered with the match service");
-    post([this, credentials = *issued] {
-        if (m_events.registered)
-            m_events.registered(credentials);
-    });
+    adoptCredentials(*result.credentials);
     return true;
 }
 
 void MatchConnection::run() {
     std::size_t failures = 0;
     bool socketOpen = false;
-    std::optional<std::chrono::steady_clock::time_point> refusedSince;
     auto pause = [this](double seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!m_stop && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
     while (!m_stop) {
-        if (!socketOpen && m_refused.exchange(false)) {
-            // Refused for a ban lasts a minute; refused for much longer, the service has forgotten us.
-            auto now = std::chrono::steady_clock::now();
-            if (!refusedSince)
-                refusedSince = now;
-            if (std::chrono::duration<double>(now - *refusedSince).count() > kForgottenAfterSeconds) {
-                ENGINE_LOG_WARN("MATCH: the match service no longer knows this player; registering anew");
-                m_options.credentials = {};
-                refusedSince.reset();
-            }
-        }
+        if (!socketOpen)
+            forgetAfterLongRefusal();
         if (!socketOpen && !ensureCredentials()) {
             pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
             continue;
         }
         if (!socketOpen) {
             mosquitto_username_pw_set(m_client, m_options.credentials.id.c_str(), m_options.credentials.secret.c_str());
-            // A new session for each connection: a late will of the last one cannot end this one.
-            std::string session = match::randomHex(64);
-            {
-                std::lock_guard<std::mutex> lock(m_sessionMutex);
-                m_session = session;
-            }
-            match::Message gone;
-            gone.op = "gone";
-            gone.session = session;
-            std::string will = match::encode(gone);
+            std::string will = beginSession();
             std::string up = match::upTopic(m_options.credentials.id);
             mosquitto_will_set(m_client, up.c_str(), static_cast<int>(will.size()), will.data(), kQos, false);
             int result =
                 mosquitto_connect_async(m_client, m_options.host.c_str(), m_options.port, m_options.keepAliveSeconds);
             if (result != MOSQ_ERR_SUCCESS) {
-                std::string reason = result == MOSQ_ERR_ERRNO ? "cannot connect" : mosquitto_strerror(result);
-                post([this, reason] {
-                    if (m_events.failed)
-                        m_events.failed(reason);
-                });
+                postFailed(result == MOSQ_ERR_ERRNO ? "cannot connect" : mosquitto_strerror(result));
                 pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
                 continue;
             }
@@ -234,10 +151,8 @@ void MatchConnection::run() {
         }
         int result = mosquitto_loop(m_client, kLoopMilliseconds, 1);
         if (result == MOSQ_ERR_SUCCESS) {
-            if (m_connected) {
+            if (m_connected)
                 failures = 0;
-                refusedSince.reset();
-            }
             continue;
         }
         socketOpen = false;
@@ -248,23 +163,13 @@ void MatchConnection::run() {
                     m_events.lost();
             });
         } else {
-            std::string reason = result == MOSQ_ERR_ERRNO ? "no answer" : mosquitto_strerror(result);
-            post([this, reason] {
-                if (m_events.failed)
-                    m_events.failed(reason);
-            });
+            postFailed(result == MOSQ_ERR_ERRNO ? "no answer" : mosquitto_strerror(result));
         }
         pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
     }
     if (m_connected) {
-        match::Message bye;
-        bye.op = "bye";
-        {
-            std::lock_guard<std::mutex> lock(m_sessionMutex);
-            bye.session = m_session;
-        }
-        std::string topic = match::upTopic(m_options.credentials.id);
-        std::string payload = match::encode(bye);
+        std::string topic = upTopic();
+        std::string payload = byePayload();
         mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                           false);
         mosquitto_disconnect(m_client);

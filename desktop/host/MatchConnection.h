@@ -7,10 +7,12 @@
 #include "server/match/Registration.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -63,9 +65,32 @@ private:
     void run();
     // Registers when there are no credentials yet; false when it did not work (retry later).
     bool ensureCredentials();
+
+    // What both transports share (MatchConnectionDeliver.cpp).
     void post(std::function<void()> task);
-    // A message the broker delivered on topic: decoded and posted as a service or match event.
+    void postFailed(const std::string& reason);
+    // A message the broker delivered on topic: a beat is counted, anything else decoded and
+    // posted as a service or match event.
     void deliver(const std::string& topic, const std::string& payload);
+    // A new session for the next connection; returns its will ("gone" for that session).
+    std::string beginSession();
+    // "bye" for the current session.
+    std::string byePayload();
+    std::string upTopic();
+    // Keeps issued credentials for the next logins and posts them as registered.
+    void adoptCredentials(const match::Credentials& issued);
+    // reached: the broker took the request and matchd did not answer (as good as its "down").
+    void registrationFailed(bool reached, const std::string& error);
+    // The broker's answer to a login that was not 0.
+    void loginRefused(int returnCode, const std::string& reason);
+    // The broker took the login: posts connected with the session.
+    void loggedIn();
+    // Before each new connection: refused for long, the service has forgotten us and the
+    // credentials go (the next connection registers anew).
+    void forgetAfterLongRefusal();
+    // The transport's own subscription to our beat topic (only called while connected).
+    void subscribeBeats(bool on);
+
     static void onConnect(mosquitto* client, void* self, int result);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
 
@@ -78,10 +103,11 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_refused{false};
+    std::atomic<bool> m_refused{false}; // the broker refused our login (set where its answer is read)
     std::atomic<bool> m_watchingBeat{false};
-    std::atomic<std::int64_t> m_lastBeat{
-        0}; // steady clock, nanoseconds // the broker refused our login (set by the network thread's callback)
+    std::atomic<std::int64_t> m_lastBeat{0}; // steady clock, nanoseconds
+    // When the refusals began; read and written where connections are opened.
+    std::optional<std::chrono::steady_clock::time_point> m_refusedSince;
     std::mutex m_sessionMutex;
     std::string m_session;
     std::string m_playerId; // under m_sessionMutex: the network thread sets it when registered

@@ -31,16 +31,29 @@ MqttPacket::Bytes framed(std::uint8_t firstByte, const MqttPacket::Bytes& body) 
 } // namespace
 
 MqttPacket::Bytes MqttPacket::connect(const std::string& clientId, int keepAliveSeconds, const std::string& willTopic,
-                                      const std::string& willPayload) {
+                                      const std::string& willPayload, const std::string& userName,
+                                      const std::string& password) {
     Bytes body;
     appendString(body, "MQTT");
     body.push_back(4); // protocol level 3.1.1
-    constexpr std::uint8_t kCleanSession = 0x02, kWill = 0x04, kWillQos1 = 0x08;
-    body.push_back(kCleanSession | kWill | kWillQos1);
+    constexpr std::uint8_t kCleanSession = 0x02, kWill = 0x04, kWillQos1 = 0x08, kPassword = 0x40, kUserName = 0x80;
+    std::uint8_t flags = kCleanSession;
+    if (!willTopic.empty())
+        flags |= kWill | kWillQos1;
+    // A password without a user name is not allowed in 3.1.1.
+    if (!userName.empty())
+        flags |= kUserName | kPassword;
+    body.push_back(flags);
     appendId(body, static_cast<std::uint16_t>(keepAliveSeconds));
     appendString(body, clientId);
-    appendString(body, willTopic);
-    appendString(body, willPayload);
+    if (!willTopic.empty()) {
+        appendString(body, willTopic);
+        appendString(body, willPayload);
+    }
+    if (!userName.empty()) {
+        appendString(body, userName);
+        appendString(body, password);
+    }
     return framed(Connect << 4, body);
 }
 
@@ -52,6 +65,14 @@ MqttPacket::Bytes MqttPacket::subscribe(std::uint16_t packetId, const std::vecto
         body.push_back(static_cast<std::uint8_t>(qos));
     }
     return framed((Subscribe << 4) | 0x02, body);
+}
+
+MqttPacket::Bytes MqttPacket::unsubscribe(std::uint16_t packetId, const std::vector<std::string>& topics) {
+    Bytes body;
+    appendId(body, packetId);
+    for (const std::string& topic : topics)
+        appendString(body, topic);
+    return framed((Unsubscribe << 4) | 0x02, body);
 }
 
 MqttPacket::Bytes MqttPacket::publish(const std::string& topic, const std::string& payload, int qos,

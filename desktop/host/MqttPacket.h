@@ -18,15 +18,20 @@ public:
         PubAck = 4,
         Subscribe = 8,
         SubAck = 9,
+        Unsubscribe = 10,
+        UnsubAck = 11,
         PingReq = 12,
         PingResp = 13,
         Disconnect = 14
     };
 
-    // A clean session with a will (QoS 1, not retained).
+    // A clean session; a will (QoS 1, not retained) when willTopic is not empty, a login when
+    // userName is not empty (the registration listener takes anonymous clients with no will).
     static Bytes connect(const std::string& clientId, int keepAliveSeconds, const std::string& willTopic,
-                         const std::string& willPayload);
+                         const std::string& willPayload, const std::string& userName = {},
+                         const std::string& password = {});
     static Bytes subscribe(std::uint16_t packetId, const std::vector<std::string>& topics, int qos);
+    static Bytes unsubscribe(std::uint16_t packetId, const std::vector<std::string>& topics);
     // packetId is sent only for QoS 1.
     static Bytes publish(const std::string& topic, const std::string& payload, int qos, std::uint16_t packetId);
     static Bytes pubAck(std::uint16_t packetId);

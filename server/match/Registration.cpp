@@ -55,19 +55,15 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
     mosquitto_subscribe_callback_set(client, [](mosquitto* mosq, void* self, int, int, const int*) {
         auto* state = static_cast<Exchange*>(self);
         state->subscribed = true;
-        Message request;
-        request.op = "register";
-        request.version = kProtocolVersion;
-        std::string payload = encode(request);
+        std::string payload = registrationRequest();
         std::string topic = kRegisterPrefix + state->clientId;
         mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos, false);
     });
     mosquitto_message_callback_set(client, [](mosquitto*, void* self, const mosquitto_message* raw) {
         auto* state = static_cast<Exchange*>(self);
         std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
-        std::optional<Message> answer = decode(payload, kMaxDownPayloadBytes);
-        if (answer && answer->op == "issued" && isClientId(answer->player) && answer->secret.size() >= 32)
-            state->issued = Credentials{answer->player, answer->secret};
+        if (std::optional<Credentials> issued = issuedCredentials(payload))
+            state->issued = issued;
     });
 
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);

@@ -3,6 +3,8 @@
 // write their request and read the answer to it.
 #pragma once
 
+#include "server/match/MatchProtocol.h"
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -33,6 +35,22 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
 // The registration listener's port for a play port.
 inline int registrationPort(int playPort) {
     return playPort + 1;
+}
+
+// The request a new player publishes to kRegisterPrefix + its MQTT client id.
+inline std::string registrationRequest() {
+    Message request;
+    request.op = "register";
+    request.version = kProtocolVersion;
+    return encode(request);
+}
+
+// matchd's answer on kIssuedPrefix + the client id, when it is a usable id and secret.
+inline std::optional<Credentials> issuedCredentials(const std::string& payload) {
+    std::optional<Message> answer = decode(payload, kMaxDownPayloadBytes);
+    if (answer && answer->op == "issued" && isClientId(answer->player) && answer->secret.size() >= 32)
+        return Credentials{answer->player, answer->secret};
+    return std::nullopt;
 }
 
 } // namespace match

@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "desktop"))
 from e2e_checks import Checks  # noqa: E402
-from e2e_multi import LOSE, MULTI, PLAY, RACE, START, WIN, MatchServer, Player, free_port, pick  # noqa: E402
+from e2e_multi import LOSE, MULTI, PLAY, RACE, START, WIN, MatchServer, Player, free_port_pair, pick  # noqa: E402
 from e2e_promo import PromoServer, prepare_content, read_png  # noqa: E402
 
 import websockets  # noqa: E402  (python3-websockets)
@@ -387,18 +387,23 @@ def wait_port(port, proc, seconds=20):
 
 async def case_match(page, checks, shots, context):
     """A browser player (Bob) against a desktop player (Alice) through the match service: the
-    page speaks MQTT over a WebSocket to websockify, which carries it to the broker's TCP port.
+    page speaks MQTT over WebSockets to scripts/web-match, which carries them to the broker's TCP
+    ports: Bob's page has no login yet, registers on the second and logs in on the first.
     Bob races to 20 and wins; Alice's desktop sees each total and her loss."""
     build = context["build"]
     with tempfile.TemporaryDirectory(prefix="diffaro-web-match-") as work:
+        # Run as root, the broker changes to its own user, which must reach the run directory inside.
+        os.chmod(work, 0o711)
         server = MatchServer(os.path.join(build, "server", "match", "diffaro-matchd"),
                              shutil.which("mosquitto") or "/usr/sbin/mosquitto", os.path.join(work, "run"))
         bridge = alice = None
         try:
-            bridge_port = free_port()
-            bridge = Process([shutil.which("websockify") or "/usr/bin/websockify", f"127.0.0.1:{bridge_port}",
-                              f"127.0.0.1:{server.port}"], os.path.join(work, "websockify.log"))
+            # Play and registration side by side, as the broker's: Bob's page registers first.
+            bridge_port = free_port_pair()
+            bridge = Process([os.path.join(ROOT, "scripts", "web-match"), "--listen", f"127.0.0.1:{bridge_port}",
+                              "--broker", f"127.0.0.1:{server.port}"], os.path.join(work, "websockify.log"))
             wait_port(bridge_port, bridge.proc)
+            wait_port(bridge_port + 1, bridge.proc)
             alice = Player("Alice", os.path.join(build, "desktop", "diffaro"), context["assets"], work, server.port,
                            "us")
             await page.open(context["url"] + f"&match-server=127.0.0.1:{bridge_port}&player-name=Bob")
@@ -422,6 +427,20 @@ async def case_match(page, checks, shots, context):
             a_lost = alice.collect()[-1]
             checks.equal(pick(a_lost, "enemyScore", "result"), (20, LOSE), "Alice's desktop sees her loss")
             checks.true(drawn(await page.screenshot(os.path.join(shots, "web-match.png"))), "the result drawn")
+            # Bob's page had no login: it registered, keeps the issued one private in its data folder
+            # (IndexedDB), and logged in with it. Only the id is read out, never the secret.
+            login = "/data/host/match-login"
+            kept = f"FS.analyzePath('{login}').exists && (FS.stat('{login}').mode & 0o777) == 0o600"
+            checks.true(await page.wait_until(f"{kept} && window.diffaro.pendingSaves == 0", 10),
+                        "Bob's login kept, private, in IndexedDB")
+            read_id = f"FS.readFile('{login}', {{encoding: 'utf8'}}).split('\\n')[0]"
+            bob = await page.evaluate(read_id) or ""
+            with open(os.path.join(server.run_dir, "broker.log"), encoding="utf-8", errors="replace") as f:
+                broker_log = f.read()
+            checks.true(len(bob) == 32 and f" as {bob} " in broker_log, "the broker took Bob's page as its issued id")
+            await page.reload()
+            checks.true(await page.wait_until("window.diffaro.ready", 30), "ready after the reload")
+            checks.equal(await page.evaluate(read_id), bob, "the same login after the reload")
         finally:
             if alice:
                 alice.quit()

@@ -1,9 +1,11 @@
 // The browser's MQTT packets: the reader cuts any split of the stream into the same packets,
 // refuses damage, and the encoders' bytes are understood by the real broker and matchd (over
-// TCP here; the page sends the same bytes inside WebSocket frames).
+// TCP here; the page sends the same bytes inside WebSocket frames): a registration, logins
+// the broker refuses, and one it takes.
 #include "desktop/host/MqttPacket.h"
 #include "server/match/LocalMatchServer.h"
 #include "server/match/MatchProtocol.h"
+#include "server/match/Registration.h"
 
 #include <gtest/gtest.h>
 
@@ -115,23 +117,83 @@ private:
     MqttPacket m_reader;
 };
 
+// The page's registration: a fresh offered id, anonymous and with no will, on the play port + 1.
+std::optional<match::Credentials> registerOver(int port, std::string& why) {
+    Socket socket(port);
+    if (!socket.connected()) {
+        why = "no registration listener";
+        return std::nullopt;
+    }
+    const std::string offered = std::string(match::kOfferedIdPrefix) + match::randomHex(128);
+    socket.send(MqttPacket::connect(offered, 10, {}, {}));
+    auto accepted = socket.await(MqttPacket::ConnAck);
+    if (!accepted || accepted->returnCode != 0) {
+        why = "the registration listener refused us";
+        return std::nullopt;
+    }
+    socket.send(MqttPacket::subscribe(1, {match::kIssuedPrefix + offered}, 1));
+    if (!socket.await(MqttPacket::SubAck)) {
+        why = "no subscription to the answer";
+        return std::nullopt;
+    }
+    socket.send(MqttPacket::publish(match::kRegisterPrefix + offered, match::registrationRequest(), 1, 2));
+    auto answer = socket.await(MqttPacket::Publish);
+    if (!answer || answer->topic != match::kIssuedPrefix + offered) {
+        why = "no answer on our issued topic";
+        return std::nullopt;
+    }
+    if (answer->qos == 1)
+        socket.send(MqttPacket::pubAck(answer->packetId));
+    socket.send(MqttPacket::disconnect());
+    std::optional<match::Credentials> issued = match::issuedCredentials(answer->payload);
+    if (!issued)
+        why = "an answer that is no id and secret: " + answer->payload;
+    return issued;
+}
+
 TEST(MqttPacket, TheMatchServiceAnswersThesePackets) {
     match::LocalMatchServer server;
     match::LocalMatchServer::Options options;
     options.matchdPath = DIFFARO_MATCHD_PATH;
     std::string error;
     ASSERT_TRUE(server.start(options, error)) << error;
+    std::string why;
+    std::optional<match::Credentials> issued = registerOver(server.registrationPort(), why);
+    ASSERT_TRUE(issued) << why << "; matchd's log:\n" << server.matchdLog();
+    ASSERT_EQ(server.registrationPort(), match::registrationPort(server.port()));
+
+    // The play listener takes only logins, and the transports count 4 and 5 as refusals.
+    struct Refused {
+        const char* what;
+        std::string clientId, userName, password;
+    };
+    const std::string offered = std::string(match::kOfferedIdPrefix) + match::randomHex(128);
+    const Refused refused[] = {
+        {"no login", offered, "", ""},
+        {"a wrong secret", offered, issued->id, std::string(issued->secret.size(), 'x')},
+        {"another player's name", offered, match::randomHex(128), issued->secret},
+    };
+    for (const Refused& c : refused) {
+        Socket socket(server.port());
+        ASSERT_TRUE(socket.connected()) << c.what;
+        socket.send(MqttPacket::connect(c.clientId, 5, {}, {}, c.userName, c.password));
+        auto answer = socket.await(MqttPacket::ConnAck);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_TRUE(answer->returnCode == 4 || answer->returnCode == 5) << c.what << ": " << answer->returnCode;
+    }
+
     Socket socket(server.port());
     ASSERT_TRUE(socket.connected());
-    const std::string clientId = match::randomHex(128);
+    const std::string& playerId = issued->id;
     match::Message gone;
     gone.op = "gone";
     gone.session = match::randomHex(64);
-    socket.send(MqttPacket::connect(clientId, 5, match::upTopic(clientId), match::encode(gone)));
+    socket.send(
+        MqttPacket::connect(offered, 5, match::upTopic(playerId), match::encode(gone), playerId, issued->secret));
     auto accepted = socket.await(MqttPacket::ConnAck);
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->returnCode, 0);
-    socket.send(MqttPacket::subscribe(1, {match::downTopic(clientId), match::kServiceTopic}, 1));
+    socket.send(MqttPacket::subscribe(1, {match::downTopic(playerId), match::kServiceTopic}, 1));
     ASSERT_TRUE(socket.await(MqttPacket::SubAck));
 
     match::Message hello;
@@ -140,7 +202,7 @@ TEST(MqttPacket, TheMatchServiceAnswersThesePackets) {
     hello.session = gone.session;
     hello.name = "Browser";
     hello.nation = "us";
-    socket.send(MqttPacket::publish(match::upTopic(clientId), match::encode(hello), 1, 2));
+    socket.send(MqttPacket::publish(match::upTopic(playerId), match::encode(hello), 1, 2));
     ASSERT_TRUE(socket.await(MqttPacket::PubAck));
     std::optional<match::Message> welcome;
     while (!welcome) {
@@ -148,10 +210,15 @@ TEST(MqttPacket, TheMatchServiceAnswersThesePackets) {
         ASSERT_TRUE(packet) << "no welcome from matchd; its log:\n" << server.matchdLog();
         if (packet->qos == 1)
             socket.send(MqttPacket::pubAck(packet->packetId));
-        if (packet->topic == match::downTopic(clientId))
+        if (packet->topic == match::downTopic(playerId))
             welcome = match::decode(packet->payload, match::kMaxDownPayloadBytes);
     }
     EXPECT_EQ(welcome->op, "welcome");
+    // In a room the page listens to matchd's beat and may stop again.
+    socket.send(MqttPacket::subscribe(3, {match::heartbeatTopic(playerId)}, 0));
+    EXPECT_TRUE(socket.await(MqttPacket::SubAck));
+    socket.send(MqttPacket::unsubscribe(4, {match::heartbeatTopic(playerId)}));
+    EXPECT_TRUE(socket.await(MqttPacket::UnsubAck));
     socket.send(MqttPacket::pingReq());
     EXPECT_TRUE(socket.await(MqttPacket::PingResp));
     socket.send(MqttPacket::disconnect());
