@@ -14,7 +14,8 @@ bool startsWithAny(std::string_view name, std::initializer_list<std::string_view
     return false;
 }
 
-bool holdsNode(const std::filesystem::path& folder, std::initializer_list<std::string_view> prefixes) {
+// Unused where no device nodes are read (the browser build).
+[[maybe_unused]] bool holdsNode(const std::filesystem::path& folder, std::initializer_list<std::string_view> prefixes) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
