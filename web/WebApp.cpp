@@ -48,6 +48,10 @@ EM_JS(int, pageThemeState, (int theme), {
 EM_JS(void, pageFetchTheme, (int theme), {
     if (window.diffaro && window.diffaro.fetchTheme) window.diffaro.fetchTheme(theme);
 });
+// Answers through diffaro_language_loaded, never at once.
+EM_JS(void, pageLoadLanguage, (int language), {
+    window.diffaro.loadLanguage(language);
+});
 // clang-format on
 
 // The pictures come one package per theme, fetched by the page when a game needs them.
@@ -93,7 +97,18 @@ void WebApp::begin() {
     std::string folder = m_options.dataDir;
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    engine::WebStorage::mount(folder, [this](bool) { launch(); });
+    m_partsAwaited = 2;
+    engine::WebStorage::mount(folder, [this](bool) { partReady(); });
+    pageLoadLanguage(m_options.language);
+}
+
+void WebApp::languageLoaded() {
+    partReady();
+}
+
+void WebApp::partReady() {
+    if (m_partsAwaited > 0 && --m_partsAwaited == 0)
+        launch();
 }
 
 void WebApp::launch() {

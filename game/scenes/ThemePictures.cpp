@@ -70,9 +70,9 @@ void ThemePictures::whenPresent(engine::Node* holder, const std::vector<int>& th
     // The game's loading indicator: a dimmer that takes the touches, the turning loading image.
     engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Layer* wait = engine::Layer::create();
-    auto* dark = engine::MenuItemSprite::create(engine::LayerColor::create(engine::Color4B{0, 0, 0, 80}, win.width,
-                                                                           win.height),
-                                                nullptr, engine::MenuCallback{});
+    auto* dark =
+        engine::MenuItemSprite::create(engine::LayerColor::create(engine::Color4B{0, 0, 0, 80}, win.width, win.height),
+                                       nullptr, engine::MenuCallback{});
     engine::Menu* dimmer = engine::Menu::createWithItem(dark);
     dimmer->setPosition(win.width / 2, win.height / 2);
     wait->addChild(dimmer, 0);
@@ -86,7 +86,8 @@ void ThemePictures::whenPresent(engine::Node* holder, const std::vector<int>& th
     // Checked on the frames, so ready() and failed() run where the scene may change.
     wait->schedule(
         [wait, themes, allPresent, ready = std::move(ready), failed = std::move(failed)](float) {
-            bool lost = std::any_of(themes.begin(), themes.end(), [](int theme) { return state(theme) == State::Failed; });
+            bool lost =
+                std::any_of(themes.begin(), themes.end(), [](int theme) { return state(theme) == State::Failed; });
             if (!lost && !allPresent())
                 return;
             // Alive until the end of this call, though it leaves its parent here.

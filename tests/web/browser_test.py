@@ -457,6 +457,20 @@ async def case_theme_refused(page, checks, shots, context):
     checks.equal((state.get("kind"), state.get("theme")), (3, 1), "Classic with the food theme")
 
 
+async def case_language(page, checks, shots, context):
+    """A page in another language fetches that language's worded pictures, and no other's,
+    before its first scene; its main menu leads on as in English."""
+    await page.open(context["url"] + "&lang=3")
+    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+    checks.equal(await to_main_menu(page), "MainMenuScene", "the main menu")
+    there = "[3, 1, 15].map(n => FS.analyzePath('/assets/mainmenu/mainmenu_btn_classic_' + n + '.webp').exists)"
+    checks.equal(await page.evaluate(there), [True, False, False], "language 3's worded pictures only")
+    checks.true(drawn(await page.screenshot(os.path.join(shots, "web-language.png"))), "the main menu drawn")
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    checks.equal(await page.scene(), "SelectThemeScene", "Classic opens")
+
+
 def wait_port(port, proc, seconds=20):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -544,6 +558,7 @@ CASES = {
     "match": case_match,
     "theme-on-demand": case_theme_on_demand,
     "theme-refused": case_theme_refused,
+    "language": case_language,
 }
 
 
