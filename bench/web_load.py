@@ -63,7 +63,8 @@ async def one_load(browser, url, idle):
         await page.call("Runtime.enable")
         started = time.monotonic()
         await page.call("Page.navigate", url=url)
-        # Bytes of every response that finished before the page was ready (the pictures start after).
+        # Bytes of every response that finished before the page was ready (no theme's pictures:
+        # they come when a game needs them).
         await page.wait_until("window.diffaro && window.diffaro.ready", 60)
         received = page.received_bytes
         ready_seconds = time.monotonic() - started
@@ -71,7 +72,6 @@ async def one_load(browser, url, idle):
         result = {"ready": ready_seconds, "page_ready": page_ready_ms / 1000, "bytes": received}
         if idle:
             await to_main_menu(page)
-            await page.wait_until("window.diffaro.picturesLoaded", 60)
             await page.call("Performance.enable")
             first = {m["name"]: m["value"] for m in (await page.call("Performance.getMetrics"))["metrics"]}
             cpu_first, wall_first = browser_cpu(browser.process.proc.pid), time.monotonic()
@@ -111,7 +111,7 @@ def main():
     print(f"navigation to the first scene running (diffaro.ready; the intro's 3 s then lead to the menu): median {ready[len(ready) // 2]:.2f} s, range {ready[0]:.2f}-{ready[-1]:.2f} s"
           f" over {len(ready)} fresh loads (target <= 2 s); page's own count from its script start: "
           f"{sorted(load['page_ready'] for load in loads)[len(loads) // 2]:.2f} s")
-    print(f"downloaded before the first scene (the pictures come after): {loads[-1]['bytes'] / 1e6:.2f} MB as transferred (gzipped by web/serve.py) (target <= 6 MB)")
+    print(f"downloaded before the first scene (no theme's pictures): {loads[-1]['bytes'] / 1e6:.2f} MB as transferred (gzipped by web/serve.py) (target <= 6 MB)")
     print(f"idle main menu: page main thread busy {loads[-1]['task'] * 100:.1f} %, browser processes "
           f"{loads[-1]['cpu'] * 100:.1f} % of one core over {IDLE_SECONDS} s")
     return 0

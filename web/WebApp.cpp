@@ -17,9 +17,13 @@
 #include "game/board/ImgLayer.h"
 #include "game/ingame/DifferenceGame.h"
 #include "game/scenes/AppDelegate.h"
+#include "game/scenes/ThemePictures.h"
+
+#include <emscripten.h>
 
 #include <ostream>
 #include <random>
+#include <utility>
 
 namespace {
 // The page's own command for tests that click with the real mouse: "found N", then
@@ -35,6 +39,38 @@ bool listDifferences(std::ostream& out, std::string& error) {
     for (const engine::Rect& rect : board->getUnfoundWorldRects(eImgPos_Left))
         out << "difference " << rect.getMidX() << " " << rect.getMidY() << "\n";
     return true;
+}
+// clang-format off
+// The page's word on a theme's pictures (index.html): 0 absent, 1 fetching, 2 there, 3 failed.
+EM_JS(int, pageThemeState, (int theme), {
+    return window.diffaro && window.diffaro.themeState ? window.diffaro.themeState(theme) : 2;
+});
+EM_JS(void, pageFetchTheme, (int theme), {
+    if (window.diffaro && window.diffaro.fetchTheme) window.diffaro.fetchTheme(theme);
+});
+// Answers through diffaro_language_loaded, never at once.
+EM_JS(void, pageLoadLanguage, (int language), {
+    window.diffaro.loadLanguage(language);
+});
+// clang-format on
+
+// The pictures come one package per theme, fetched by the page when a game needs them.
+void usePagePictures() {
+    ThemePictures::Source source;
+    source.state = [](int theme) {
+        switch (pageThemeState(theme)) {
+        case 0:
+            return ThemePictures::State::Absent;
+        case 1:
+            return ThemePictures::State::Fetching;
+        case 3:
+            return ThemePictures::State::Failed;
+        default:
+            return ThemePictures::State::Present;
+        }
+    };
+    source.fetch = [](int theme) { pageFetchTheme(theme); };
+    ThemePictures::setSource(std::move(source));
 }
 } // namespace
 
@@ -61,7 +97,18 @@ void WebApp::begin() {
     std::string folder = m_options.dataDir;
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    engine::WebStorage::mount(folder, [this](bool) { launch(); });
+    m_partsAwaited = 2;
+    engine::WebStorage::mount(folder, [this](bool) { partReady(); });
+    pageLoadLanguage(m_options.language);
+}
+
+void WebApp::languageLoaded() {
+    partReady();
+}
+
+void WebApp::partReady() {
+    if (m_partsAwaited > 0 && --m_partsAwaited == 0)
+        launch();
 }
 
 void WebApp::launch() {
@@ -101,6 +148,7 @@ void WebApp::launch() {
         return metrics;
     });
     running.backKeys = std::make_unique<BackKeyFilter>(&running.view);
+    usePagePictures();
     if (!running.backend.launch(running.app)) {
         ENGINE_LOG_ERROR("WEB: the game did not start");
         return;
@@ -115,6 +163,11 @@ void WebApp::launch() {
     });
     running.runner->addCommand("differences", [this](const engine::ScriptRunner::Args&, std::string& error) {
         return listDifferences(m_output, error);
+    });
+    // The toast on screen now, as "await toast" reads it on the desktop (a page polls instead).
+    running.runner->addCommand("toast", [this](const engine::ScriptRunner::Args&, std::string&) {
+        m_output << "toast " << m_running->view.currentToast() << "\n";
+        return true;
     });
     running.runner->addCommand("quit", [](const engine::ScriptRunner::Args&, std::string& error) {
         error = "quit: a page is closed by its browser";

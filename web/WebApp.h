@@ -16,8 +16,11 @@ public:
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
 
-    // Mounts the data folder's storage; the game launches once it is read. Returns at once.
+    // Mounts the data folder's storage and asks the page for the language's worded pictures;
+    // the game launches once both are there. Returns at once.
     void begin();
+    // The page's answer to the language's pictures (web/main.cpp).
+    void languageLoaded();
     // Runs one automation command as --script does; output gets what it prints. False with
     // error when it fails (or the game is not running yet).
     bool runLine(const std::string& line, std::string& output, std::string& error);
@@ -26,9 +29,11 @@ public:
 
 private:
     struct Running;
+    void partReady();
     void launch();
 
     DesktopOptions m_options;
     std::unique_ptr<Running> m_running;
+    int m_partsAwaited = 0;
     std::ostringstream m_output;
 };

@@ -37,6 +37,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* diffaro_run(const char* line) {
     return copyForThePage(done ? "ok\n" + output : "error\n" + error);
 }
 
+// The page has fetched the language's worded pictures (or given up: the game's own words stand in).
+extern "C" EMSCRIPTEN_KEEPALIVE void diffaro_language_loaded() {
+    if (theApp())
+        theApp()->languageLoaded();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int diffaro_is_ready() {
     return theApp() && theApp()->isReady() ? 1 : 0;
 }

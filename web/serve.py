@@ -4,6 +4,8 @@ data packages, gzipped for browsers that ask (as static hosts do); the first lin
 standard output is "serving http://ADDR:PORT/".
 
     web/serve.py --dir build-web [--port 8080] [--bind 127.0.0.1]   (--port 0 takes a free one)
+                 [--refuse-list FILE]   (for tests: the names listed there, one a line, get 404;
+                                         read at every request, so a test can change it)
 """
 import argparse
 import functools
@@ -40,7 +42,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    refuse_list = None
+
+    def refused(self):
+        if not self.refuse_list:
+            return False
+        try:
+            with open(self.refuse_list, encoding="utf-8") as f:
+                names = {line.strip() for line in f if line.strip()}
+        except OSError:
+            return False
+        return self.path.split("?")[0].lstrip("/") in names
+
     def do_GET(self):
+        if self.refused():
+            self.send_error(404)
+            return
         path = self.translate_path(self.path)
         if (path.endswith(COMPRESSED) and os.path.isfile(path)
                 and "gzip" in self.headers.get("Accept-Encoding", "")):
@@ -65,7 +82,9 @@ def main():
     parser.add_argument("--dir", required=True)
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--bind", default="127.0.0.1")
+    parser.add_argument("--refuse-list")
     options = parser.parse_args()
+    Handler.refuse_list = options.refuse_list
     server = http.server.ThreadingHTTPServer((options.bind, options.port),
                                              functools.partial(Handler, directory=options.dir))
     host, port = server.server_address[:2]

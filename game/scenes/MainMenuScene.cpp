@@ -30,6 +30,7 @@
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/ReviewLayer.h"
 #include "game/scenes/SelectThemeScene.h"
+#include "game/scenes/ThemePictures.h"
 #include "game/scenes/itemHelpLayer.h"
 #include "game/sound/hSound.h"
 #include "game/state/hGameControl.h"
@@ -301,6 +302,8 @@ bool MainMenuScene::startGame(int value) {
         sendEvent("SELECT", "MAIN_MULTIPLAY");
         network()->JniMessage(eRequest_QuickMatch, 0);
         network()->m_bMultiEnter = false;
+        // A match plays pictures of every theme: they come while the match is sought.
+        ThemePictures::fetchMissing(ThemePictures::allThemes());
         return true;
     default:
         return false;
@@ -309,10 +312,18 @@ bool MainMenuScene::startGame(int value) {
 
 void MainMenuScene::startGame(_gameKind kind, engine::Scene* (*makeScene)()) {
     popup::clickSound();
-    // The kind first: the new scene builds the game of the kind that is set.
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
-    replaceScene(makeScene());
     m_bSceneChange = true;
+    auto start = [this, kind, makeScene] {
+        // The kind first: the new scene builds the game of the kind that is set.
+        hGameControl::sharedInstance()->m_tNowPlayGameKind = kind;
+        replaceScene(makeScene());
+    };
+    // Classic asks for its theme's pictures once one is chosen; the others play every theme.
+    if (kind == eGameKind_Classic) {
+        start();
+        return;
+    }
+    ThemePictures::whenPresent(this, ThemePictures::allThemes(), start, [this] { m_bSceneChange = false; });
 }
 
 bool MainMenuScene::sendLink(int value) {
@@ -443,10 +454,18 @@ void MainMenuScene::JniMegCheckFun(float /*elapsed*/) {
     if (!bridge->m_bMultiEnter || m_bSceneChange)
         return;
     bridge->m_bMultiEnter = false;
-    hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_MultiPlay;
     m_bSceneChange = true;
     unschedule(kMatchCheckKey);
-    replaceScene(DifferenceGame::Scene());
+    ThemePictures::whenPresent(
+        this, ThemePictures::allThemes(),
+        [this] {
+            hGameControl::sharedInstance()->m_tNowPlayGameKind = eGameKind_MultiPlay;
+            replaceScene(DifferenceGame::Scene());
+        },
+        [this] {
+            m_bSceneChange = false;
+            schedule([this](float elapsed) { JniMegCheckFun(elapsed); }, kMatchCheckKey);
+        });
 }
 
 void MainMenuScene::removeAllPopup() {

@@ -13,6 +13,7 @@
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/ThemeInfoLayer.h"
+#include "game/scenes/ThemePictures.h"
 #include "game/state/hGameControl.h"
 
 namespace {
@@ -135,11 +136,18 @@ void SelectThemeScene::onTouchEnded(engine::Touch* touch) {
         ThemeInfoLayer* card = m_aThemeCard[index];
         if (!ImgForTouch(touch, index) || !card->m_bPlayable || !card->m_bPressed)
             continue;
-        hGameControl* control = hGameControl::sharedInstance();
-        control->m_tNowPlayGameKind = eGameKind_Classic;
-        control->m_tThemeKind = card->m_tThemeKind;
-        engine::Director::getInstance()->replaceScene(DifferenceGame::Scene());
+        const _themeKind theme = card->m_tThemeKind;
         m_bSceneChange = true;
+        // The theme's pictures may still be on their way (a browser page fetches them now).
+        ThemePictures::whenPresent(
+            this, {theme},
+            [theme] {
+                hGameControl* control = hGameControl::sharedInstance();
+                control->m_tNowPlayGameKind = eGameKind_Classic;
+                control->m_tThemeKind = theme;
+                engine::Director::getInstance()->replaceScene(DifferenceGame::Scene());
+            },
+            [this] { m_bSceneChange = false; });
         return;
     }
 }

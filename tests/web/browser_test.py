@@ -38,6 +38,10 @@ BONUS = "mainmenu/mainmenu_btn_get.webp"
 OPTIONS = "mainmenu/mainmenu_btn_option.webp"
 SOUND_ON, SOUND_OFF = "mainmenu/option_btn_soundon.webp", "mainmenu/option_btn_soundoff.webp"
 CLOSE = "global/global_btn_close.webp"
+BACK = "global/global_btn_back.webp"
+TOAST_FAILED = "The pictures could not be loaded. Please try again."
+THEMES = ["animal", "food", "scenery", "object", "landmark", "masterpiece", "traffic", "water"]
+PICTURES_ON_PAGE = "FS.analyzePath('/assets/picture').exists ? FS.readdir('/assets/picture').length - 2 : 0"
 
 
 def chromium_path():
@@ -83,9 +87,16 @@ class PageServer:
 
     def __init__(self, web, work):
         log = os.path.join(work, "serve.log")
-        self.process = Process([sys.executable, os.path.join(ROOT, "web", "serve.py"), "--dir", web, "--port", "0"],
-                               log)
+        # Names listed here get 404 (read at every request): a case refuses a package, then serves it.
+        self.refuse_list = os.path.join(work, "refused")
+        self.refuse()
+        self.process = Process([sys.executable, os.path.join(ROOT, "web", "serve.py"), "--dir", web, "--port", "0",
+                                "--refuse-list", self.refuse_list], log)
         self.url = wait_for_line(log, "serving ", self.process.proc).split()[1]
+
+    def refuse(self, *names):
+        with open(self.refuse_list, "w") as f:
+            f.write("".join(name + "\n" for name in names))
 
     def stop(self):
         self.process.stop()
@@ -248,16 +259,26 @@ async def close_popups(page):
         await page.run("wait 0.5")
 
 
+# The theme cards' centres (upper row: animal, food, scenery, object).
+CARDS = {"animal": (180, 470), "food": (486, 470)}
+IN_GAME = "window.diffaro.run('scene').indexOf('DifferenceGame') >= 0"
+
+
+async def choose_theme(page, theme):
+    """Taps a theme card; the game fetches its pictures if they are not there and waits."""
+    x, y = CARDS[theme]
+    await page.run(f"tap {x} {y}")
+
+
 async def start_classic(page, checks):
     """From a fresh start to the first animal stage of Classic, playing."""
     checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
     await to_main_menu(page)
-    checks.true(await page.wait_until("window.diffaro.themesLoaded.indexOf('animal') >= 0", 30),
-                "the animal pictures arrived")
     await press(page, CLASSIC)
     await page.run("wait 0.5")
     scene = await page.scene()
-    await page.run("tap 180 470")
+    await choose_theme(page, "animal")
+    checks.true(await page.wait_until(IN_GAME, 60), "the game scene once the animal pictures are there")
     await page.run("wait 3.5")
     return scene
 
@@ -372,6 +393,84 @@ async def case_promo(page, checks, shots, context):
             server.close()
 
 
+async def case_theme_on_demand(page, checks, shots, context):
+    """A Classic theme chosen right after the first start, before any pictures were fetched:
+    the game fetches that theme's package, waits with its loading indicator and plays it."""
+    await page.open(context["url"])
+    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+    checks.equal(await to_main_menu(page), "MainMenuScene", "the main menu")
+    checks.equal(await page.evaluate(PICTURES_ON_PAGE), 0, "no pictures before a theme is chosen")
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    checks.equal(await page.scene(), "SelectThemeScene", "theme selection")
+    chosen = time.monotonic()
+    await choose_theme(page, "food")
+    checks.true(await page.wait_until(IN_GAME, 60), "the game scene once the food pictures are there")
+    context["theme_to_scene_seconds"] = time.monotonic() - chosen
+    playing = "(() => JSON.parse(window.diffaro.run('state')).order == 2)()"
+    checks.true(await page.wait_until(playing, 30), "play has started")
+    context["theme_to_play_seconds"] = time.monotonic() - chosen
+    context["theme_fetch_seconds"] = (await page.evaluate("window.diffaro.themeSeconds"))["food"]
+    state = await page.state()
+    checks.equal((state.get("kind"), state.get("theme")), (3, 1), "Classic with the food theme")
+    checks.equal(await page.evaluate("window.diffaro.themesLoaded"), ["food"], "only the chosen theme fetched")
+    board = (await page.run("differences")).split("\n")
+    checks.true(board[0].startswith("found ") and any(line.startswith("difference ") for line in board),
+                f"a board of the food picture: {board[:2]!r}")
+    checks.true(drawn(await page.screenshot(os.path.join(shots, "web-theme-on-demand.png"))), "the picture drawn")
+
+
+async def case_theme_refused(page, checks, shots, context):
+    """The server refuses a theme's package: the player is told, stays in a working menu, and a
+    later try, once the server serves it, plays that theme."""
+    context["server"].refuse("picture-food.data")
+    await page.open(context["url"])
+    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+    await to_main_menu(page)
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    await choose_theme(page, "food")
+    toast = "window.diffaro.run('toast').trim() == " + json.dumps("toast " + TOAST_FAILED)
+    checks.true(await page.wait_until(toast, 30), "the toast of the refused package")
+    checks.equal(await page.scene(), "SelectThemeScene", "back at the theme selection")
+    checks.equal(await page.evaluate(PICTURES_ON_PAGE), 0, "no pictures written")
+    checks.true(drawn(await page.screenshot(os.path.join(shots, "web-theme-refused.png"))), "the toast drawn")
+    # A working menu: back to the main menu and into Classic again by its buttons.
+    await press(page, BACK)
+    await page.run("wait 0.5")
+    checks.equal(await page.scene(), "MainMenuScene", "the back button works")
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    checks.equal(await page.scene(), "SelectThemeScene", "Classic opens again")
+    # Refused again: told again, nothing cached from the first try.
+    await page.run("wait 2.5")
+    await choose_theme(page, "food")
+    checks.true(await page.wait_until(toast, 30), "told again on a second refusal")
+    checks.equal(await page.scene(), "SelectThemeScene", "still at the theme selection")
+    context["server"].refuse()
+    await page.run("wait 2.5")
+    await choose_theme(page, "food")
+    checks.true(await page.wait_until(IN_GAME, 60), "the game scene once the server serves the package")
+    playing = "(() => JSON.parse(window.diffaro.run('state')).order == 2)()"
+    checks.true(await page.wait_until(playing, 30), "play has started")
+    state = await page.state()
+    checks.equal((state.get("kind"), state.get("theme")), (3, 1), "Classic with the food theme")
+
+
+async def case_language(page, checks, shots, context):
+    """A page in another language fetches that language's worded pictures, and no other's,
+    before its first scene; its main menu leads on as in English."""
+    await page.open(context["url"] + "&lang=3")
+    checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
+    checks.equal(await to_main_menu(page), "MainMenuScene", "the main menu")
+    there = "[3, 1, 15].map(n => FS.analyzePath('/assets/mainmenu/mainmenu_btn_classic_' + n + '.webp').exists)"
+    checks.equal(await page.evaluate(there), [True, False, False], "language 3's worded pictures only")
+    checks.true(drawn(await page.screenshot(os.path.join(shots, "web-language.png"))), "the main menu drawn")
+    await press(page, CLASSIC)
+    await page.run("wait 0.5")
+    checks.equal(await page.scene(), "SelectThemeScene", "Classic opens")
+
+
 def wait_port(port, proc, seconds=20):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -409,12 +508,13 @@ async def case_match(page, checks, shots, context):
             await page.open(context["url"] + f"&match-server=127.0.0.1:{bridge_port}&player-name=Bob")
             checks.true(await page.wait_until("window.diffaro.ready", 30), "ready")
             await to_main_menu(page)
-            # A match plays pictures of every theme: all of them must have arrived.
-            checks.true(await page.wait_until("window.diffaro.picturesLoaded", 60), "every theme's pictures loaded")
+            # A match plays pictures of every theme: the page fetches them all and waits for them.
             await press(page, MULTI)
             alice.send(*START, f"press {MULTI}", "await scene DifferenceGame 20", "await order 2 20", "state")
             playing = "(() => { const s = JSON.parse(window.diffaro.run('state')); return s.kind == 6 && s.order == 2; })()"
-            checks.true(await page.wait_until(playing, 30), "Bob's page plays Multi")
+            checks.true(await page.wait_until(playing, 60), "Bob's page plays Multi")
+            checks.equal(sorted(await page.evaluate("window.diffaro.themesLoaded")), sorted(THEMES),
+                         "every theme's pictures fetched for the match")
             a_play = alice.collect()[-1]
             checks.equal(pick(a_play, "kind", "order", "enemyScore"), (6, PLAY, 0), "Alice plays Multi")
             alice.send("await result 2 30", "wait 3", "state")
@@ -456,6 +556,9 @@ CASES = {
     "reload": case_reload,
     "promo": case_promo,
     "match": case_match,
+    "theme-on-demand": case_theme_on_demand,
+    "theme-refused": case_theme_refused,
+    "language": case_language,
 }
 
 
@@ -489,6 +592,7 @@ def main():
         checks = Checks()
         context = {"assets": os.path.join(options.build, "assets"), "build": options.build}
         server = PageServer(options.web, work)
+        context["server"] = server
         browser = Browser(os.path.join(work, f"profile-{case}"), work)
         try:
             asyncio.run(drive(browser, server.url + "?seed=7&lang=0&country=us", case, checks, shots, context))
@@ -499,6 +603,10 @@ def main():
             server.stop()
         if "ready_seconds" in context:
             print(f"{case}: page ready after {context['ready_seconds']:.2f} s")
+        if "theme_to_play_seconds" in context:
+            print(f"{case}: theme chosen to the game scene in {context['theme_to_scene_seconds']:.2f} s,"
+                  f" to play after the ready panel in {context['theme_to_play_seconds']:.2f} s"
+                  f" (its package fetched in {context['theme_fetch_seconds']:.2f} s)")
         if checks.failures:
             print("\n".join(context.get("console", [])[-20:]), file=sys.stderr)
         failed |= checks.report(case)

@@ -6,6 +6,10 @@
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/SelectThemeScene.h"
 #include "game/scenes/ThemeInfoLayer.h"
+#include "game/scenes/ThemePictures.h"
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -161,3 +165,90 @@ TEST_F(SelectThemeSceneTest, NothingIsTakenOnceAGameIsStarting) {
 }
 
 } // namespace
+
+// Where the pictures come after the start (a browser page): a theme's pictures are fetched
+// when it is chosen, the selection waits for them, and a failed fetch leaves it working.
+class ThemePicturesTest : public SelectThemeSceneTest {
+protected:
+    void SetUp() override {
+        SelectThemeSceneTest::SetUp();
+        states.fill(ThemePictures::State::Absent);
+        ThemePictures::Source source;
+        source.state = [this](int theme) { return states.at(theme); };
+        source.fetch = [this](int theme) {
+            fetched.push_back(theme);
+            states.at(theme) = ThemePictures::State::Fetching;
+        };
+        ThemePictures::setSource(std::move(source));
+    }
+    void TearDown() override {
+        ThemePictures::setSource({});
+        SelectThemeSceneTest::TearDown();
+    }
+    void choose(int theme) {
+        engine::Vec2 at = cardCentre(theme);
+        touchDown(at.x, at.y);
+        touchUp(at.x, at.y);
+    }
+    int toasts() { return hostCallCount("doMsgToast"); }
+
+    std::array<ThemePictures::State, kThemeCount> states{};
+    std::vector<int> fetched;
+};
+
+struct ArrivalCase {
+    ThemePictures::State before; // when the theme is chosen
+    ThemePictures::State after;  // what the fetch comes to
+    bool plays;
+};
+
+TEST_F(ThemePicturesTest, AChosenThemeWaitsForItsPicturesThenPlaysOrTellsAndStays) {
+    using State = ThemePictures::State;
+    const std::vector<ArrivalCase> cases = {
+        {State::Present, State::Present, true},  {State::Absent, State::Present, true},
+        {State::Fetching, State::Present, true}, {State::Absent, State::Failed, false},
+        {State::Failed, State::Present, true},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        states.fill(State::Absent);
+        states[eThemeKind_Food] = c.before;
+        fetched.clear();
+        int toastsBefore = toasts();
+        enter();
+        choose(eThemeKind_Food);
+        bool waits = c.before != State::Present;
+        // Only what is missing is fetched, and only the chosen theme.
+        bool asks = c.before == State::Absent || c.before == State::Failed;
+        EXPECT_EQ(fetched, asks ? std::vector<int>{eThemeKind_Food} : std::vector<int>{});
+        if (waits) {
+            frames(5);
+            ASSERT_NE(mainLayer<SelectThemeScene>(), nullptr) << "left before the pictures arrived";
+            EXPECT_TRUE(scene->m_bSceneChange);
+            // Touches on another card while waiting start nothing.
+            choose(eThemeKind_Animal);
+            frames(2);
+            EXPECT_NE(mainLayer<SelectThemeScene>(), nullptr);
+            states[eThemeKind_Food] = c.after;
+        }
+        frames(2);
+        if (c.plays) {
+            ASSERT_NE(mainLayer<DifferenceGame>(), nullptr);
+            EXPECT_EQ(control->m_tThemeKind, eThemeKind_Food);
+            EXPECT_EQ(control->m_tNowPlayGameKind, eGameKind_Classic);
+            EXPECT_EQ(toasts(), toastsBefore);
+        } else {
+            ASSERT_EQ(mainLayer<SelectThemeScene>(), scene);
+            EXPECT_FALSE(scene->m_bSceneChange);
+            EXPECT_EQ(toasts(), toastsBefore + 1);
+            // The next choice fetches again, and plays once the pictures are there.
+            choose(eThemeKind_Food);
+            EXPECT_EQ(fetched, (std::vector<int>{eThemeKind_Food, eThemeKind_Food}));
+            states[eThemeKind_Food] = State::Present;
+            frames(2);
+            ASSERT_NE(mainLayer<DifferenceGame>(), nullptr);
+            EXPECT_EQ(control->m_tThemeKind, eThemeKind_Food);
+        }
+        leaveScenes();
+    }
+}
