@@ -67,13 +67,17 @@ MatchDaemon::MatchDaemon(Options options)
     : m_options(std::move(options)), m_referee(m_options.limits, log),
       m_accounts(m_options.runDir + "/passwd", m_options.runDir + "/mosquitto.pid") {
     mosquitto_lib_init();
+    m_brokers.emplace_back(m_options.host, m_options.port);
+    m_brokers.insert(m_brokers.end(), m_options.otherBrokers.begin(), m_options.otherBrokers.end());
     // Offered with the prefix every client must use; the broker names the connection "matchd", the login.
     m_clientId = kOfferedIdPrefix + randomHex(128);
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client)
         return;
     // Version 5 for "retain as published": a retained request is seen as one even while matchd runs.
-    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // A cluster speaks 3.1.1 only: there a retained request is seen as one when matchd subscribes.
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION,
+                         m_options.cluster ? MQTT_PROTOCOL_V311 : MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
     // matchd publishes for every player: no cap on messages awaiting the broker's ack.
     mosquitto_max_inflight_messages_set(m_client, 0);
@@ -99,12 +103,17 @@ void MatchDaemon::onConnect(mosquitto* client, void* self, int result) {
     }
     daemon->m_connected = true;
     std::string topic = std::string(kUpPrefix) + "+";
-    mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
-    mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
-    std::string registrations = std::string(kRegisterPrefix) + "+";
-    mosquitto_subscribe(client, nullptr, registrations.c_str(), kQos);
+    if (daemon->m_options.cluster) {
+        mosquitto_subscribe(client, nullptr, topic.c_str(), kQos);
+    } else {
+        mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
+        mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
+        std::string registrations = std::string(kRegisterPrefix) + "+";
+        mosquitto_subscribe(client, nullptr, registrations.c_str(), kQos);
+    }
     daemon->announce(true);
-    log("MATCHD: serving on " + daemon->m_options.host + ":" + std::to_string(daemon->m_options.port));
+    const auto& [host, port] = daemon->m_brokers[daemon->m_broker];
+    log("MATCHD: serving on " + host + ":" + std::to_string(port));
 }
 
 void MatchDaemon::announce(bool up) {
@@ -222,6 +231,14 @@ void MatchDaemon::flushAccounts(double now) {
     m_issuing.clear();
 }
 
+bool MatchDaemon::connectNext() {
+    if (m_brokers.size() == 1)
+        return mosquitto_reconnect(m_client) == MOSQ_ERR_SUCCESS;
+    m_broker = (m_broker + 1) % m_brokers.size();
+    const auto& [host, port] = m_brokers[m_broker];
+    return mosquitto_connect(m_client, host.c_str(), port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS;
+}
+
 int MatchDaemon::run(const std::atomic<bool>& stop) {
     if (!m_client) {
         log("MATCHD: cannot create the broker client");
@@ -231,6 +248,8 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     bool reachedOnce = false;
     while (!stop) {
         if (mosquitto_connect(m_client, m_options.host.c_str(), m_options.port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS)
+            break;
+        if (m_brokers.size() > 1 && connectNext())
             break;
         if (monotonicSeconds() - start > kStartupWaitSeconds) {
             log("MATCHD: no broker at " + m_options.host + ":" + std::to_string(m_options.port));
@@ -259,7 +278,7 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
                 log("MATCHD: lost the broker; reconnecting");
             m_connected = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            mosquitto_reconnect(m_client);
+            connectNext();
             continue;
         }
         double now = monotonicSeconds();

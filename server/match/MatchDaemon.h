@@ -21,10 +21,15 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 1883;
+        // More nodes of the same cluster: a lost broker is replaced by the next of host:port and these.
+        std::vector<std::pair<std::string, int>> otherBrokers;
         std::string secret; // the matchd login's password
         std::string runDir; // the broker's password and pid files (written by --write-config)
         Referee::Limits limits;
         double statsSeconds = 60; // a stats line this often (0: never)
+        // On a NATS cluster's MQTT listeners: MQTT 3.1.1 (NATS speaks no 5), no broker log notices
+        // (presence follows the wills alone) and no registration (logins are the cluster's own).
+        bool cluster = false;
     };
 
     explicit MatchDaemon(Options options);
@@ -67,6 +72,11 @@ private:
     unsigned long long m_registrationsRefused = 0;
     bool m_registrationRefusalLogged = false;
     unsigned long long m_retainedCleared = 0;
+    // Connects to the broker after the current one (the first at start); true once the socket is open.
+    bool connectNext();
+
+    std::vector<std::pair<std::string, int>> m_brokers;
+    std::size_t m_broker = 0;
     bool m_connected = false;
     int m_connectResult = -1;
 };
