@@ -15,8 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -28,11 +31,26 @@ constexpr double kStallSeconds = 0.5;
 } // namespace
 
 MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {
-    if (!match::parseHostPort(m_options.server, m_host, m_port)) {
-        ENGINE_LOG_WARN("MATCH: %s is not HOST:PORT; using 127.0.0.1:1883", m_options.server.c_str());
-        m_host = "127.0.0.1";
-        m_port = 1883;
+    // HOST:PORT, or a cluster's nodes comma-separated: the first is used, the others when it is lost
+    // (whoever hands out the list orders it to spread the players).
+    std::vector<std::pair<std::string, int>> servers;
+    for (std::size_t begin = 0; begin <= m_options.server.size();) {
+        std::size_t comma = std::min(m_options.server.find(',', begin), m_options.server.size());
+        std::string host;
+        int port = 0;
+        if (match::parseHostPort(m_options.server.substr(begin, comma - begin), host, port))
+            servers.emplace_back(host, port);
+        else
+            ENGINE_LOG_WARN("MATCH: %s is not HOST:PORT; left out",
+                            m_options.server.substr(begin, comma - begin).c_str());
+        begin = comma + 1;
     }
+    if (servers.empty()) {
+        ENGINE_LOG_WARN("MATCH: no HOST:PORT in %s; using 127.0.0.1:1883", m_options.server.c_str());
+        servers.emplace_back("127.0.0.1", 1883);
+    }
+    std::tie(m_host, m_port) = servers.front();
+    m_otherServers.assign(servers.begin() + 1, servers.end());
     m_options.playerName = match::cleanName(m_options.playerName);
     m_options.nation = match::cleanNation(m_options.nation);
     if (std::optional<match::Credentials> kept = loadCredentials(m_options.loginPath))
@@ -93,6 +111,7 @@ void MatchClient::ensureConnection() {
     MatchConnection::Options options;
     options.host = m_host;
     options.port = m_port;
+    options.otherServers = m_otherServers;
     options.credentials = m_credentials;
     options.caFile = m_options.caFile;
     options.keepAliveSeconds = m_options.keepAliveSeconds;
@@ -218,6 +237,10 @@ void MatchClient::sendWhenServing(match::Message message) {
         m_pending.push_back(std::move(message));
         return giveUp("The match server is not answering");
     }
+    // Connected and still not welcomed: the hello or its answer may have been lost (a cluster settling
+    // after a node died). The same session's hello again only brings another welcome.
+    if (m_pending.empty() && !m_session.empty())
+        onConnected(m_session);
     if (m_pending.empty())
         m_pendingSince = m_lastAnswerCheck = std::chrono::steady_clock::now();
     m_pending.push_back(std::move(message));
@@ -281,8 +304,9 @@ void MatchClient::onFailed(const std::string& reason) {
     if (m_lastFailure != reason)
         ENGINE_LOG_WARN("MATCH: %s:%d: %s", m_host.c_str(), m_port, reason.c_str());
     m_lastFailure = reason;
-    // Refused at once (no broker on that port): no need to wait out answerSeconds.
-    if (!m_pending.empty())
+    // Refused at once (no broker on that port): no need to wait out answerSeconds. With a cluster's
+    // other nodes to try, the connection moves on and the request waits for its answer as usual.
+    if (!m_pending.empty() && m_otherServers.empty())
         giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
 }
 

@@ -3,10 +3,11 @@
 // clients' down topics; announces itself on the retained service topic.
 #pragma once
 
-#include "server/match/PlayerAccounts.h"
+#include "server/match/LoginStore.h"
 #include "server/match/Referee.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ private:
     // A new player's request on the registration listener: an id and a secret, issued at the next flush.
     void onRegister(const std::string& asker, const std::string& payload, double now);
     void flushAccounts(double now);
+    void answerIssued(double now);
 
     struct Issue {
         std::string asker; // the MQTT client id that asked (its answer topic)
@@ -62,11 +64,14 @@ private:
     Referee m_referee;
     mosquitto* m_client = nullptr;
     std::string m_clientId;
-    PlayerAccounts m_accounts;
+    std::unique_ptr<LoginStore> m_accounts;
     // Flooders are thrown off a moment after their "refused" went out, so that it reaches them first.
     std::vector<std::pair<double, std::string>> m_suspensions;
     std::vector<std::pair<double, std::string>> m_restores;
     std::vector<Issue> m_issuing;
+    // Answered once the broker has had time to reload (a cluster reloads in the background).
+    std::vector<Issue> m_issued;
+    double m_issueAt = 0;
     TokenBucket m_registrations;
     double m_lastFlush = -1e9;
     unsigned long long m_registrationsRefused = 0;

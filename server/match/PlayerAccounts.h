@@ -6,24 +6,26 @@
 // flush. One thread only.
 #pragma once
 
+#include "server/match/LoginStore.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace match {
 
-class PlayerAccounts {
+class PlayerAccounts : public LoginStore {
 public:
     PlayerAccounts(std::string passwordPath, std::string pidPath);
 
     // Queues a new login; it works after the next flush.
-    void add(const std::string& id, const std::string& secret);
+    void add(const std::string& id, const std::string& secret) override;
     // Takes the login away (at the next flush); restore gives it back.
-    void suspend(const std::string& id);
-    void restore(const std::string& id);
-    bool pending() const { return !m_added.empty() || m_changed; }
+    void suspend(const std::string& id) override;
+    void restore(const std::string& id) override;
+    bool pending() const override { return !m_added.empty() || m_changed; }
     // Writes the password file and reloads the broker; false with a reason.
-    bool flush(std::string& error);
+    bool flush(std::string& error) override;
 
 private:
     bool reloadBroker(std::string& error) const;

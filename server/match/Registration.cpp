@@ -6,6 +6,7 @@
 #include "server/match/MatchProtocol.h"
 
 #include <mosquitto.h>
+#include <openssl/sha.h>
 
 #include <chrono>
 #include <mutex>
@@ -19,6 +20,7 @@ constexpr int kLoopMilliseconds = 50;
 
 struct Exchange {
     std::string clientId;
+    std::string proposed; // our secret, should matchd be on a cluster (the single broker makes its own)
     bool subscribed = false;
     bool refusedAtConnect = false;
     std::optional<Credentials> issued;
@@ -28,10 +30,23 @@ std::once_flag g_libraryInit;
 
 } // namespace
 
+std::string clusterPlayerId(const std::string& secret) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 16; ++i) {
+        id += kDigits[digest[i] >> 4];
+        id += kDigits[digest[i] & 15];
+    }
+    return id;
+}
+
 RegistrationResult registerPlayer(const RegistrationOptions& options, std::string& error) {
     std::call_once(g_libraryInit, [] { mosquitto_lib_init(); });
     Exchange exchange;
     exchange.clientId = std::string(kOfferedIdPrefix) + randomHex(128);
+    exchange.proposed = randomHex(128);
     mosquitto* client = mosquitto_new(exchange.clientId.c_str(), true, &exchange);
     if (!client) {
         error = "cannot create a broker client";
@@ -58,6 +73,7 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
         Message request;
         request.op = "register";
         request.version = kProtocolVersion;
+        request.secret = state->proposed;
         std::string payload = encode(request);
         std::string topic = kRegisterPrefix + state->clientId;
         mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos, false);
@@ -66,8 +82,12 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
         auto* state = static_cast<Exchange*>(self);
         std::string payload(static_cast<const char*>(raw->payload), static_cast<std::size_t>(raw->payloadlen));
         std::optional<Message> answer = decode(payload, kMaxDownPayloadBytes);
-        if (answer && answer->op == "issued" && isClientId(answer->player) && answer->secret.size() >= 32)
+        if (!answer || answer->op != "issued" || !isClientId(answer->player))
+            return;
+        if (answer->secret.size() >= 32)
             state->issued = Credentials{answer->player, answer->secret};
+        else if (answer->secret.empty() && answer->player == clusterPlayerId(state->proposed))
+            state->issued = Credentials{answer->player, state->proposed};
     });
 
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
@@ -84,6 +104,7 @@ RegistrationResult registerPlayer(const RegistrationOptions& options, std::strin
     mosquitto_disconnect(client);
     mosquitto_loop(client, 10, 1);
     mosquitto_destroy(client);
+    exchange.proposed.assign(exchange.proposed.size(), '\0');
     if (!exchange.issued)
         error = exchange.refusedAtConnect ? "the registration listener refused us"
                 : exchange.subscribed     ? "the match server issued no id"

@@ -2,6 +2,7 @@
 // broker configuration in a run directory; otherwise it serves on the broker
 // until SIGINT or SIGTERM.
 #include "server/match/BrokerConfig.h"
+#include "server/match/ClusterAccounts.h"
 #include "server/match/MatchDaemon.h"
 
 #include <algorithm>
@@ -23,9 +24,11 @@ void onSignal(int) {
 
 const char* const kUsage =
     "usage: diffaro-matchd --write-config RUN_DIR [--listen ADDR:PORT] [--tls ADDR:PORT [--tls-name NAME]...]\n"
+    "       diffaro-matchd --write-cluster-auth RUN_DIR\n"
     "       diffaro-matchd --run-dir RUN_DIR [--broker HOST:PORT] [--stats SECONDS] [--limit NAME=VALUE]... "
     "[--cluster]\n"
     "  --write-config DIR  write mosquitto.conf, acl, passwd and a fresh matchd.secret into DIR\n"
+    "  --write-cluster-auth DIR  write a fresh matchd.secret and the NATS users (auth.conf) into DIR\n"
     "  --listen ADDR:PORT  the broker's listener (default 127.0.0.1:1883; registration on PORT + 1)\n"
     "  --tls ADDR:PORT     a TLS listener too (registration on PORT + 1), its certificate made once\n"
     "                      in RUN_DIR/tls.crt for localhost, 127.0.0.1 and each --tls-name\n"
@@ -87,7 +90,7 @@ bool setLimit(match::Referee::Limits& limits, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string writeDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883", tls;
+    std::string writeDir, clusterDir, runDir, listen = "127.0.0.1:1883", broker = "127.0.0.1:1883", tls;
     std::vector<std::string> tlsNames;
     double stats = 60;
     bool cluster = false;
@@ -103,6 +106,8 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (args[i] == "--write-config")
             ok = value(writeDir);
+        else if (args[i] == "--write-cluster-auth")
+            ok = value(clusterDir);
         else if (args[i] == "--listen")
             ok = value(listen);
         else if (args[i] == "--tls")
@@ -152,6 +157,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << config.configPath() << "\n";
+        return 0;
+    }
+    if (!clusterDir.empty()) {
+        std::string error;
+        if (!match::ClusterAccounts::writeAuth(clusterDir, error)) {
+            std::cerr << "diffaro-matchd: " << error << "\n";
+            return 1;
+        }
         return 0;
     }
     if (runDir.empty()) {
