@@ -43,8 +43,8 @@ bool replaceFile(const std::string& path, const std::string& content, std::strin
 // A line of the players file is `id:hash`; anything else (a hand edit gone wrong) is left out.
 bool validLine(const std::string& line) {
     std::size_t colon = line.find(':');
-    return colon != std::string::npos && isClientId(line.substr(0, colon)) &&
-           line.compare(colon + 1, 4, "$2b$") == 0 && line.find_first_of("\"\\ ", colon) == std::string::npos;
+    return colon != std::string::npos && isClientId(line.substr(0, colon)) && line.compare(colon + 1, 4, "$2b$") == 0 &&
+           line.find_first_of("\"\\ ", colon) == std::string::npos;
 }
 
 } // namespace
@@ -85,7 +85,8 @@ bool ClusterAccounts::flush(std::string& error) {
     std::vector<std::string> lines = readLines(playersPath);
     // NATS refuses a configuration that names a user twice: a repeated registration adds nothing.
     for (const std::string& added : m_added)
-        if (std::none_of(lines.begin(), lines.end(), [&](const std::string& line) { return userOf(line) == userOf(added); }))
+        if (std::none_of(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return userOf(line) == userOf(added); }))
             lines.push_back(added);
     m_added.clear();
     for (const std::string& id : m_toSuspend) {

@@ -100,6 +100,12 @@ def publish(server, topic, payload, retain=False, **login):
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=30)
 
 
+def takes_sessions(server):
+    """A newcomer's QoS 1 subscription holds for its 1 s (mosquitto_sub then exits 27)."""
+    command = ["mosquitto_sub", *mqtt_args(server), "-t", "diffaro/issued/n-probe", "-W", "1"]
+    return subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30).returncode == 27
+
+
 def register_raw(server):
     """A login of the attacker's own, through the registration any newcomer may use."""
     secret = os.urandom(16).hex()
@@ -232,23 +238,25 @@ def play(args, work, checks):
         # nodes left have settled their storage (matchd serving again, measured 5-9 s after the loss).
         for player in (alice, bob):
             to_menu(player)
-        # Settled: matchd served on one node, without losing it, for 5 s (measured 9-20 s after the loss).
-        settled = time.monotonic() + 60
-        stable_since, events = time.monotonic(), None
+        # Settled: every node left takes a newcomer's QoS 1 subscription three times running and
+        # matchd has served on one node, without losing it, for 5 s (measured 5-30 s after the loss).
+        settled = time.monotonic() + 90
+        stable_since, events, probes = time.monotonic(), None, 0
+        alive = [server for i, server in enumerate(servers) if i != first]
         while True:
             log = cluster.log()
             now = (log.count("MATCHD: serving on"), log.count("MATCHD: lost the broker"))
             if now != events:
                 events, stable_since = now, time.monotonic()
-            last_serving = log.rfind("MATCHD: serving on") > log.rfind("MATCHD: lost the broker")
-            if last_serving and time.monotonic() - stable_since > 5:
+            serving = log.rfind("MATCHD: serving on") > log.rfind("MATCHD: lost the broker")
+            probes = probes + 1 if all(takes_sessions(server) for server in alive) else 0
+            if serving and probes >= 3 and time.monotonic() - stable_since > 5:
                 break
             if time.monotonic() > settled:
-                raise AssertionError("matchd not settled within 60 s of the node's death:\n" + log)
+                raise AssertionError("the cluster did not settle within 90 s of the node's death:\n" + log)
             for player in (alice, bob):
                 player.do("wait 0.2")
-            time.sleep(0.3)
-        print(f"matchd settled {time.monotonic() - killed - 5:.1f} s after the node was killed")
+        print(f"cluster settled {time.monotonic() - killed:.1f} s after the node was killed")
         again = time.monotonic()
         for player in (alice, bob):
             player.send(f"press {MULTI}", "await scene DifferenceGame 20", "await order 2 40", "state")
