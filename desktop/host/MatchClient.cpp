@@ -25,6 +25,10 @@ namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
 constexpr const char* kBeatKey = "MatchClient.beat";
+constexpr const char* kHelloKey = "MatchClient.hello";
+// Connected this long without a welcome: the hello or its answer was lost (a cluster settling after a
+// node died loses QoS 1 messages), so it goes again.
+constexpr float kHelloAgainSeconds = 3;
 // Longer between two frames than any frame takes: the game stalled.
 constexpr double kStallSeconds = 0.5;
 
@@ -298,6 +302,18 @@ void MatchClient::onConnected(const std::string& session) {
     hello.name = m_options.playerName;
     hello.nation = m_options.nation;
     m_connection->send(hello);
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kHelloKey, this))
+        scheduler->schedule(
+            [this](float) {
+                if (m_welcomed || m_session.empty() || !m_signedIn || !m_connection) {
+                    engine::Director::getInstance()->getScheduler()->unschedule(kHelloKey, this);
+                    return;
+                }
+                ENGINE_LOG_WARN("MATCH: no welcome yet; saying hello again");
+                onConnected(m_session);
+            },
+            this, kHelloAgainSeconds, engine::kRepeatForever, kHelloAgainSeconds, false, kHelloKey);
 }
 
 void MatchClient::onFailed(const std::string& reason) {

@@ -16,10 +16,6 @@ namespace match {
 
 namespace {
 
-std::string userOf(const std::string& line) {
-    return line.substr(0, line.find(':'));
-}
-
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path);
@@ -68,16 +64,6 @@ void ClusterAccounts::add(const std::string& id, const std::string& secret) {
         m_added.push_back(id + ":" + hash);
 }
 
-void ClusterAccounts::suspend(const std::string& id) {
-    m_toSuspend.push_back(id);
-    m_changed = true;
-}
-
-void ClusterAccounts::restore(const std::string& id) {
-    m_toRestore.push_back(id);
-    m_changed = true;
-}
-
 bool ClusterAccounts::flush(std::string& error) {
     if (!pending())
         return true;
@@ -89,23 +75,7 @@ bool ClusterAccounts::flush(std::string& error) {
                          [&](const std::string& line) { return userOf(line) == userOf(added); }))
             lines.push_back(added);
     m_added.clear();
-    for (const std::string& id : m_toSuspend) {
-        auto found =
-            std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return userOf(line) == id; });
-        if (found != lines.end()) {
-            m_suspended[id] = *found;
-            lines.erase(found);
-        }
-    }
-    for (const std::string& id : m_toRestore) {
-        if (auto found = m_suspended.find(id); found != m_suspended.end()) {
-            lines.push_back(found->second);
-            m_suspended.erase(found);
-        }
-    }
-    m_toSuspend.clear();
-    m_toRestore.clear();
-    m_changed = false;
+    applySuspensions(lines);
     std::string content;
     for (const std::string& line : lines)
         content += line + "\n";

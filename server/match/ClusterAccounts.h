@@ -19,8 +19,6 @@ public:
     explicit ClusterAccounts(std::string runDir);
 
     void add(const std::string& id, const std::string& secret) override;
-    void suspend(const std::string& id) override;
-    void restore(const std::string& id) override;
     bool pending() const override { return !m_added.empty() || m_changed; }
     bool flush(std::string& error) override;
 
@@ -35,10 +33,6 @@ private:
 
     std::string m_runDir;
     std::vector<std::string> m_added; // hashed lines, until the flush writes them
-    std::unordered_map<std::string, std::string> m_suspended;
-    std::vector<std::string> m_toSuspend;
-    std::vector<std::string> m_toRestore;
-    bool m_changed = false;
 };
 
 // A bcrypt hash of secret (cost 6: the secrets are 128 random bits, so the cost only slows logins).

@@ -238,17 +238,23 @@ def play(args, work, checks):
         # nodes left have settled their storage (matchd serving again, measured 5-9 s after the loss).
         for player in (alice, bob):
             to_menu(player)
-        # Settled: every node left takes a newcomer's QoS 1 subscription three times running and
-        # matchd has served on one node, without losing it, for 5 s (measured 5-30 s after the loss).
+        # Settled: every node left takes a newcomer's QoS 1 subscription three times running, and
+        # matchd and both players have kept one connection for 5 s (measured 5-30 s after the loss).
         settled = time.monotonic() + 90
         stable_since, events, probes = time.monotonic(), None, 0
         alive = [server for i, server in enumerate(servers) if i != first]
         while True:
             log = cluster.log()
             now = (log.count("MATCHD: serving on"), log.count("MATCHD: lost the broker"))
+            serving = log.rfind("MATCHD: serving on") > log.rfind("MATCHD: lost the broker")
+            # Each player's connection, too: signed in since its last loss.
+            for player in (alice, bob):
+                text = player.stderr()
+                lost = max(text.rfind("MATCH: lost the connection"), text.rfind("refused a subscription"))
+                serving = serving and text.rfind("signed in to the match service") > lost
+                now += (text.count("MATCH: lost the connection"), text.count("signed in to the match service"))
             if now != events:
                 events, stable_since = now, time.monotonic()
-            serving = log.rfind("MATCHD: serving on") > log.rfind("MATCHD: lost the broker")
             probes = probes + 1 if all(takes_sessions(server) for server in alive) else 0
             if serving and probes >= 3 and time.monotonic() - stable_since > 5:
                 break
