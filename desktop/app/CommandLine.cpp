@@ -3,6 +3,7 @@
 #include "desktop/host/DesktopHost.h"
 #include "server/match/MatchProtocol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -89,7 +90,8 @@ std::string CommandLine::usage() {
            "  --script FILE     run automation commands from FILE ('-' reads standard input), then exit\n"
            "  --cross-url URL   the cross-promotion list to fetch at start\n"
            "  --more-url URL    the more-games catalogue to fetch at start\n"
-           "  --match-server HOST:PORT  the match service for online Multi (default 127.0.0.1:1883)\n"
+           "  --match-server HOST:PORT  the match service for online Multi (default 127.0.0.1:1883); a cluster's\n"
+           "                           nodes comma-separated: on losing one the game moves to the next\n"
            "  --match-ca FILE   TLS to the match service, its certificate checked against FILE\n"
            "  --player-name NAME the name other players see in Multi (default: the login name)\n"
            "  --noti-host URL   ask this notification server (http://host[:port]) for the promotion list\n"
@@ -225,11 +227,17 @@ bool CommandLine::parse(const std::vector<std::string>& args, const std::string&
         } else if (arg == "--match-server") {
             if (!value(options.matchServer))
                 return false;
-            std::string host;
-            int port = 0;
-            if (!match::parseHostPort(options.matchServer, host, port)) {
-                error = "--match-server needs HOST:PORT, not " + options.matchServer;
-                return false;
+            // One HOST:PORT, or a cluster's nodes comma-separated (tried in that order).
+            const std::string& list = options.matchServer;
+            for (std::size_t begin = 0; begin <= list.size();) {
+                std::size_t comma = std::min(list.find(',', begin), list.size());
+                std::string host;
+                int port = 0;
+                if (!match::parseHostPort(list.substr(begin, comma - begin), host, port)) {
+                    error = "--match-server needs HOST:PORT[,HOST:PORT...], not " + list;
+                    return false;
+                }
+                begin = comma + 1;
             }
         } else if (arg == "--match-ca") {
             if (!value(options.matchCa))

@@ -19,24 +19,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 constexpr const char* kAnswerKey = "MatchClient.answer";
 constexpr const char* kBeatKey = "MatchClient.beat";
+constexpr const char* kHelloKey = "MatchClient.hello";
+// Connected this long without a welcome: the hello or its answer was lost (a cluster settling after a
+// node died loses QoS 1 messages), so it goes again.
+constexpr float kHelloAgainSeconds = 3;
 // Longer between two frames than any frame takes: the game stalled.
 constexpr double kStallSeconds = 0.5;
 
 } // namespace
 
 MatchClient::MatchClient(Options options, Hooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {
-    if (!match::parseHostPort(m_options.server, m_host, m_port)) {
-        ENGINE_LOG_WARN("MATCH: %s is not HOST:PORT; using 127.0.0.1:1883", m_options.server.c_str());
-        m_host = "127.0.0.1";
-        m_port = 1883;
+    // HOST:PORT, or a cluster's nodes comma-separated: the first is used, the others when it is lost
+    // (whoever hands out the list orders it to spread the players).
+    std::vector<std::pair<std::string, int>> servers;
+    for (std::size_t begin = 0; begin <= m_options.server.size();) {
+        std::size_t comma = std::min(m_options.server.find(',', begin), m_options.server.size());
+        std::string host;
+        int port = 0;
+        if (match::parseHostPort(m_options.server.substr(begin, comma - begin), host, port))
+            servers.emplace_back(host, port);
+        else
+            ENGINE_LOG_WARN("MATCH: %s is not HOST:PORT; left out",
+                            m_options.server.substr(begin, comma - begin).c_str());
+        begin = comma + 1;
     }
+    if (servers.empty()) {
+        ENGINE_LOG_WARN("MATCH: no HOST:PORT in %s; using 127.0.0.1:1883", m_options.server.c_str());
+        servers.emplace_back("127.0.0.1", 1883);
+    }
+    std::tie(m_host, m_port) = servers.front();
+    m_otherServers.assign(servers.begin() + 1, servers.end());
     m_options.playerName = match::cleanName(m_options.playerName);
     m_options.nation = match::cleanNation(m_options.nation);
     if (std::optional<match::Credentials> kept = loadCredentials(m_options.loginPath))
@@ -101,6 +123,7 @@ void MatchClient::ensureConnection() {
     MatchConnection::Options options;
     options.host = m_host;
     options.port = m_port;
+    options.otherServers = m_otherServers;
     options.credentials = m_credentials;
     options.caFile = m_options.caFile;
     options.keepAliveSeconds = m_options.keepAliveSeconds;
@@ -226,6 +249,10 @@ void MatchClient::sendWhenServing(match::Message message) {
         m_pending.push_back(std::move(message));
         return giveUp("The match server is not answering");
     }
+    // Connected and still not welcomed: the hello or its answer may have been lost (a cluster settling
+    // after a node died). The same session's hello again only brings another welcome.
+    if (m_pending.empty() && !m_session.empty())
+        onConnected(m_session);
     if (m_pending.empty())
         m_pendingSince = m_lastAnswerCheck = std::chrono::steady_clock::now();
     m_pending.push_back(std::move(message));
@@ -283,14 +310,27 @@ void MatchClient::onConnected(const std::string& session) {
     hello.name = m_options.playerName;
     hello.nation = m_options.nation;
     m_connection->send(hello);
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kHelloKey, this))
+        scheduler->schedule(
+            [this](float) {
+                if (m_welcomed || m_session.empty() || !m_signedIn || !m_connection) {
+                    engine::Director::getInstance()->getScheduler()->unschedule(kHelloKey, this);
+                    return;
+                }
+                ENGINE_LOG_WARN("MATCH: no welcome yet; saying hello again");
+                onConnected(m_session);
+            },
+            this, kHelloAgainSeconds, engine::kRepeatForever, kHelloAgainSeconds, false, kHelloKey);
 }
 
 void MatchClient::onFailed(const std::string& reason) {
     if (m_lastFailure != reason)
         ENGINE_LOG_WARN("MATCH: %s:%d: %s", m_host.c_str(), m_port, reason.c_str());
     m_lastFailure = reason;
-    // Refused at once (no broker on that port): no need to wait out answerSeconds.
-    if (!m_pending.empty())
+    // Refused at once (no broker on that port): no need to wait out answerSeconds. With a cluster's
+    // other nodes to try, the connection moves on and the request waits for its answer as usual.
+    if (!m_pending.empty() && m_otherServers.empty())
         giveUp("Cannot reach the match server at " + m_host + ":" + std::to_string(m_port));
 }
 

@@ -81,6 +81,7 @@ private:
     Hooks m_hooks;
     std::string m_host;
     int m_port = 0;
+    std::vector<std::pair<std::string, int>> m_otherServers; // the rest of a cluster's nodes
     match::Credentials m_credentials;
     std::unique_ptr<MatchConnection> m_connection;
     bool m_signedIn = false;

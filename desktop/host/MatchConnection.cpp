@@ -52,6 +52,17 @@ void MatchConnection::start() {
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_client, &MatchConnection::onConnect);
     mosquitto_message_callback_set(m_client, &MatchConnection::onMessage);
+    // A cluster node that cannot set a subscription up (its storage still electing a leader after a
+    // node was lost) refuses it: deaf, the connection is worth nothing, so it is dropped and made anew.
+    mosquitto_subscribe_callback_set(m_client, [](mosquitto* client, void*, int, int count, const int* granted) {
+        for (int i = 0; i < count; ++i) {
+            if (granted[i] == 0x80) {
+                ENGINE_LOG_WARN("MATCH: the broker refused a subscription; connecting again");
+                mosquitto_disconnect(client);
+                return;
+            }
+        }
+    });
     m_thread = std::thread([this] { run(); });
 }
 
@@ -104,8 +115,9 @@ bool MatchConnection::ensureCredentials() {
     if (!m_options.credentials.secret.empty())
         return true;
     match::RegistrationOptions registration;
-    registration.host = m_options.host;
-    registration.port = match::registrationPort(m_options.port);
+    const auto& [host, port] = server();
+    registration.host = host;
+    registration.port = m_options.otherServers.empty() ? match::registrationPort(port) : port;
     registration.caFile = m_options.caFile;
     registration.stop = &m_stop;
     // Within the time the host waits for an answer to a request.
@@ -118,6 +130,16 @@ bool MatchConnection::ensureCredentials() {
     }
     adoptCredentials(*result.credentials);
     return true;
+}
+
+std::pair<std::string, int> MatchConnection::server() const {
+    if (m_server == 0)
+        return {m_options.host, m_options.port};
+    return m_options.otherServers[m_server - 1];
+}
+
+void MatchConnection::nextServer() {
+    m_server = (m_server + 1) % (m_options.otherServers.size() + 1);
 }
 
 void MatchConnection::run() {
@@ -140,10 +162,11 @@ void MatchConnection::run() {
             std::string will = beginSession();
             std::string up = match::upTopic(m_options.credentials.id);
             mosquitto_will_set(m_client, up.c_str(), static_cast<int>(will.size()), will.data(), kQos, false);
-            int result =
-                mosquitto_connect_async(m_client, m_options.host.c_str(), m_options.port, m_options.keepAliveSeconds);
+            const auto& [host, port] = server();
+            int result = mosquitto_connect_async(m_client, host.c_str(), port, m_options.keepAliveSeconds);
             if (result != MOSQ_ERR_SUCCESS) {
                 postFailed(result == MOSQ_ERR_ERRNO ? "cannot connect" : mosquitto_strerror(result));
+                nextServer();
                 pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
                 continue;
             }
@@ -157,7 +180,7 @@ void MatchConnection::run() {
         }
         socketOpen = false;
         if (m_connected.exchange(false)) {
-            ENGINE_LOG_WARN("MATCH: lost the connection to %s:%d", m_options.host.c_str(), m_options.port);
+            ENGINE_LOG_WARN("MATCH: lost the connection to %s:%d", server().first.c_str(), server().second);
             post([this] {
                 if (m_events.lost)
                     m_events.lost();
@@ -165,6 +188,7 @@ void MatchConnection::run() {
         } else {
             postFailed(result == MOSQ_ERR_ERRNO ? "no answer" : mosquitto_strerror(result));
         }
+        nextServer();
         pause(kRetrySeconds[std::min(failures++, std::size(kRetrySeconds) - 1)]);
     }
     if (m_connected) {

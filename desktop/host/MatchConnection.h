@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -24,7 +26,11 @@ public:
     struct Options {
         std::string host = "127.0.0.1";
         int port = 1883;
-        match::Credentials credentials; // none yet: registers first (the play port + 1)
+        // More nodes of the same cluster: a lost or unreachable node is replaced by the next of
+        // host:port and these, with the same login. With any, registration is on the play port
+        // (a cluster's nodes take newcomers on the one listener), else on the play port + 1.
+        std::vector<std::pair<std::string, int>> otherServers;
+        match::Credentials credentials; // none yet: registers first
         std::string caFile;             // TLS with this certificate authority when not empty
         // Short, so that the broker notices a vanished player (and sends its will) within seconds.
         int keepAliveSeconds = 5;
@@ -63,6 +69,9 @@ public:
 private:
     friend struct MatchConnectionWebEvents; // the browser build's socket callbacks
     void run();
+    // The node in use, and the move to the next one (network thread only).
+    std::pair<std::string, int> server() const;
+    void nextServer();
     // Registers when there are no credentials yet; false when it did not work (retry later).
     bool ensureCredentials();
 
@@ -95,6 +104,7 @@ private:
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
 
     Options m_options;
+    std::size_t m_server = 0; // 0: host:port, else otherServers[m_server - 1]
     Events m_events;
     Poster m_poster;
     // Posted tasks check it on the main thread: none runs after the connection is gone.

@@ -1,6 +1,9 @@
 #include "server/match/MatchDaemon.h"
 
 #include "server/match/BrokerNotice.h"
+#include "server/match/ClusterAccounts.h"
+#include "server/match/PlayerAccounts.h"
+#include "server/match/Registration.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -19,6 +22,8 @@ constexpr int kQos = 1;
 // How long start-up waits for the broker (it is usually started a moment before).
 constexpr double kStartupWaitSeconds = 10;
 constexpr double kDisconnectDelaySeconds = 0.2;
+// How long the nodes of a cluster take to reload their users, at most (measured: well under 0.1 s).
+constexpr double kClusterReloadSeconds = 0.5;
 
 // Every line starts with the UTC time to the millisecond: an operator lines it up with the broker's log.
 void log(const std::string& line) {
@@ -65,15 +70,21 @@ double monotonicSeconds() {
 
 MatchDaemon::MatchDaemon(Options options)
     : m_options(std::move(options)), m_referee(m_options.limits, log),
-      m_accounts(m_options.runDir + "/passwd", m_options.runDir + "/mosquitto.pid") {
+      m_accounts(m_options.cluster ? std::unique_ptr<LoginStore>(std::make_unique<ClusterAccounts>(m_options.runDir))
+                                   : std::make_unique<PlayerAccounts>(m_options.runDir + "/passwd",
+                                                                      m_options.runDir + "/mosquitto.pid")) {
     mosquitto_lib_init();
+    m_brokers.emplace_back(m_options.host, m_options.port);
+    m_brokers.insert(m_brokers.end(), m_options.otherBrokers.begin(), m_options.otherBrokers.end());
     // Offered with the prefix every client must use; the broker names the connection "matchd", the login.
     m_clientId = kOfferedIdPrefix + randomHex(128);
     m_client = mosquitto_new(m_clientId.c_str(), true, this);
     if (!m_client)
         return;
     // Version 5 for "retain as published": a retained request is seen as one even while matchd runs.
-    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // A cluster speaks 3.1.1 only: there a retained request is seen as one when matchd subscribes.
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION,
+                         m_options.cluster ? MQTT_PROTOCOL_V311 : MQTT_PROTOCOL_V5);
     mosquitto_username_pw_set(m_client, kDaemonUser, m_options.secret.c_str());
     // matchd publishes for every player: no cap on messages awaiting the broker's ack.
     mosquitto_max_inflight_messages_set(m_client, 0);
@@ -82,6 +93,17 @@ MatchDaemon::MatchDaemon(Options options)
     mosquitto_will_set(m_client, kServiceTopic, static_cast<int>(down.size()), down.data(), kQos, true);
     mosquitto_connect_callback_set(m_client, &MatchDaemon::onConnect);
     mosquitto_message_callback_set(m_client, &MatchDaemon::onMessage);
+    // A cluster node still electing its storage's leader after a node was lost may refuse a
+    // subscription: matchd would be deaf, so it drops the connection and makes it again.
+    mosquitto_subscribe_callback_set(m_client, [](mosquitto* client, void*, int, int count, const int* granted) {
+        for (int i = 0; i < count; ++i) {
+            if (granted[i] == 0x80) {
+                log("MATCHD: the broker refused a subscription; connecting again");
+                mosquitto_disconnect(client);
+                return;
+            }
+        }
+    });
 }
 
 MatchDaemon::~MatchDaemon() {
@@ -99,12 +121,17 @@ void MatchDaemon::onConnect(mosquitto* client, void* self, int result) {
     }
     daemon->m_connected = true;
     std::string topic = std::string(kUpPrefix) + "+";
-    mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
-    mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
+    if (daemon->m_options.cluster) {
+        mosquitto_subscribe(client, nullptr, topic.c_str(), kQos);
+    } else {
+        mosquitto_subscribe_v5(client, nullptr, topic.c_str(), kQos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr);
+        mosquitto_subscribe(client, nullptr, kBrokerNoticeTopic, kQos);
+    }
     std::string registrations = std::string(kRegisterPrefix) + "+";
     mosquitto_subscribe(client, nullptr, registrations.c_str(), kQos);
     daemon->announce(true);
-    log("MATCHD: serving on " + daemon->m_options.host + ":" + std::to_string(daemon->m_options.port));
+    const auto& [host, port] = daemon->m_brokers[daemon->m_broker];
+    log("MATCHD: serving on " + host + ":" + std::to_string(port));
 }
 
 void MatchDaemon::announce(bool up) {
@@ -163,7 +190,7 @@ void MatchDaemon::suspendDue(double now) {
             continue;
         }
         // Without its login the broker drops the connection at the reload; the login comes back after the ban.
-        m_accounts.suspend(it->second);
+        m_accounts->suspend(it->second);
         m_restores.emplace_back(now + m_options.limits.banSeconds, it->second);
         it = m_suspensions.erase(it);
     }
@@ -172,7 +199,7 @@ void MatchDaemon::suspendDue(double now) {
             ++it;
             continue;
         }
-        m_accounts.restore(it->second);
+        m_accounts->restore(it->second);
         it = m_restores.erase(it);
     }
 }
@@ -192,34 +219,60 @@ void MatchDaemon::onRegister(const std::string& asker, const std::string& payloa
     }
     m_registrationRefusalLogged = false;
     Issue issue{asker, randomHex(128), randomHex(128)};
-    m_accounts.add(issue.id, issue.secret);
+    if (m_options.cluster) {
+        // Other newcomers can read the answer there: the asker proposes the secret, the id follows from it.
+        if (!isClientId(request->secret)) {
+            log("MATCHD: dropped a registration without a proposed secret");
+            return;
+        }
+        issue.secret = request->secret;
+        issue.id = clusterPlayerId(issue.secret);
+    }
+    m_accounts->add(issue.id, issue.secret);
     m_issuing.push_back(std::move(issue));
 }
 
 void MatchDaemon::flushAccounts(double now) {
-    if (!m_accounts.pending() || now - m_lastFlush < m_options.limits.reloadSeconds)
+    if (!m_accounts->pending() || now - m_lastFlush < m_options.limits.reloadSeconds)
         return;
     m_lastFlush = now;
     std::string error;
-    if (!m_accounts.flush(error)) {
+    if (!m_accounts->flush(error)) {
         log("MATCHD: " + error);
         m_issuing.clear();
         return;
     }
-    for (Issue& issue : m_issuing) {
+    if (!m_issuing.empty())
+        log("MATCHD: " + std::to_string(m_issuing.size()) + " new player(s) registered");
+    m_issued.insert(m_issued.end(), m_issuing.begin(), m_issuing.end());
+    m_issuing.clear();
+    m_issueAt = now + (m_options.cluster ? kClusterReloadSeconds : 0);
+}
+
+void MatchDaemon::answerIssued(double now) {
+    if (m_issued.empty() || now < m_issueAt)
+        return;
+    for (Issue& issue : m_issued) {
         Message issued;
         issued.op = "issued";
         issued.player = issue.id;
-        issued.secret = issue.secret;
+        if (!m_options.cluster)
+            issued.secret = issue.secret;
         std::string payload = encode(issued);
         std::string topic = kIssuedPrefix + issue.asker;
         mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), kQos,
                           false);
         issue.secret.assign(issue.secret.size(), '\0');
     }
-    if (!m_issuing.empty())
-        log("MATCHD: " + std::to_string(m_issuing.size()) + " new player(s) registered");
-    m_issuing.clear();
+    m_issued.clear();
+}
+
+bool MatchDaemon::connectNext() {
+    if (m_brokers.size() == 1)
+        return mosquitto_reconnect(m_client) == MOSQ_ERR_SUCCESS;
+    m_broker = (m_broker + 1) % m_brokers.size();
+    const auto& [host, port] = m_brokers[m_broker];
+    return mosquitto_connect(m_client, host.c_str(), port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS;
 }
 
 int MatchDaemon::run(const std::atomic<bool>& stop) {
@@ -231,6 +284,8 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     bool reachedOnce = false;
     while (!stop) {
         if (mosquitto_connect(m_client, m_options.host.c_str(), m_options.port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS)
+            break;
+        if (m_brokers.size() > 1 && connectNext())
             break;
         if (monotonicSeconds() - start > kStartupWaitSeconds) {
             log("MATCHD: no broker at " + m_options.host + ":" + std::to_string(m_options.port));
@@ -259,7 +314,7 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
                 log("MATCHD: lost the broker; reconnecting");
             m_connected = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            mosquitto_reconnect(m_client);
+            connectNext();
             continue;
         }
         double now = monotonicSeconds();
@@ -272,6 +327,7 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
         }
         suspendDue(now);
         flushAccounts(now);
+        answerIssued(now);
         if (now - lastTick >= 1) {
             Referee::Output out;
             m_referee.tick(now, out);
@@ -294,10 +350,10 @@ int MatchDaemon::run(const std::atomic<bool>& stop) {
     }
     // A ban must not outlast matchd: the logins come back.
     for (const auto& [when, clientId] : m_restores)
-        m_accounts.restore(clientId);
-    if (m_accounts.pending()) {
+        m_accounts->restore(clientId);
+    if (m_accounts->pending()) {
         std::string error;
-        if (!m_accounts.flush(error))
+        if (!m_accounts->flush(error))
             log("MATCHD: " + error);
     }
     if (reachedOnce && m_connected) {

@@ -15,29 +15,11 @@
 
 namespace match {
 
-namespace {
-
-std::string userOf(const std::string& line) {
-    return line.substr(0, line.find(':'));
-}
-
-} // namespace
-
 PlayerAccounts::PlayerAccounts(std::string passwordPath, std::string pidPath)
     : m_passwordPath(std::move(passwordPath)), m_pidPath(std::move(pidPath)) {}
 
 void PlayerAccounts::add(const std::string& id, const std::string& secret) {
     m_added.emplace_back(id, secret);
-}
-
-void PlayerAccounts::suspend(const std::string& id) {
-    m_toSuspend.push_back(id);
-    m_changed = true;
-}
-
-void PlayerAccounts::restore(const std::string& id) {
-    m_toRestore.push_back(id);
-    m_changed = true;
 }
 
 bool PlayerAccounts::flush(std::string& error) {
@@ -68,23 +50,7 @@ bool PlayerAccounts::flush(std::string& error) {
         if (!hashed)
             return false;
     }
-    for (const std::string& id : m_toSuspend) {
-        auto found =
-            std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return userOf(line) == id; });
-        if (found != lines.end()) {
-            m_suspended[id] = *found;
-            lines.erase(found);
-        }
-    }
-    for (const std::string& id : m_toRestore) {
-        if (auto found = m_suspended.find(id); found != m_suspended.end()) {
-            lines.push_back(found->second);
-            m_suspended.erase(found);
-        }
-    }
-    m_toSuspend.clear();
-    m_toRestore.clear();
-    m_changed = false;
+    applySuspensions(lines);
     std::string content;
     for (const std::string& line : lines)
         content += line + "\n";

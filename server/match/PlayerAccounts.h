@@ -6,24 +6,23 @@
 // flush. One thread only.
 #pragma once
 
+#include "server/match/LoginStore.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace match {
 
-class PlayerAccounts {
+class PlayerAccounts : public LoginStore {
 public:
     PlayerAccounts(std::string passwordPath, std::string pidPath);
 
     // Queues a new login; it works after the next flush.
-    void add(const std::string& id, const std::string& secret);
-    // Takes the login away (at the next flush); restore gives it back.
-    void suspend(const std::string& id);
-    void restore(const std::string& id);
-    bool pending() const { return !m_added.empty() || m_changed; }
+    void add(const std::string& id, const std::string& secret) override;
+    bool pending() const override { return !m_added.empty() || m_changed; }
     // Writes the password file and reloads the broker; false with a reason.
-    bool flush(std::string& error);
+    bool flush(std::string& error) override;
 
 private:
     bool reloadBroker(std::string& error) const;
@@ -31,10 +30,6 @@ private:
     std::string m_passwordPath;
     std::string m_pidPath;
     std::vector<std::pair<std::string, std::string>> m_added; // id, secret: only until the flush hashes them
-    std::unordered_map<std::string, std::string> m_suspended; // id -> its hashed line, while banned
-    std::vector<std::string> m_toSuspend;
-    std::vector<std::string> m_toRestore;
-    bool m_changed = false;
 };
 
 } // namespace match

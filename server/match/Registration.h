@@ -32,16 +32,22 @@ struct RegistrationResult {
 // Blocks until matchd answers; no credentials (and a reason in error) when it does not in time.
 RegistrationResult registerPlayer(const RegistrationOptions& options, std::string& error);
 
+// The id a cluster gives the player that proposed this secret: the first 32 hex digits of its
+// SHA-256. On a cluster the answer to a registration can be read by other newcomers, so it carries
+// no secret, and an id made for someone else's proposal cannot match ours.
+std::string clusterPlayerId(const std::string& secret);
+
 // The registration listener's port for a play port.
 inline int registrationPort(int playPort) {
     return playPort + 1;
 }
 
 // The request a new player publishes to kRegisterPrefix + its MQTT client id.
-inline std::string registrationRequest() {
+inline std::string registrationRequest(const std::string& proposedSecret = {}) {
     Message request;
     request.op = "register";
     request.version = kProtocolVersion;
+    request.secret = proposedSecret;
     return encode(request);
 }
 

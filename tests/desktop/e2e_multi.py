@@ -113,11 +113,11 @@ class Player(App):
     does not wait; collect() waits for the output of everything sent so far
     (each batch ends with a "scene" line)."""
 
-    def __init__(self, name, exe, assets, work, port, country):
+    def __init__(self, name, exe, assets, work, port, country, server=None):
         self.name, self.port = name, port
         self.data = os.path.join(work, name)
         super().__init__(exe, assets, self.data, work, os.path.join(work, name + ".log"), "--lang", "0",
-                         "--country", country, "--player-name", name, "--match-server", f"127.0.0.1:{port}",
+                         "--country", country, "--player-name", name, "--match-server", server or f"127.0.0.1:{port}",
                          # A seed of each player's own: the same pictures must come from the match service.
                          "--seed", str(sum(map(ord, name))))
         self.batches = 0
